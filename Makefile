@@ -1,0 +1,53 @@
+# One word for each thing a developer does; CMake does the real work.
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build
+TEST_DIR := build-test
+BENCH_DIR := build-bench
+
+.PHONY: all deps test-deps build run test bench fuzz screenshots install clean
+
+all: build
+
+deps:
+	@scripts/install-deps run
+
+test-deps:
+	@scripts/install-deps test
+
+build: deps
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUNEWELL_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "tunewell: no display found (DISPLAY is not set); start it from a desktop session." >&2; exit 1; fi
+	@$(RELEASE_DIR)/tunewell
+
+# Sanitizers on, every test layer, a short fuzz run; fails on any failure.
+test: test-deps
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_TESTS=ON -DTUNEWELL_FUZZ=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: test-deps
+	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUNEWELL_TESTS=ON -DTUNEWELL_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+fuzz: test-deps
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_TESTS=ON -DTUNEWELL_FUZZ=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+	@for f in $(TEST_DIR)/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=60 fuzz/corpus; done
+
+screenshots: test-deps build
+	@scripts/screenshots $(RELEASE_DIR)/tunewell docs
+
+install: build
+	@cmake --install $(RELEASE_DIR)
+
+clean:
+	rm -rf $(RELEASE_DIR) $(TEST_DIR) $(BENCH_DIR)

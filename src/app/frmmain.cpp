@@ -1,0 +1,291 @@
+#include "frmmain.h"
+
+#include "finder/findfile.h"
+#include "platform/desktop.h"
+#include "platform/messagebox.h"
+#include "platform/twips.h"
+#include "settings/frmconfig.h"
+#include "settings/settings.h"
+#include "tray.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <cmath>
+#include <map>
+
+using platform::twipsRect;
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(at);
+    return button;
+}
+
+QListView* makeList(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* list = new QListView(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setAccessibleName(accessibleName);
+    list->setGeometry(twipsRect(120, 240, 3375, 2010));
+    return list;
+}
+
+} // namespace
+
+frmmain::frmmain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmmain"));
+    buildLayout();
+    setupPlaylist();
+    setupPlayer();
+    setupFinder();
+    Form_Load();
+}
+
+frmmain::~frmmain() { Form_Terminate(); }
+
+void frmmain::buildLayout()
+{
+    setWindowTitle(QStringLiteral("Tunewell"));
+    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setFixedSize(platform::twipsToPixels(4335), platform::twipsToPixels(4665));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/tunewell.xpm")));
+    Image1->setGeometry(twipsRect(3840, 120, 480, 480));
+
+    f = new QGroupBox(QStringLiteral("Tunewell"), this);
+    f->setObjectName(QStringLiteral("f"));
+    f->setGeometry(twipsRect(0, 0, 4335, 3855));
+    f->setAutoFillBackground(true); // Image1 lies behind it, never seen
+
+    lst_mp3 = makeList(f, "lst_mp3", QStringLiteral("Playlist"));
+    List1 = makeList(f, "List1", QStringLiteral("Work list"));
+    List1->hide();
+    List2 = makeList(f, "List2", QStringLiteral("Playlist"));
+    List2->hide();
+
+    cmd_first = makeButton(f, "cmd_first", QStringLiteral("First"), twipsRect(3600, 360, 615, 375));
+    cmd_down = makeButton(f, "cmd_down", QStringLiteral("Down"), twipsRect(3600, 1320, 615, 375));
+    cmd_last = makeButton(f, "cmd_last", QStringLiteral("Last"), twipsRect(3600, 1800, 615, 375));
+    cmd_add = makeButton(f, "cmd_add", QStringLiteral("Add"), twipsRect(120, 2400, 975, 375));
+    cmd_delete = makeButton(f, "cmd_delete", QStringLiteral("Delete"), twipsRect(1320, 2400, 975, 375));
+    cmd_play = makeButton(f, "cmd_play", QStringLiteral("Play"), twipsRect(2520, 2400, 975, 375));
+    cmd_Random = makeButton(f, "cmd_Random", QStringLiteral("Random"), twipsRect(120, 2880, 975, 375));
+    cmd_save = makeButton(f, "cmd_save", QStringLiteral("Save As.."), twipsRect(1320, 2880, 975, 375));
+    cmd_load = makeButton(f, "cmd_load", QStringLiteral("Load"), twipsRect(2520, 2880, 975, 375));
+    cmd_player = makeButton(f, "cmd_player", QStringLiteral("Play List"), twipsRect(120, 3360, 975, 375));
+    cmd_find = makeButton(f, "cmd_find", QStringLiteral("Find"), twipsRect(1320, 3360, 975, 375));
+    // Up belongs to the window and lies in front of the frame's button column.
+    CMD_UP = makeButton(this, "CMD_UP", QStringLiteral("Up"), twipsRect(3600, 840, 615, 375));
+    cmd_config = makeButton(this, "cmd_config", QStringLiteral("Configure"), twipsRect(120, 4200, 975, 375));
+    cmd_ok = makeButton(this, "cmd_ok", QStringLiteral("Ok"), twipsRect(1320, 4200, 975, 375));
+    cmd_quite = makeButton(this, "cmd_quite", QStringLiteral("Exit"), twipsRect(2520, 4200, 975, 375));
+    Image1->lower();
+    CMD_UP->raise();
+
+    for (QPushButton* button : {cmd_first, CMD_UP, cmd_down, cmd_last, cmd_delete, cmd_play, cmd_Random, cmd_save})
+        button->setEnabled(false);
+
+    // Tab order as the layout numbers it, across the frame and the window.
+    const std::map<int, QWidget*> tabOrder = {
+        {1, lst_mp3},     {2, cmd_delete}, {3, cmd_add},    {4, cmd_Random},  {5, cmd_play},
+        {6, cmd_save},    {7, cmd_load},   {8, List1},      {9, cmd_ok},      {10, cmd_config},
+        {11, cmd_quite},  {12, cmd_find},  {13, cmd_player}, {14, CMD_UP},    {15, cmd_down},
+        {16, List2},      {17, cmd_first}, {18, cmd_last},
+    };
+    QWidget* previous = nullptr;
+    for (const auto& [index, widget] : tabOrder) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+
+    connect(cmd_ok, &QPushButton::clicked, this, &frmmain::cmd_ok_Click);
+    connect(cmd_config, &QPushButton::clicked, this, &frmmain::cmd_config_Click);
+    connect(cmd_quite, &QPushButton::clicked, this, &frmmain::cmd_quite_Click);
+    connect(cmd_find, &QPushButton::clicked, this, &frmmain::cmd_find_Click);
+}
+
+void frmmain::Form_Load()
+{
+    CenterForm(this);
+
+    // Step 2 and 3: the location, and with it the configuration window.
+    PlayerPath = ReadSetting(settings::kLocation);
+    m_config = std::make_unique<frmconfig>(this);
+    m_config->presentLocation(PlayerPath);
+    if (PlayerPath.isEmpty())
+        platform::messageBoxes().information(this, QStringLiteral("You must set your Mp3 player Location."));
+
+    if (!fillOptions()) {
+        writeDefaults();
+        cmd_ok->setVisible(false);
+        show();
+        return;
+    }
+
+    bool shown = true;
+    if (frmconfig::value(m_config->chk_ststupin) == 1) {
+        m_trayIconAdded = AddTrayIcon(QStringLiteral("Tunewell"), this) != 0;
+        // Without a notification area the window is the only way in, and Ok
+        // would hide it for good.
+        shown = !m_trayIconAdded;
+        cmd_ok->setVisible(m_trayIconAdded);
+    } else {
+        cmd_ok->setVisible(false);
+    }
+
+    m_config->cmd_apply->setEnabled(false);
+
+    if (frmconfig::value(m_config->chk_play) == 1)
+        autoplay();
+
+    if (shown)
+        show();
+}
+
+bool frmmain::fillOptions()
+{
+    frmconfig& config = *m_config;
+    const auto setBox = [](const QString& key, auto&& apply) {
+        const auto value = settings::checkBoxValue(ReadSetting(key));
+        if (!value)
+            return false;
+        apply(*value);
+        return true;
+    };
+    if (!setBox(settings::kLeftclick, [&](int v) { config.Check1->setValue(v); }))
+        return false;
+    config.txt_m3u->setText(ReadSetting(settings::kM3uToPlay));
+    for (const auto& [key, box] : {std::pair{settings::kAutoplay, config.chk_play},
+                                   std::pair{settings::kStartup, config.chk_min},
+                                   std::pair{settings::kStartupsys, config.chk_ststupin},
+                                   std::pair{settings::kStarthide, config.chk_hide}}) {
+        if (!setBox(key, [box = box](int v) { frmconfig::setValue(box, v); }))
+            return false;
+    }
+    return true;
+}
+
+void frmmain::writeDefaults()
+{
+    // Reset only what is broken: a valid stored option survives a broken neighbour.
+    const auto keepBox = [](const QString& key, const char* fallback) {
+        const QString stored = ReadSetting(key);
+        return settings::checkBoxValue(stored) ? stored : QString::fromLatin1(fallback);
+    };
+    const std::pair<QString, QString> values[] = {
+        {settings::kLocation, ReadSetting(settings::kLocation)},
+        {settings::kLeftclick, keepBox(settings::kLeftclick, "0")},
+        {settings::kM3uToPlay, ReadSetting(settings::kM3uToPlay)},
+        {settings::kAutoplay, keepBox(settings::kAutoplay, "0")},
+        {settings::kStartup, keepBox(settings::kStartup, "0")},
+        {settings::kStartupsys, keepBox(settings::kStartupsys, "1")},
+        {settings::kStarthide, keepBox(settings::kStarthide, "0")},
+    };
+    bool saved = true;
+    for (const auto& [key, value] : values)
+        saved = WriteSetting(key, value) && saved;
+    if (!saved)
+        m_config->reportStoreFailure();
+}
+
+void frmmain::cmd_ok_Click() { hide(); }
+
+void frmmain::cmd_config_Click()
+{
+    hide();
+    m_config->show();
+    m_config->raise();
+    m_config->activateWindow();
+}
+
+void frmmain::cmd_quite_Click()
+{
+    RemoveTrayIcon();
+    m_trayIconAdded = false;
+    m_ending = true;
+    close();
+    endProgram();
+}
+
+void frmmain::endProgram()
+{
+    m_ending = true;
+    if (m_trayIconAdded) {
+        RemoveTrayIcon();
+        m_trayIconAdded = false;
+    }
+    // The other windows go with the program; none of their handlers run.
+    if (m_config)
+        m_config->hide();
+    if (m_finder)
+        m_finder->hide();
+    hide();
+    emit programEnding();
+    QCoreApplication::quit();
+}
+
+void frmmain::Form_Unload() { hide(); }
+
+void frmmain::Form_Terminate() { hide(); }
+
+void frmmain::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    // Closed by the window manager: the icon is the way back; without one the
+    // program would be left running unreachable, so it ends instead.
+    event->ignore();
+    if (!m_trayIconAdded)
+        endProgram();
+}
+
+void frmmain::Form_MouseMove(int /*button*/, int /*shift*/, double x, double /*y*/)
+{
+    const int eventCode = static_cast<int>(std::lround(x));
+    if (m_trayBusy)
+        return;
+    m_trayBusy = true;
+    struct ClearBusy {
+        bool& flag;
+        ~ClearBusy() { flag = false; }
+    } clear{m_trayBusy};
+
+    switch (eventCode) {
+    case platform::kLeftButtonDown:
+        trayLeftClick();
+        break;
+    case platform::kRightButtonDown:
+        show();
+        raise();
+        activateWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmmain::trayNotification(std::uint32_t message, int eventCode)
+{
+    if (message == platform::kMouseMove)
+        Form_MouseMove(0, 0, eventCode, 0);
+}

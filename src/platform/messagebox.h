@@ -1,0 +1,27 @@
+#pragma once
+// Message boxes go through one service so that tests can see what would have
+// been shown and answer in advance instead of blocking.
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// Shown on any box whose caller gives no title of its own.
+inline const QString kProgramTitle = QStringLiteral("songdock");
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // OK button only. An empty title shows kProgramTitle.
+    virtual void information(QWidget* parent, const QString& text, const QString& title = {}) = 0;
+    // Yes and No, the critical icon, Yes as default. True for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title = {}) = 0;
+};
+
+// The service in use; the Qt one unless a test installed another.
+MessageBoxes& messageBoxes();
+// Installs a replacement (not owned); nullptr restores the Qt service.
+void setMessageBoxes(MessageBoxes* service);
+
+} // namespace platform

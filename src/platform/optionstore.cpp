@@ -1,0 +1,50 @@
+#include "optionstore.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+namespace platform {
+namespace {
+
+constexpr auto kOrganisation = "Tunewell";
+constexpr auto kApplication = "Tunewell";
+
+} // namespace
+
+OptionStore::OptionStore(QString section) : m_section(std::move(section)) {}
+
+QString OptionStore::fileName()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication).fileName();
+}
+
+QString OptionStore::read(const QString& key) const
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+    settings.beginGroup(m_section);
+    const QVariant value = settings.value(key);
+    // A hand-edited a,b comes back as a list; keep the text the user wrote.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    if (!value.canConvert<QString>())
+        return {};
+    return value.toString();
+}
+
+bool OptionStore::write(const QString& key, const QString& value)
+{
+    m_error.clear();
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+    settings.beginGroup(m_section);
+    settings.setValue(key, value);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    m_error = settings.status() == QSettings::AccessError ? QStringLiteral("access denied")
+                                                          : QStringLiteral("the file is not in a readable format");
+    return false;
+}
+
+} // namespace platform

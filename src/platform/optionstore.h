@@ -1,0 +1,24 @@
+#pragma once
+// The per-user option store: texts under an application name and a section.
+// On Linux this is $XDG_CONFIG_HOME/Tunewell/Tunewell.conf.
+#include <QString>
+
+namespace platform {
+
+class OptionStore {
+public:
+    explicit OptionStore(QString section);
+    // "" when the key (or the whole store) is missing or unreadable.
+    QString read(const QString& key) const;
+    // False when the value could not be made to last; error() then says why.
+    bool write(const QString& key, const QString& value);
+    QString error() const { return m_error; }
+    // The file behind the store, for messages.
+    static QString fileName();
+
+private:
+    QString m_section;
+    QString m_error;
+};
+
+} // namespace platform

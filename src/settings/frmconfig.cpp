@@ -1,0 +1,380 @@
+#include "frmconfig.h"
+
+#include "platform/desktop.h"
+#include "platform/messagebox.h"
+#include "platform/optionstore.h"
+#include "platform/twips.h"
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <map>
+
+#ifndef TUNEWELL_README_PATH
+#define TUNEWELL_README_PATH "/usr/local/share/doc/tunewell/README.md"
+#endif
+
+using platform::twipsRect;
+
+namespace {
+
+const QString kAskFileCaption = QStringLiteral(
+    "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
+const QString kPlayListCaption =
+    QStringLiteral("Allow Mp3 list to be played if left clicked on icon in system tray");
+
+// Two states for the user; the third (greyed) only when code sets it.
+class TwoStateCheckBox final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
+QFont classicFont(bool bold = false)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(at);
+    return button;
+}
+
+WrappingCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption, QRect at)
+{
+    auto* box = new WrappingCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setText(caption);
+    box->setGeometry(at);
+    return box;
+}
+
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption, QRect at)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(at);
+    return frame;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(at);
+    return label;
+}
+
+} // namespace
+
+WrappingCheckBox::WrappingCheckBox(QWidget* parent)
+    : QWidget(parent), m_box(new TwoStateCheckBox(this)), m_label(new QLabel(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_box, 0, Qt::AlignVCenter);
+    layout->addWidget(m_label, 1);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->installEventFilter(this);
+    setFocusProxy(m_box);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(m_box, &QCheckBox::stateChanged, this, [this] { emit valueChanged(value()); });
+}
+
+int WrappingCheckBox::value() const
+{
+    switch (m_box->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    }
+    return 0;
+}
+
+void WrappingCheckBox::setValue(int value)
+{
+    const Qt::CheckState state = value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    m_box->setCheckState(state);
+}
+
+QString WrappingCheckBox::text() const { return m_label->text(); }
+
+void WrappingCheckBox::setText(const QString& text)
+{
+    m_label->setText(text);
+    m_box->setAccessibleName(text);
+    setAccessibleName(text);
+}
+
+void WrappingCheckBox::click() { m_box->click(); }
+
+bool WrappingCheckBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label && event->type() == QEvent::MouseButtonRelease && isEnabled()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint())) {
+            m_box->setFocus(Qt::MouseFocusReason);
+            click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+frmconfig::frmconfig(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("frmconfig"));
+    setWindowTitle(QStringLiteral("Tunewell Setup "));
+    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setFont(classicFont());
+    setFixedSize(platform::twipsToPixels(7305), platform::twipsToPixels(3525));
+
+    Frame1 = makeFrame(this, "Frame1", QStringLiteral("Mp3 Player Location"), twipsRect(0, 0, 3375, 1335));
+    txt_location = new QLineEdit(QStringLiteral("C:\\WINPLAY3\\WINPLAY3.EXE"), Frame1);
+    txt_location->setObjectName(QStringLiteral("txt_location"));
+    txt_location->setAccessibleName(QStringLiteral("Mp3 Player Location"));
+    txt_location->setGeometry(twipsRect(120, 360, 3135, 285));
+    txt_location->setEnabled(false);
+    cmd_Locate = makeButton(Frame1, "cmd_Locate", QStringLiteral("Browse"), twipsRect(120, 840, 1335, 375));
+
+    Frame2 = makeFrame(this, "Frame2", QStringLiteral("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
+    Check1 = makeCheck(Frame2, "Check1", kAskFileCaption, twipsRect(120, 240, 2775, 615));
+    txt_m3u = new QLineEdit(Frame2);
+    txt_m3u->setObjectName(QStringLiteral("txt_m3u"));
+    txt_m3u->setAccessibleName(QStringLiteral("Playlist to play"));
+    txt_m3u->setGeometry(twipsRect(120, 960, 3135, 285));
+    txt_m3u->setEnabled(false);
+    // Only the Browse button and the fill change it: no typing, pasting or dropping.
+    txt_m3u->setReadOnly(true);
+    txt_m3u->installEventFilter(this);
+    cmd_locatemp3 = makeButton(Frame2, "cmd_locatemp3", QStringLiteral("Browse"), twipsRect(120, 1440, 1335, 375));
+    cmd_locatemp3->setEnabled(false);
+    chk_play = makeCheck(Frame2, "chk_play", QStringLiteral("Autoplay List on Application Startup"),
+                         twipsRect(1680, 1320, 1575, 615));
+
+    Frame3 = makeFrame(this, "Frame3", QString(), twipsRect(3480, 2520, 3735, 975));
+    cmd_ok = makeButton(Frame3, "cmd_ok", QStringLiteral("OK"), twipsRect(120, 360, 975, 375));
+    cmd_cancel = makeButton(Frame3, "cmd_cancel", QStringLiteral("Cancel"), twipsRect(1320, 360, 975, 375));
+    cmd_apply = makeButton(Frame3, "cmd_apply", QStringLiteral("Apply"), twipsRect(2520, 360, 975, 375));
+    cmd_apply->setEnabled(false);
+
+    chk_min = makeCheck(this, "chk_min", QStringLiteral("Minimize Winplay on Startup"), twipsRect(3600, 1920, 3735, 255));
+    chk_min->setValue(1);
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Report problems as the README says."),
+                       twipsRect(4320, 600, 2895, 255));
+    lbltxt[1] = makeLabel(this, "lbltxt_1",
+                          QStringLiteral("%1 The Tunewell developers").arg(QDate::currentDate().year()),
+                          twipsRect(4680, 300, 1980, 195));
+    lbltxt[0] = makeLabel(this, "lbltxt_0", QStringLiteral("Tunewell 1,1"), twipsRect(4680, 120, 1665, 195));
+    lbltxt[0]->setFont(classicFont(true));
+    Text1 = new QPlainTextEdit(QStringLiteral(TUNEWELL_README_PATH), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Home page"));
+    Text1->setGeometry(twipsRect(4320, 960, 2895, 495));
+    Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->document()->setDocumentMargin(1);
+    Text1->setEnabled(false);
+    {
+        // Disabled, yet black on light grey rather than the style's greyed text.
+        QPalette palette = Text1->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+            palette.setColor(group, QPalette::Text, Qt::black);
+        }
+        Text1->setPalette(palette);
+    }
+    chk_ststupin = makeCheck(this, "chk_ststupin", QStringLiteral("Statup in SystemTray"),
+                             twipsRect(3600, 1560, 2295, 255));
+    chk_ststupin->setValue(1);
+    chk_hide = makeCheck(this, "chk_hide", QStringLiteral("Hide Winplay When Playing"),
+                         twipsRect(3600, 2280, 3735, 255));
+    chk_hide->hide();
+    picIcon = makeLabel(this, "picIcon", QString(), twipsRect(3480, 240, 615, 735));
+    picIcon->setPixmap(QPixmap(QStringLiteral(":/tunewell.xpm")));
+    picIcon->setScaledContents(true);
+
+    const std::map<int, QWidget*> tabOrder = {
+        {1, txt_location}, {2, cmd_Locate}, {4, Check1}, {5, txt_m3u},      {6, cmd_locatemp3},
+        {7, chk_play},     {9, cmd_ok},     {10, cmd_cancel}, {11, cmd_apply}, {12, chk_min},
+        {16, Text1},       {17, chk_ststupin}, {18, chk_hide},
+    };
+    QWidget* previous = nullptr;
+    for (const auto& [index, widget] : tabOrder) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+
+    connect(Check1, &WrappingCheckBox::valueChanged, this, &frmconfig::Check1_Click);
+    connect(chk_hide, &WrappingCheckBox::valueChanged, this, &frmconfig::chk_hide_Click);
+    connect(chk_min, &WrappingCheckBox::valueChanged, this, &frmconfig::chk_min_Click);
+    connect(chk_play, &WrappingCheckBox::valueChanged, this, &frmconfig::chk_play_Click);
+    connect(chk_ststupin, &WrappingCheckBox::valueChanged, this, &frmconfig::chk_ststupin_Click);
+    connect(cmd_apply, &QPushButton::clicked, this, &frmconfig::cmd_apply_Click);
+    connect(cmd_ok, &QPushButton::clicked, this, &frmconfig::cmd_ok_Click);
+    connect(cmd_cancel, &QPushButton::clicked, this, &frmconfig::cmd_cancel_Click);
+    connect(cmd_Locate, &QPushButton::clicked, this, &frmconfig::cmd_Locate_Click);
+    connect(cmd_locatemp3, &QPushButton::clicked, this, &frmconfig::cmd_locatemp3_Click);
+
+    Form_Load();
+}
+
+void frmconfig::Form_Load() { CenterForm(this); }
+
+void frmconfig::presentLocation(const QString& storedLocation)
+{
+    txt_location->setText(storedLocation.isEmpty() ? settings::kDefaultLocation : storedLocation);
+}
+
+void frmconfig::Check1_Click()
+{
+    const bool playList = Check1->value() == 1;
+    Check1->setText(playList ? kPlayListCaption : kAskFileCaption);
+    txt_m3u->setEnabled(playList);
+    cmd_locatemp3->setEnabled(playList);
+    chk_play->setEnabled(playList);
+    cmd_apply->setEnabled(true);
+}
+
+void frmconfig::chk_hide_Click()
+{
+    cmd_apply->setEnabled(true);
+    if (chk_hide->value() == 1)
+        chk_min->setValue(0);
+}
+
+void frmconfig::chk_min_Click()
+{
+    cmd_apply->setEnabled(true);
+    if (chk_min->value() == 1)
+        chk_hide->setValue(0);
+}
+
+void frmconfig::chk_play_Click() { cmd_apply->setEnabled(true); }
+
+void frmconfig::chk_ststupin_Click() { cmd_apply->setEnabled(true); }
+
+bool frmconfig::applyToStore()
+{
+    const auto digits = [](const WrappingCheckBox* box) { return QString::number(box->value()); };
+    const std::pair<QString, QString> values[] = {
+        {settings::kLocation, txt_location->text()},   {settings::kLeftclick, digits(Check1)},
+        {settings::kM3uToPlay, txt_m3u->text()},       {settings::kAutoplay, digits(chk_play)},
+        {settings::kStartup, digits(chk_min)},         {settings::kStartupsys, digits(chk_ststupin)},
+        {settings::kStarthide, digits(chk_hide)},
+    };
+    bool saved = true;
+    for (const auto& [key, text] : values)
+        saved = WriteSetting(key, text) && saved;
+    if (!saved)
+        reportStoreFailure();
+    return saved;
+}
+
+void frmconfig::reportStoreFailure()
+{
+    platform::messageBoxes().information(
+        this, QStringLiteral("Tunewell could not save its options to %1 (%2).")
+                  .arg(platform::OptionStore::fileName(), settingsError()));
+}
+
+void frmconfig::cmd_apply_Click()
+{
+    // A failed write keeps the changes marked as unsaved.
+    if (applyToStore())
+        cmd_apply->setEnabled(false);
+}
+
+void frmconfig::cmd_ok_Click()
+{
+    if (cmd_apply->isEnabled()
+        && platform::messageBoxes().askYesNo(
+            this, QStringLiteral("WARNING: You have not saved changes. Do you wish to save changes"),
+            QStringLiteral("Tolvane")))
+        cmd_apply_Click();
+    closeToMainWindow();
+}
+
+void frmconfig::cmd_cancel_Click() { closeToMainWindow(); }
+
+void frmconfig::closeToMainWindow()
+{
+    if (m_mainWindow) {
+        m_mainWindow->show();
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+    hide();
+    returnToStoredValues();
+}
+
+void frmconfig::returnToStoredValues()
+{
+    presentLocation(ReadSetting(settings::kLocation));
+    const auto restore = [](WrappingCheckBox* box, const QString& key) {
+        if (const auto value = settings::checkBoxValue(ReadSetting(key)))
+            box->setValue(*value);
+    };
+    restore(Check1, settings::kLeftclick);
+    txt_m3u->setText(ReadSetting(settings::kM3uToPlay));
+    restore(chk_play, settings::kAutoplay);
+    restore(chk_min, settings::kStartup);
+    restore(chk_ststupin, settings::kStartupsys);
+    restore(chk_hide, settings::kStarthide);
+    cmd_apply->setEnabled(false);
+}
+
+void frmconfig::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window manager: as Cancel, so the main window comes back.
+    event->ignore();
+    cmd_cancel_Click();
+}
+
+void frmconfig::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmd_cancel_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool frmconfig::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txt_m3u && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty()) {
+            // txt_m3u_KeyPress: every typed character is cancelled.
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

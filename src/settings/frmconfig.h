@@ -1,0 +1,108 @@
+#pragma once
+// The configuration window. Its controls are the program's live options for the
+// whole run: start-up fills them, the tray and Play List read them, and closing
+// the window puts the stored values back into them.
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// A check box whose caption wraps inside its box (Qt's own cannot wrap).
+// Clicking the caption toggles it, and the caption is its accessible name.
+// Values are 0, 1 and 2 (greyed); a click only ever toggles between 0 and 1.
+class WrappingCheckBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit WrappingCheckBox(QWidget* parent = nullptr);
+    int value() const;          // 0, 1 or 2
+    void setValue(int value);   // runs valueChanged only when the value changes
+    QString text() const;
+    void setText(const QString& text);
+    QCheckBox* box() const { return m_box; }
+    QLabel* label() const { return m_label; }
+    void click();               // as the user's click
+
+signals:
+    void valueChanged(int value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QCheckBox* m_box;
+    QLabel* m_label;
+};
+
+class frmconfig : public QWidget {
+    Q_OBJECT
+public:
+    // Created hidden; the caller fills it (see fillFromStore()).
+    explicit frmconfig(QWidget* mainWindow);
+
+    // Set before the window can show the main window again or use its dialog.
+    QWidget* mainWindow() const { return m_mainWindow; }
+
+    QGroupBox* Frame1;
+    QLineEdit* txt_location;
+    QPushButton* cmd_Locate;
+    QGroupBox* Frame2;
+    WrappingCheckBox* Check1;
+    QLineEdit* txt_m3u;
+    QPushButton* cmd_locatemp3;
+    WrappingCheckBox* chk_play;
+    QGroupBox* Frame3;
+    QPushButton* cmd_ok;
+    QPushButton* cmd_cancel;
+    QPushButton* cmd_apply;
+    WrappingCheckBox* chk_min;
+    QLabel* Label1;
+    QLabel* lbltxt[2];
+    QPlainTextEdit* Text1;
+    WrappingCheckBox* chk_ststupin;
+    WrappingCheckBox* chk_hide;
+    QLabel* picIcon;
+
+    // Check-box values as the store knows them (0, 1, 2).
+    static int value(const WrappingCheckBox* box) { return box->value(); }
+    static void setValue(WrappingCheckBox* box, int value) { box->setValue(value); }
+
+    // The location as start-up shows it: the default path when none is stored.
+    void presentLocation(const QString& storedLocation);
+
+    // Reads the store again and presents every value as start-up does, then
+    // clears the unsaved-changes mark. Runs whenever the window closes.
+    void returnToStoredValues();
+
+    void Form_Load();
+    void Check1_Click();
+    void chk_hide_Click();
+    void chk_min_Click();
+    void chk_play_Click();
+    void chk_ststupin_Click();
+    void cmd_apply_Click();
+    void cmd_ok_Click();
+    void cmd_cancel_Click();
+    // Browse buttons: picking the player and the tray playlist (in frmconfig_browse.cpp).
+    void cmd_Locate_Click();
+    void cmd_locatemp3_Click();
+
+    // Tells the user once that options could not be saved, naming the file.
+    void reportStoreFailure();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Writes the seven keys from the controls; one message when any write failed.
+    bool applyToStore();
+    // Shows the main window and closes this one, back to the stored values.
+    void closeToMainWindow();
+
+    QWidget* m_mainWindow;
+};

@@ -1,0 +1,62 @@
+#include "settings.h"
+
+#include "platform/optionstore.h"
+
+#include <limits>
+
+namespace {
+
+platform::OptionStore& store()
+{
+    static platform::OptionStore instance(QStringLiteral("Mp3 Player"));
+    return instance;
+}
+
+} // namespace
+
+QString ReadSetting(const QString& key) { return store().read(key); }
+
+bool WriteSetting(const QString& key, const QString& value) { return store().write(key, value); }
+
+QString settingsError() { return store().error(); }
+
+namespace settings {
+
+std::optional<int> toWholeNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < trimmed.size() && (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-'))) {
+        negative = trimmed[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == trimmed.size())
+        return std::nullopt;
+    long value = 0;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 32768)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<short>::min() || value > std::numeric_limits<short>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool isCheckBoxValue(int value) { return value >= 0 && value <= 2; }
+
+std::optional<int> checkBoxValue(const QString& text)
+{
+    const auto number = toWholeNumber(text);
+    if (!number || !isCheckBoxValue(*number))
+        return std::nullopt;
+    return number;
+}
+
+} // namespace settings

@@ -1,0 +1,38 @@
+#pragma once
+// The seven options live under section "Mp3 Player" of the per-user store.
+#include <QString>
+#include <optional>
+
+// The stored text, "" when the key is missing.
+QString ReadSetting(const QString& key);
+// Stores the text. False when it could not be saved; settingsError() says why.
+bool WriteSetting(const QString& key, const QString& value);
+QString settingsError();
+
+namespace settings {
+
+// The keys, in the order start-up reads them and Apply writes them.
+inline const QString kLocation = QStringLiteral("Location");
+inline const QString kLeftclick = QStringLiteral("Leftclick");
+inline const QString kM3uToPlay = QStringLiteral("m3u_to_play");
+inline const QString kAutoplay = QStringLiteral("autoplay");
+inline const QString kStartup = QStringLiteral("Startup");
+inline const QString kStartupsys = QStringLiteral("Startupsys");
+inline const QString kStarthide = QStringLiteral("starthide");
+
+// What the player location shows when none is stored.
+inline const QString kDefaultLocation = QStringLiteral("C:\\winplay3\\winplay3.exe");
+
+// Whole numbers as the store holds them: optional blanks around, an optional
+// sign, decimal digits (leading zeros allowed), within 16 bits. Anything else,
+// the empty text and fractions included, is not a whole number.
+std::optional<int> toWholeNumber(const QString& text);
+
+// A check box takes 0, 1 and 2 (greyed, counts as not set).
+bool isCheckBoxValue(int value);
+
+// The check box's value read from a stored text, or nothing when it is no
+// value a check box takes.
+std::optional<int> checkBoxValue(const QString& text);
+
+} // namespace settings

@@ -1,0 +1,19 @@
+#pragma once
+// The option store file of the running test, to set up and inspect directly.
+#include <QByteArray>
+#include <QString>
+#include <map>
+
+namespace testsupport {
+
+QString storePath();
+// Removes the store file (and anything in its place).
+void clearStore();
+// Writes the store file's raw bytes, creating its folder.
+void writeStoreFile(const QByteArray& bytes);
+// The store's "Mp3 Player" section written as a plain file.
+void writeStore(const std::map<QString, QString>& values);
+// Every key of the "Mp3 Player" section as the program reads it.
+std::map<QString, QString> readStore();
+
+} // namespace testsupport
