@@ -2,6 +2,7 @@
 
 #include "finder/findfile.h"
 #include "platform/desktop.h"
+#include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/frmconfig.h"
@@ -60,6 +61,7 @@ frmmain::~frmmain() { Form_Terminate(); }
 void frmmain::buildLayout()
 {
     setWindowTitle(QStringLiteral("Tunewell"));
+    setFont(platform::classicFont());
     setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
     setFixedSize(platform::twipsToPixels(4335), platform::twipsToPixels(4665));
 

@@ -10,6 +10,12 @@ namespace {
 constexpr auto kOrganisation = "Tunewell";
 constexpr auto kApplication = "Tunewell";
 
+OptionStore::WriteObserver& writeObserver()
+{
+    static OptionStore::WriteObserver observer;
+    return observer;
+}
+
 } // namespace
 
 OptionStore::OptionStore(QString section) : m_section(std::move(section)) {}
@@ -32,9 +38,13 @@ QString OptionStore::read(const QString& key) const
     return value.toString();
 }
 
+void OptionStore::setWriteObserver(WriteObserver observer) { writeObserver() = std::move(observer); }
+
 bool OptionStore::write(const QString& key, const QString& value)
 {
     m_error.clear();
+    if (writeObserver())
+        writeObserver()(key, value);
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
     settings.beginGroup(m_section);
     settings.setValue(key, value);

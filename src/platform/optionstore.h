@@ -3,6 +3,8 @@
 // On Linux this is $XDG_CONFIG_HOME/Tunewell/Tunewell.conf.
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 class OptionStore {
@@ -15,6 +17,10 @@ public:
     QString error() const { return m_error; }
     // The file behind the store, for messages.
     static QString fileName();
+
+    // Called with every write, before it is made; lets tests see the order.
+    using WriteObserver = std::function<void(const QString& key, const QString& value)>;
+    static void setWriteObserver(WriteObserver observer);
 
 private:
     QString m_section;

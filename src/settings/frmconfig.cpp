@@ -1,6 +1,7 @@
 #include "frmconfig.h"
 
 #include "platform/desktop.h"
+#include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/optionstore.h"
 #include "platform/twips.h"
@@ -25,6 +26,7 @@
 #define TUNEWELL_README_PATH "/usr/local/share/doc/tunewell/README.md"
 #endif
 
+using platform::classicFont;
 using platform::twipsRect;
 
 namespace {
@@ -42,15 +44,6 @@ public:
 protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
-
-QFont classicFont(bool bold = false)
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
 {
@@ -128,6 +121,14 @@ void WrappingCheckBox::setText(const QString& text)
     m_label->setText(text);
     m_box->setAccessibleName(text);
     setAccessibleName(text);
+    layout()->activate();
+    platform::fitTextToBox(m_label);
+}
+
+void WrappingCheckBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    platform::fitTextToBox(m_label);
 }
 
 void WrappingCheckBox::click() { m_box->click(); }
@@ -185,13 +186,15 @@ frmconfig::frmconfig(QWidget* mainWindow)
 
     chk_min = makeCheck(this, "chk_min", QStringLiteral("Minimize Winplay on Startup"), twipsRect(3600, 1920, 3735, 255));
     chk_min->setValue(1);
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Report problems as the README says."),
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Report problems as the README explains."),
                        twipsRect(4320, 600, 2895, 255));
     lbltxt[1] = makeLabel(this, "lbltxt_1",
                           QStringLiteral("%1 The Tunewell developers").arg(QDate::currentDate().year()),
                           twipsRect(4680, 300, 1980, 195));
     lbltxt[0] = makeLabel(this, "lbltxt_0", QStringLiteral("Tunewell 1,1"), twipsRect(4680, 120, 1665, 195));
     lbltxt[0]->setFont(classicFont(true));
+    for (QLabel* label : {Label1, lbltxt[1], lbltxt[0]})
+        platform::fitTextToBox(label);
     Text1 = new QPlainTextEdit(QStringLiteral(TUNEWELL_README_PATH), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Home page"));

@@ -1,0 +1,44 @@
+#include "fonts.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace platform {
+
+QFont classicFont(bool bold)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(kClassicPointSize);
+    font.setBold(bold);
+    return font;
+}
+
+bool textFitsBox(const QLabel* label)
+{
+    const QRect box = label->contentsRect();
+    if (label->wordWrap())
+        return label->heightForWidth(label->width()) <= label->height();
+    const QFontMetrics metrics(label->font());
+    return metrics.horizontalAdvance(label->text()) <= box.width() && metrics.height() <= box.height() + 2;
+}
+
+bool fitTextToBox(QLabel* label, double minimumPointSize)
+{
+    // Start from the size the label was meant to have, so a shorter caption
+    // set later gets its full size back.
+    QFont font = label->font();
+    double size = label->property("tunewellPointSize").isValid() ? label->property("tunewellPointSize").toDouble()
+                                                                  : font.pointSizeF();
+    label->setProperty("tunewellPointSize", size);
+    for (;; size -= 0.25) {
+        font.setPointSizeF(size);
+        label->setFont(font);
+        if (textFitsBox(label))
+            return true;
+        if (size - 0.25 < minimumPointSize)
+            return false;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// The program's type: the desktop's sans-serif at 8.25 pt, and a way to keep a
+// caption inside the small fixed box a layout gives it.
+#include <QFont>
+
+class QLabel;
+
+namespace platform {
+
+constexpr double kClassicPointSize = 8.25;
+
+QFont classicFont(bool bold = false);
+
+// Keeps the label's own font when its text fits its box; otherwise steps the
+// size down to the largest one that fits (a word-wrapping label by height, any
+// other by width), but no smaller than minimumPointSize. Returns whether it fits.
+bool fitTextToBox(QLabel* label, double minimumPointSize = 6.0);
+
+// Whether the label's text is wholly visible in its current box.
+bool textFitsBox(const QLabel* label);
+
+} // namespace platform

@@ -1,0 +1,69 @@
+#include "process.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace platform {
+
+QString resolveProgram(const QString& program)
+{
+    if (program.isEmpty() || program.contains(QLatin1Char('/')))
+        return program;
+    // As a shell would find a bare name, but without a shell.
+    const QString found = QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? program : found;
+}
+
+QString startProblem(const QString& program)
+{
+    if (program.isEmpty())
+        return QStringLiteral("no player location is set");
+    const QFileInfo info(resolveProgram(program));
+    if (!info.exists()) {
+        if (info.isSymLink())
+            return QStringLiteral("it is a link to a file that does not exist");
+        return QStringLiteral("there is no such file");
+    }
+    if (info.isDir())
+        return QStringLiteral("it is a folder, not a program");
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file");
+    if (!info.isExecutable())
+        return QStringLiteral("the file is not marked as executable");
+    return {};
+}
+
+namespace {
+
+class QtProcessStarter final : public ProcessStarter {
+public:
+    StartResult startDetached(const QString& program, const QStringList& arguments) override
+    {
+        if (QString problem = startProblem(program); !problem.isEmpty())
+            return {false, problem};
+        QProcess process;
+        process.setProgram(resolveProgram(program));
+        process.setArguments(arguments);
+        // A player must not read the keyboard of the terminal we were started from.
+        process.setStandardInputFile(QProcess::nullDevice());
+        qint64 pid = 0;
+        if (!process.startDetached(&pid)) {
+            const QString detail = process.errorString();
+            if (detail.isEmpty() || detail == QLatin1String("Unknown error"))
+                return {false, QStringLiteral("the system could not run it")};
+            return {false, QStringLiteral("the system could not run it (%1)").arg(detail)};
+        }
+        return {true, {}};
+    }
+};
+
+QtProcessStarter g_qtStarter;
+ProcessStarter* g_current = nullptr;
+
+} // namespace
+
+ProcessStarter& processStarter() { return g_current ? *g_current : g_qtStarter; }
+void setProcessStarter(ProcessStarter* service) { g_current = service; }
+
+} // namespace platform
