@@ -1,12 +1,90 @@
-// Placeholder until starting the player lands.
+// Play, Play List, autoplay and the tray icon's left click: each hands a file to
+// the outside player; Play List and the left click may then minimise it.
 #include "frmmain.h"
+
+#include "platform/desktop.h"
+#include "platform/filedialog.h"
+#include "platform/keystrokes.h"
+#include "platform/messagebox.h"
+#include "player.h"
+#include "settings/frmconfig.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u");
+const QString kTrayFilter = QStringLiteral("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u");
+const QString kPlayerWindowTitle = QStringLiteral("Winplay3");
+
+} // namespace
 
 struct frmmain::PlayerState {};
 void frmmain::PlayerStateDeleter::operator()(PlayerState* state) const { delete state; }
 
-void frmmain::setupPlayer() { m_player.reset(new PlayerState); }
-void frmmain::cmd_play_Click() {}
-void frmmain::cmd_player_Click() {}
-void frmmain::MinimizePlayer() {}
-void frmmain::autoplay() {}
-void frmmain::trayLeftClick() {}
+void frmmain::setupPlayer()
+{
+    m_player.reset(new PlayerState);
+    connect(cmd_play, &QPushButton::clicked, this, &frmmain::cmd_play_Click);
+    connect(cmd_player, &QPushButton::clicked, this, &frmmain::cmd_player_Click);
+}
+
+void frmmain::cmd_play_Click()
+{
+    const app::TemporaryPlaylist playlist = app::writeTemporaryPlaylist(currentText());
+    if (!playlist.written) {
+        platform::messageBoxes().information(
+            this, QStringLiteral("The temporary playlist could not be written, so the player was not started.\n\n%1")
+                      .arg(playlist.error));
+        return;
+    }
+    const std::vector<app::PlayerStart> starts = app::playerStarts(PlayerPath, playlist.path);
+    if (!app::startPlayerOnce(starts[0], this))
+        return;
+    platform::messageBoxes().information(this, PlayerPath + QLatin1Char(' ') + playlist.path);
+    app::startPlayerOnce(starts[1], this);
+}
+
+void frmmain::cmd_player_Click()
+{
+    const QString file = ShowFileDialog(this, kPlaylistFilter, 1);
+    if (file.isEmpty())
+        return;
+    if (StartPlayer(PlayerPath, file, this) && frmconfig::value(m_config->chk_min) == 1)
+        MinimizePlayer();
+}
+
+void frmmain::autoplay() { StartPlayer(PlayerPath, m_config->txt_m3u->text(), this); }
+
+void frmmain::trayLeftClick()
+{
+    const frmconfig& config = *m_config;
+    QString file;
+    if (frmconfig::value(config.Check1) == 1) {
+        file = config.txt_m3u->text();
+    } else {
+        file = ShowFileDialog(this, kTrayFilter, 1);
+        if (file.isEmpty())
+            return;
+    }
+    // Read after the dialog: the location the configuration window holds now.
+    if (StartPlayer(config.txt_location->text(), file, this) && frmconfig::value(config.chk_min) == 1)
+        MinimizePlayer();
+}
+
+void frmmain::MinimizePlayer()
+{
+    // Give the player a moment to open its window.
+    for (int i = 0; i < 5; ++i)
+        platform::processPendingEvents();
+    // PENDING: the keystroke service is not linked yet.
+    struct NoKeys { bool activateWindow(const QString&) { return false; } bool sendKeys(const QString&) { return false; } } keys;
+    if (!keys.activateWindow(kPlayerWindowTitle))
+        return;
+    // Alt opens the window menu, Left and Down reach its Minimize entry, n picks it.
+    for (const char* keystroke : {"%", "{LEFT}", "{DOWN}", "n"}) {
+        if (!keys.sendKeys(QString::fromLatin1(keystroke)))
+            return;
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/process.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 

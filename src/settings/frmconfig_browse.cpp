@@ -1,5 +1,40 @@
-// Placeholder until the Browse buttons land.
+// The two Browse buttons. Unlike every other change in the window, what they
+// pick is stored at once, without waiting for Apply.
 #include "frmconfig.h"
 
-void frmconfig::cmd_Locate_Click() {}
-void frmconfig::cmd_locatemp3_Click() {}
+#include "platform/filedialog.h"
+#include "settings.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kPlayerFilter = QStringLiteral("Exe Files (*.exe) | *.exe");
+const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u)|*.m3u|MP3 Files (*.MP3)|*.mp3");
+
+} // namespace
+
+void frmconfig::cmd_Locate_Click()
+{
+    const QString chosen = ShowFileDialog(mainWindow(), kPlayerFilter, 1);
+    if (!chosen.isEmpty()) {
+        txt_location->setText(chosen);
+        if (!WriteSetting(settings::kLocation, txt_location->text()))
+            reportStoreFailure();
+    }
+    cmd_apply->setEnabled(true);
+}
+
+void frmconfig::cmd_locatemp3_Click()
+{
+    const QString chosen = ShowFileDialog(mainWindow(), kPlaylistFilter, 1);
+    if (!chosen.isEmpty())
+        txt_m3u->setText(chosen);
+    // Also after a cancel: the choice of what the left click plays goes with it.
+    bool saved = WriteSetting(settings::kLeftclick, QString::number(Check1->value()));
+    saved = WriteSetting(settings::kM3uToPlay, txt_m3u->text()) && saved;
+    if (!saved)
+        reportStoreFailure();
+    cmd_apply->setEnabled(true);
+}
