@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -10,6 +11,8 @@ struct WholeNumberCase {
     const char* text;
     std::optional<int> expected;
 };
+
+void PrintTo(const WholeNumberCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class WholeNumber : public ::testing::TestWithParam<WholeNumberCase> {};
 
