@@ -1,0 +1,142 @@
+# Helpers for desktop tests written in bash; source "$TUNEWELL_DESKTOP_LIB".
+# Every wait is bounded: a helper that times out prints why and returns 1.
+# Window names are matched whole ("songdock" does not match "songdock 2").
+
+# dt_fail MESSAGE: ends the test with a message on stderr.
+dt_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# dt_step MESSAGE: what the test is about to check, for the log.
+dt_step() { echo "--- $*"; }
+
+# dt_wait SECONDS command...: polls until the command succeeds.
+dt_wait() {
+  local tries=$(($1 * 20))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+
+# dt_windows NAME: ids of the visible top-level windows named NAME, one a line.
+dt_windows() {
+  local re
+  re="^$(printf '%s' "$1" | sed 's/[][\.*^$(){}+?|]/\\&/g')\$"
+  xdotool search --onlyvisible --name "$re" 2>/dev/null
+}
+
+# dt_wait_window NAME [SECONDS]: waits until a window named NAME is visible and
+# prints its id.
+dt_wait_window() {
+  local name=$1 seconds=${2:-20}
+  if ! dt_wait "$seconds" dt_windows "$name"; then
+    echo "no visible window \"$name\" within $seconds s" >&2
+    return 1
+  fi
+  dt_windows "$name" | head -n 1
+}
+
+dt_no_window() { [ -z "$(dt_windows "$1")" ]; }
+
+# dt_wait_no_window NAME [SECONDS]: waits until no window named NAME is visible.
+dt_wait_no_window() {
+  local name=$1 seconds=${2:-20}
+  dt_wait "$seconds" dt_no_window "$name" && return 0
+  echo "window \"$name\" still visible after $seconds s" >&2
+  return 1
+}
+
+# dt_tray_panel: the id of trayer's panel, the window that embeds tray icons.
+dt_tray_panel() { xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1; }
+
+# dt_tray_icons: ids of the windows embedded in the tray, one a line. trayer
+# wraps each embedded icon in a socket window of its own.
+dt_tray_icons() {
+  local panel socket
+  panel=$(dt_tray_panel)
+  [ -n "$panel" ] || return 0
+  for socket in $(xwininfo -children -id "$panel" 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    xwininfo -children -id "$socket" 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'
+  done
+}
+
+dt_tray_icon_count() { dt_tray_icons | wc -l; }
+dt_tray_has() { [ "$(dt_tray_icon_count)" -eq "$1" ]; }
+
+# dt_wait_tray_icons COUNT [SECONDS]: waits until the tray holds COUNT icons.
+dt_wait_tray_icons() {
+  local count=$1 seconds=${2:-20}
+  dt_wait "$seconds" dt_tray_has "$count" && return 0
+  echo "the tray holds $(dt_tray_icon_count) icon(s), not $count, after $seconds s" >&2
+  return 1
+}
+
+# dt_centre WINDOW: the absolute "x y" of the middle of a window.
+dt_centre() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF}
+    END {printf "%d %d\n", x + w / 2, y + h / 2}'
+}
+
+# dt_click_at X Y BUTTON [REPEAT]: a real pointer click (XTest) at a screen point.
+dt_click_at() {
+  xdotool mousemove --sync "$1" "$2" click --repeat "${4:-1}" --delay 80 "$3"
+}
+
+# dt_click_in WINDOW X Y [BUTTON]: clicks at X,Y inside a window's client area,
+# in pixels (a control at twips (L, T, W, H) has its middle at
+# ((L + W/2) / 15, (T + H/2) / 15)).
+dt_click_in() {
+  local ox oy
+  read -r ox oy < <(xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+  dt_click_at $((ox + $2)) $((oy + $3)) "${4:-1}"
+}
+
+# dt_press WINDOW KEY...: activates a window and types keys into it.
+dt_press() {
+  local window=$1
+  shift
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers "$@"
+}
+
+# dt_ended PID: the process has ended (a zombie waiting for its parent counts).
+dt_ended() {
+  local st
+  st=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+  [ -z "$st" ] || [ "$st" = Z ]
+}
+
+# dt_wait_exit PID [SECONDS]: waits for a child of this shell to end and prints
+# its exit status; returns 1 (leaving it running) on timeout.
+dt_wait_exit() {
+  local pid=$1 seconds=${2:-20} rc
+  if ! dt_wait "$seconds" dt_ended "$pid"; then
+    echo "process $pid still running after $seconds s" >&2
+    return 1
+  fi
+  wait "$pid"
+  rc=$?
+  echo "$rc"
+}
+
+# dt_store_value KEY: a key of the program's option store, as stored on disk.
+dt_store_value() {
+  sed -n "s/^$1=//p" "$XDG_CONFIG_HOME/Tunewell/Tunewell.conf" 2>/dev/null
+}
+
+# dt_write_store KEY=VALUE...: writes the option store file with plain values
+# (no characters that the store would quote).
+dt_write_store() {
+  mkdir -p "$XDG_CONFIG_HOME/Tunewell"
+  {
+    echo '[Mp3%20Player]'
+    printf '%s\n' "$@"
+  } >"$XDG_CONFIG_HOME/Tunewell/Tunewell.conf"
+}
