@@ -22,7 +22,7 @@
 namespace platform {
 
 enum class NamedKey {
-    None, // the event is a character
+    Character, // not a named key: the event's character
     Shift, Control, Alt,
     Backspace, Break, CapsLock, Delete, Down, End, Enter, Escape, Help, Home,
     Insert, Left, NumLock, PageDown, PageUp, PrintScreen, Right, ScrollLock, Tab, Up,
@@ -31,8 +31,8 @@ enum class NamedKey {
 
 struct KeyEvent {
     bool press = true;                 // false: release
-    NamedKey key = NamedKey::None;
-    char32_t character = 0;            // when key is None
+    NamedKey key = NamedKey::Character;
+    char32_t character = 0;            // when key is Character
 
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
