@@ -1,0 +1,320 @@
+// The configuration window's own rules, through the real window that start-up made.
+#include "app/frmmain.h"
+#include "app/tray.h"
+#include "platform/doubles/process_double.h"
+#include "platform/doubles/recording_services.h"
+#include "platform/fonts.h"
+#include "platform/optionstore.h"
+#include "settings/frmconfig.h"
+#include "support/store.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Store = std::map<QString, QString>;
+
+Store validStore(Store changes = {})
+{
+    Store store = {{"Location", "/opt/player/bin/play"}, {"Leftclick", "0"}, {"m3u_to_play", "/music/list.m3u"},
+                   {"autoplay", "0"},  {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}};
+    for (const auto& [key, value] : changes)
+        store[key] = value;
+    return store;
+}
+
+class ConfigWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::clearStore();
+        app::TrayIconData = {};
+    }
+    void TearDown() override
+    {
+        platform::OptionStore::setWriteObserver({});
+        testsupport::clearStore();
+        app::TrayIconData = {};
+    }
+    // Starts the program on the store and opens the configuration window.
+    void open(const Store& store)
+    {
+        testsupport::writeStore(store);
+        main = std::make_unique<frmmain>();
+        config = main->config();
+        main->cmd_config->click();
+        ASSERT_TRUE(config->isVisible());
+    }
+    platform::RecordingMessageBoxes boxes;
+    platform::RecordingTrayService tray;
+    platform::RecordingFileDialogs dialogs;
+    platform::RecordingProcessStarter processes;
+    std::unique_ptr<frmmain> main;
+    frmconfig* config = nullptr;
+};
+
+TEST_F(ConfigWindow, LeftclickZeroLeavesAutoplayEnabledUntilCheck1IsToggled)
+{
+    open(validStore());
+    EXPECT_FALSE(config->cmd_apply->isEnabled());
+    EXPECT_FALSE(config->txt_m3u->isEnabled());
+    EXPECT_FALSE(config->cmd_locatemp3->isEnabled());
+    EXPECT_TRUE(config->chk_play->isEnabled()); // its click handler never ran
+    config->Check1->click();
+    EXPECT_EQ(config->Check1->text(),
+              QStringLiteral("Allow Mp3 list to be played if left clicked on icon in system tray"));
+    EXPECT_TRUE(config->txt_m3u->isEnabled());
+    EXPECT_TRUE(config->cmd_apply->isEnabled());
+    config->Check1->click();
+    EXPECT_FALSE(config->chk_play->isEnabled());
+    EXPECT_FALSE(config->txt_m3u->isEnabled());
+}
+
+TEST_F(ConfigWindow, ClickingTheCaptionTogglesCheck1)
+{
+    open(validStore());
+    QTest::mouseClick(config->Check1->label(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(config->Check1->value(), 1);
+    EXPECT_EQ(config->Check1->accessibleName(), config->Check1->text());
+}
+
+TEST_F(ConfigWindow, UserClicksToggleOnlyBetweenZeroAndOne)
+{
+    open(validStore({{"Startupsys", "2"}}));
+    ASSERT_EQ(config->chk_ststupin->value(), 2);
+    config->chk_ststupin->click();
+    EXPECT_EQ(config->chk_ststupin->value(), 1);
+    config->chk_ststupin->click();
+    EXPECT_EQ(config->chk_ststupin->value(), 0);
+}
+
+TEST_F(ConfigWindow, SettingTheSameValueRunsNoHandler)
+{
+    open(validStore());
+    config->chk_play->setValue(0);
+    config->chk_min->setValue(0);
+    config->Check1->setValue(0);
+    EXPECT_FALSE(config->cmd_apply->isEnabled());
+    config->chk_play->setValue(1);
+    EXPECT_TRUE(config->cmd_apply->isEnabled());
+}
+
+TEST_F(ConfigWindow, MinimizeAndHideExcludeEachOther)
+{
+    open(validStore({{"starthide", "1"}}));
+    ASSERT_EQ(config->chk_hide->value(), 1);
+    config->chk_min->click();
+    EXPECT_EQ(config->chk_min->value(), 1);
+    EXPECT_EQ(config->chk_hide->value(), 0);
+    config->chk_hide->setValue(1);
+    EXPECT_EQ(config->chk_min->value(), 0);
+    EXPECT_TRUE(config->chk_hide->isHidden());
+}
+
+TEST_F(ConfigWindow, TypingIntoThePlaylistBoxChangesNothing)
+{
+    open(validStore({{"Leftclick", "1"}}));
+    ASSERT_TRUE(config->txt_m3u->isEnabled());
+    config->txt_m3u->setFocus();
+    QTest::keyClicks(config->txt_m3u, QStringLiteral("abc/x"));
+    QTest::keyClick(config->txt_m3u, Qt::Key_Backspace);
+    QTest::keyClick(config->txt_m3u, Qt::Key_Delete);
+    EXPECT_EQ(config->txt_m3u->text(), QStringLiteral("/music/list.m3u"));
+    EXPECT_FALSE(config->cmd_apply->isEnabled());
+}
+
+TEST_F(ConfigWindow, ApplyWritesTheSevenKeysInOrderAndClearsTheMark)
+{
+    open(validStore());
+    std::vector<std::pair<QString, QString>> writes;
+    platform::OptionStore::setWriteObserver([&](const QString& k, const QString& v) { writes.emplace_back(k, v); });
+    config->Check1->click();
+    config->chk_min->click();
+    config->cmd_apply->click();
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"Location", "/opt/player/bin/play"}, {"Leftclick", "1"},  {"m3u_to_play", "/music/list.m3u"},
+        {"autoplay", "0"},                    {"Startup", "1"},    {"Startupsys", "0"},
+        {"starthide", "0"}};
+    EXPECT_EQ(writes, expected);
+    EXPECT_FALSE(config->cmd_apply->isEnabled());
+    EXPECT_TRUE(config->isVisible()); // Apply keeps the window open
+    EXPECT_EQ(testsupport::readStore(), validStore({{"Leftclick", "1"}, {"Startup", "1"}}));
+}
+
+TEST_F(ConfigWindow, FirstRunApplyStoresTheShownDefaultLocation)
+{
+    Store store = validStore({{"Location", ""}});
+    open(store);
+    config->chk_play->click();
+    config->cmd_apply->click();
+    EXPECT_EQ(testsupport::readStore().at("Location"), QStringLiteral("C:\\winplay3\\winplay3.exe"));
+}
+
+TEST_F(ConfigWindow, FailedApplyIsReportedOnceAndKeepsTheMark)
+{
+    open(validStore());
+    config->chk_play->click();
+    testsupport::clearStore();
+    QDir().mkpath(testsupport::storePath());
+    boxes.shown.clear();
+    config->cmd_apply->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(testsupport::storePath()));
+    EXPECT_TRUE(config->cmd_apply->isEnabled());
+    EXPECT_TRUE(config->isVisible());
+}
+
+TEST_F(ConfigWindow, OkWithPendingChangesAsksAndYesSaves)
+{
+    open(validStore());
+    config->chk_play->click();
+    boxes.yesNoAnswers = {true};
+    config->cmd_ok->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, platform::RecordingMessageBoxes::Kind::YesNo);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("WARNING: You have not saved changes. Do you wish to save changes"));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Tolvane"));
+    EXPECT_EQ(testsupport::readStore().at("autoplay"), QStringLiteral("1"));
+    EXPECT_FALSE(config->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(config->chk_play->value(), 1);
+}
+
+TEST_F(ConfigWindow, OkWithPendingChangesAndNoWritesNothingAndReverts)
+{
+    open(validStore());
+    config->chk_play->click();
+    config->Check1->click();
+    boxes.yesNoAnswers = {false};
+    config->cmd_ok->click();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(testsupport::readStore(), validStore());
+    EXPECT_FALSE(config->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(config->chk_play->value(), 0);
+    EXPECT_EQ(config->Check1->value(), 0);
+    EXPECT_FALSE(config->txt_m3u->isEnabled());
+    EXPECT_FALSE(config->cmd_apply->isEnabled());
+}
+
+TEST_F(ConfigWindow, OkWithoutChangesAsksNothing)
+{
+    open(validStore());
+    config->cmd_ok->click();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(config->isVisible());
+    EXPECT_TRUE(main->isVisible());
+}
+
+// Cancel, Escape and the window manager's close all drop unapplied edits.
+TEST_F(ConfigWindow, EveryWayOfClosingReturnsToTheStoredValues)
+{
+    enum class How { Cancel, Escape, SystemClose };
+    for (How how : {How::Cancel, How::Escape, How::SystemClose}) {
+        open(validStore({{"Location", ""}, {"Leftclick", "1"}, {"Startup", "1"}}));
+        // Something stored behind the window's back (as the Browse buttons do).
+        testsupport::writeStore(validStore({{"Location", ""}, {"Leftclick", "1"}, {"Startup", "1"}, {"starthide", "1"}}));
+        config->Check1->click();
+        config->chk_ststupin->click();
+        switch (how) {
+        case How::Cancel: config->cmd_cancel->click(); break;
+        case How::Escape: QTest::keyClick(config, Qt::Key_Escape); break;
+        case How::SystemClose: config->close(); break;
+        }
+        EXPECT_FALSE(config->isVisible());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(boxes.shown.size() == 1u); // only the start-up location message
+        EXPECT_EQ(config->txt_location->text(), QStringLiteral("C:\\winplay3\\winplay3.exe"));
+        EXPECT_EQ(config->Check1->value(), 1);
+        EXPECT_TRUE(config->txt_m3u->isEnabled());
+        EXPECT_EQ(config->chk_ststupin->value(), 0);
+        EXPECT_EQ(config->chk_hide->value(), 1);
+        EXPECT_EQ(config->chk_min->value(), 0); // the stored starthide clears it
+        EXPECT_FALSE(config->cmd_apply->isEnabled());
+        EXPECT_EQ(main->PlayerPath, QString());
+        boxes.shown.clear();
+        main.reset();
+    }
+}
+
+TEST_F(ConfigWindow, LayoutCaptionsAndFit)
+{
+    open(validStore());
+    EXPECT_EQ(config->windowTitle(), QStringLiteral("Tunewell Setup "));
+    EXPECT_EQ(config->size(), QSize(487, 235));
+    EXPECT_EQ(config->minimumSize(), config->maximumSize());
+    EXPECT_FALSE(config->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+    struct Place {
+        QWidget* widget;
+        QRect at;
+        QString caption;
+    };
+    const Place places[] = {
+        {config->Frame1, {0, 0, 225, 89}, "Mp3 Player Location"},
+        {config->txt_location, {8, 24, 209, 19}, ""},
+        {config->cmd_Locate, {8, 56, 89, 25}, "Browse"},
+        {config->Frame2, {0, 96, 225, 137}, "Left Clicking"},
+        {config->Check1, {8, 16, 185, 41},
+         "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play"},
+        {config->txt_m3u, {8, 64, 209, 19}, ""},
+        {config->cmd_locatemp3, {8, 96, 89, 25}, "Browse"},
+        {config->chk_play, {112, 88, 105, 41}, "Autoplay List on Application Startup"},
+        {config->Frame3, {232, 168, 249, 65}, ""},
+        {config->cmd_ok, {8, 24, 65, 25}, "OK"},
+        {config->cmd_cancel, {88, 24, 65, 25}, "Cancel"},
+        {config->cmd_apply, {168, 24, 65, 25}, "Apply"},
+        {config->chk_min, {240, 128, 249, 17}, "Minimize Winplay on Startup"},
+        {config->Label1, {288, 40, 193, 17}, ""},
+        {config->lbltxt[1], {312, 20, 132, 13}, ""},
+        {config->lbltxt[0], {312, 8, 111, 13}, "Tunewell 1,1"},
+        {config->Text1, {288, 64, 193, 33}, ""},
+        {config->chk_ststupin, {240, 104, 153, 17}, "Statup in SystemTray"},
+        {config->chk_hide, {240, 152, 249, 17}, "Hide Winplay When Playing"},
+        {config->picIcon, {232, 16, 41, 49}, ""},
+    };
+    for (const Place& p : places) {
+        EXPECT_EQ(p.widget->geometry(), p.at) << p.widget->objectName().toStdString();
+        QString caption;
+        if (auto* b = qobject_cast<QPushButton*>(p.widget))
+            caption = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(p.widget))
+            caption = g->title();
+        else if (auto* c = qobject_cast<WrappingCheckBox*>(p.widget))
+            caption = c->text();
+        else if (auto* l = qobject_cast<QLabel*>(p.widget))
+            caption = l->text();
+        if (!p.caption.isEmpty())
+            EXPECT_EQ(caption, p.caption) << p.widget->objectName().toStdString();
+    }
+    EXPECT_TRUE(config->lbltxt[0]->font().bold());
+    EXPECT_FALSE(config->lbltxt[1]->font().bold());
+    EXPECT_TRUE(config->lbltxt[1]->text().contains(QStringLiteral("The Tunewell developers")));
+    EXPECT_FALSE(config->Text1->isEnabled());
+    EXPECT_EQ(config->Text1->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(config->Text1->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
+    EXPECT_TRUE(config->picIcon->hasScaledContents());
+    EXPECT_FALSE(config->picIcon->pixmap().isNull());
+
+    // Every caption is wholly visible in its box, both of Check1's included.
+    for (QLabel* label : {config->Label1, config->lbltxt[0], config->lbltxt[1], config->Check1->label(),
+                          config->chk_play->label(), config->chk_min->label(), config->chk_ststupin->label()})
+        EXPECT_TRUE(platform::textFitsBox(label)) << label->text().toStdString();
+    config->Check1->click();
+    EXPECT_TRUE(platform::textFitsBox(config->Check1->label()));
+    for (QWidget* w : {static_cast<QWidget*>(config->txt_location), static_cast<QWidget*>(config->txt_m3u),
+                       static_cast<QWidget*>(config->Text1)})
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+}
+
+} // namespace

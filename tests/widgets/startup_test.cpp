@@ -1,0 +1,393 @@
+// Start-up through the real main window: what the store holds decides what is
+// shown, what is stored afterwards and what the controls hold.
+#include "app/frmmain.h"
+#include "app/tray.h"
+#include "platform/doubles/process_double.h"
+#include "platform/doubles/recording_services.h"
+#include "settings/frmconfig.h"
+#include "support/store.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+using Store = std::map<QString, QString>;
+
+const QString kLocationMessage = QStringLiteral("You must set your Mp3 player Location.");
+const QString kAskCaption = QStringLiteral(
+    "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
+const QString kPlayCaption = QStringLiteral("Allow Mp3 list to be played if left clicked on icon in system tray");
+
+Store validStore(Store changes = {})
+{
+    Store store = {{"Location", "/opt/player/bin/play"}, {"Leftclick", "0"}, {"m3u_to_play", "/music/list.m3u"},
+                   {"autoplay", "0"},  {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}};
+    for (const auto& [key, value] : changes)
+        store[key] = value;
+    return store;
+}
+
+const Store kDefaults = {{"Location", ""},  {"Leftclick", "0"},  {"m3u_to_play", ""}, {"autoplay", "0"},
+                         {"Startup", "0"}, {"Startupsys", "1"}, {"starthide", "0"}};
+
+struct Controls {
+    QString location;
+    int check1, play, min, ststupin, hide;
+    QString m3u;
+};
+
+struct StartupCase {
+    const char* name;
+    std::optional<Store> store; // nothing: no store at all
+    bool trayAvailable;
+    bool locationMessage;
+    Store storeAfter;
+    bool mainShown, okVisible, iconAdded, applyEnabled;
+    Controls controls;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class Startup : public ::testing::TestWithParam<StartupCase> {
+protected:
+    void SetUp() override
+    {
+        testsupport::clearStore();
+        app::TrayIconData = {};
+    }
+    void TearDown() override
+    {
+        testsupport::clearStore();
+        app::TrayIconData = {};
+    }
+    platform::RecordingMessageBoxes boxes;
+    platform::RecordingTrayService tray;
+    platform::RecordingFileDialogs dialogs;
+    platform::RecordingProcessStarter processes;
+};
+
+TEST_P(Startup, FromStoreToWindows)
+{
+    const StartupCase& c = GetParam();
+    if (c.store)
+        testsupport::writeStore(*c.store);
+    tray.available = c.trayAvailable;
+
+    frmmain window;
+    frmconfig& config = *window.config();
+
+    ASSERT_EQ(boxes.shown.size(), c.locationMessage ? 1u : 0u);
+    if (c.locationMessage) {
+        EXPECT_EQ(boxes.shown[0].text, kLocationMessage);
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("songdock"));
+    }
+    EXPECT_EQ(testsupport::readStore(), c.storeAfter);
+    EXPECT_EQ(window.isVisible(), c.mainShown);
+    EXPECT_FALSE(config.isVisible());
+    EXPECT_EQ(!window.cmd_ok->isHidden(), c.okVisible);
+    EXPECT_EQ(tray.iconsShown, c.iconAdded ? 1 : 0);
+    EXPECT_EQ(window.trayIconAdded(), c.iconAdded);
+    EXPECT_EQ(config.cmd_apply->isEnabled(), c.applyEnabled);
+
+    EXPECT_EQ(config.txt_location->text(), c.controls.location);
+    EXPECT_EQ(config.Check1->value(), c.controls.check1);
+    EXPECT_EQ(config.chk_play->value(), c.controls.play);
+    EXPECT_EQ(config.chk_min->value(), c.controls.min);
+    EXPECT_EQ(config.chk_ststupin->value(), c.controls.ststupin);
+    EXPECT_EQ(config.chk_hide->value(), c.controls.hide);
+    EXPECT_EQ(config.txt_m3u->text(), c.controls.m3u);
+    // Check1's caption and the three controls it governs follow its value.
+    EXPECT_EQ(config.Check1->text(), c.controls.check1 == 1 ? kPlayCaption : kAskCaption);
+    EXPECT_EQ(config.txt_m3u->isEnabled(), c.controls.check1 == 1);
+    EXPECT_EQ(config.cmd_locatemp3->isEnabled(), c.controls.check1 == 1);
+    EXPECT_TRUE(processes.starts.empty()); // no autoplay in these cases
+}
+
+const QString kDefaultLocation = QStringLiteral("C:\\winplay3\\winplay3.exe");
+const QString kDesignLocation = QStringLiteral("C:\\WINPLAY3\\WINPLAY3.EXE");
+
+INSTANTIATE_TEST_SUITE_P(Table, Startup, ::testing::Values(
+    // First start: no location, "Leftclick" fails, the seven defaults are stored.
+    StartupCase{"empty store", std::nullopt, true, true, kDefaults, true, false, false, false,
+                {kDefaultLocation, 0, 0, 1, 1, 0, ""}},
+    // Second start: the defaults send it to the tray; the location is still missing.
+    StartupCase{"defaults stored", kDefaults, true, true, kDefaults, false, true, true, false,
+                {kDefaultLocation, 0, 0, 0, 1, 0, ""}},
+    StartupCase{"window mode", validStore(), true, false, validStore(), true, false, false, false,
+                {"/opt/player/bin/play", 0, 0, 0, 0, 0, "/music/list.m3u"}},
+    StartupCase{"tray mode", validStore({{"Startupsys", "1"}}), true, false, validStore({{"Startupsys", "1"}}),
+                false, true, true, false, {"/opt/player/bin/play", 0, 0, 0, 1, 0, "/music/list.m3u"}},
+    // No notification area: the window is the only way in, so it shows, without Ok.
+    StartupCase{"tray mode without a tray", validStore({{"Startupsys", "1"}}), false, false,
+                validStore({{"Startupsys", "1"}}), true, false, false, false,
+                {"/opt/player/bin/play", 0, 0, 0, 1, 0, "/music/list.m3u"}},
+    StartupCase{"play the stored list", validStore({{"Leftclick", "1"}}), true, false,
+                validStore({{"Leftclick", "1"}}), true, false, false, false,
+                {"/opt/player/bin/play", 1, 0, 0, 0, 0, "/music/list.m3u"}},
+    // A stored "starthide" of 1 clears "Minimize Winplay" whatever "Startup" holds.
+    StartupCase{"starthide wins over Startup", validStore({{"Startup", "1"}, {"starthide", "1"}}), true, false,
+                validStore({{"Startup", "1"}, {"starthide", "1"}}), true, false, false, false,
+                {"/opt/player/bin/play", 0, 0, 0, 0, 1, "/music/list.m3u"}},
+    // 2 greys the box and counts as not set: no tray.
+    StartupCase{"greyed Startupsys", validStore({{"Startupsys", "2"}}), true, false,
+                validStore({{"Startupsys", "2"}}), true, false, false, false,
+                {"/opt/player/bin/play", 0, 0, 0, 2, 0, "/music/list.m3u"}},
+    StartupCase{"blanks and zeros convert", validStore({{"Leftclick", " 01 "}}), true, false,
+                validStore({{"Leftclick", " 01 "}}), true, false, false, false,
+                {"/opt/player/bin/play", 1, 0, 0, 0, 0, "/music/list.m3u"}},
+    // A broken check-box key resets only itself; the location and the rest survive.
+    StartupCase{"a word in Leftclick", validStore({{"Leftclick", "yes"}}), true, false,
+                validStore({{"Leftclick", "0"}}), true, false, false, false,
+                {"/opt/player/bin/play", 0, 0, 1, 1, 0, ""}},
+    // Filling stops at the first failure: controls after it keep their design values,
+    // and Apply is left as the click handlers that did run left it.
+    StartupCase{"autoplay out of range", validStore({{"Leftclick", "1"}, {"autoplay", "3"}, {"Startupsys", "1"}}),
+                true, false, validStore({{"Leftclick", "1"}, {"autoplay", "0"}, {"Startupsys", "1"}}), true, false,
+                false, true, {"/opt/player/bin/play", 1, 0, 1, 1, 0, "/music/list.m3u"}},
+    StartupCase{"missing starthide", [] { Store s = validStore(); s.erase("starthide"); return s; }(), true, false,
+                validStore(), true, false, false, true, {"/opt/player/bin/play", 0, 0, 0, 0, 0, "/music/list.m3u"}},
+    StartupCase{"location with blanks", validStore({{"Location", "/opt/My Player/play it"}}), true, false,
+                validStore({{"Location", "/opt/My Player/play it"}}), true, false, false, false,
+                {"/opt/My Player/play it", 0, 0, 0, 0, 0, "/music/list.m3u"}}));
+
+class StartupFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::clearStore();
+        app::TrayIconData = {};
+    }
+    void TearDown() override
+    {
+        testsupport::clearStore();
+        app::TrayIconData = {};
+    }
+    platform::RecordingMessageBoxes boxes;
+    platform::RecordingTrayService tray;
+    platform::RecordingFileDialogs dialogs;
+    platform::RecordingProcessStarter processes;
+};
+
+// Whatever the store file holds, start-up takes the defaults path and goes on.
+TEST_F(StartupFixture, UnreadableStoreTakesTheDefaultsPath)
+{
+    const QByteArray garbage[] = {QByteArray("\x00\x01\x02\xff garbage \x00", 14), QByteArray("[Mp3 Player\n==\n")};
+    for (const QByteArray& bytes : garbage) {
+        boxes.shown.clear();
+        testsupport::writeStoreFile(bytes);
+        frmmain window;
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.cmd_ok->isHidden());
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown[0].text, kLocationMessage);
+    }
+}
+
+TEST_F(StartupFixture, DefaultsThatCannotBeSavedAreReportedOnceNamingTheFile)
+{
+    testsupport::clearStore();
+    QDir().mkpath(testsupport::storePath()); // a folder where the file should be
+    frmmain window;
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, kLocationMessage);
+    EXPECT_TRUE(boxes.shown[1].text.contains(testsupport::storePath())) << boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(StartupFixture, AutoplayStartsThePlayerAloneThenWithTheStoredList)
+{
+    // The stand-in judges the program as the real starter would, so it must exist.
+    testsupport::writeStore(validStore({{"Location", "/usr/bin/true"}, {"Leftclick", "1"}, {"autoplay", "1"}}));
+    frmmain window;
+    ASSERT_EQ(processes.starts.size(), 2u);
+    EXPECT_EQ(processes.starts[0].program, QStringLiteral("/usr/bin/true"));
+    EXPECT_TRUE(processes.starts[0].arguments.isEmpty());
+    EXPECT_EQ(processes.starts[1].arguments, QStringList{QStringLiteral("/music/list.m3u")});
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(StartupFixture, OkHidesTheWindowAndTheRightButtonBringsItBack)
+{
+    testsupport::writeStore(validStore({{"Startupsys", "1"}}));
+    frmmain window;
+    ASSERT_FALSE(window.isVisible());
+    window.trayNotification(platform::kMouseMove, platform::kRightButtonDown);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.cmd_ok->isVisible());
+    window.cmd_ok->click();
+    EXPECT_FALSE(window.isVisible());
+    // Releases, double clicks and passing over do nothing.
+    for (int code : {512, 514, 515, 517, 518, 519})
+        window.trayNotification(platform::kMouseMove, code);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(processes.starts.empty());
+    // Only the tray's own message counts.
+    window.trayNotification(513, platform::kRightButtonDown);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// The tray's left click may wait in a dialog; a click arriving meanwhile is ignored.
+TEST_F(StartupFixture, NotificationsDuringAnotherAreIgnored)
+{
+    testsupport::writeStore(validStore({{"Startupsys", "1"}}));
+    frmmain window;
+    class ReenteringDialogs final : public platform::FileDialogs {
+    public:
+        frmmain* window = nullptr;
+        int shown = 0;
+        QString choose(const platform::FileDialogRequest&) override
+        {
+            ++shown;
+            window->trayNotification(platform::kMouseMove, platform::kLeftButtonDown);
+            window->trayNotification(platform::kMouseMove, platform::kRightButtonDown);
+            return {};
+        }
+    } reentering;
+    reentering.window = &window;
+    platform::setFileDialogs(&reentering);
+    window.trayNotification(platform::kMouseMove, platform::kLeftButtonDown);
+    EXPECT_EQ(reentering.shown, 1);
+    EXPECT_FALSE(window.isVisible());
+    // Cleared again afterwards: the next click works.
+    window.trayNotification(platform::kMouseMove, platform::kLeftButtonDown);
+    EXPECT_EQ(reentering.shown, 2);
+    platform::setFileDialogs(&dialogs);
+}
+
+TEST_F(StartupFixture, ConfigureHidesTheMainWindowAndShowsTheConfiguration)
+{
+    testsupport::writeStore(validStore());
+    frmmain window;
+    window.cmd_config->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.config()->isVisible());
+}
+
+TEST_F(StartupFixture, ExitRemovesTheIconAndEndsTheProgram)
+{
+    testsupport::writeStore(validStore({{"Startupsys", "1"}}));
+    frmmain window;
+    ASSERT_EQ(tray.iconsShown, 1);
+    window.trayNotification(platform::kMouseMove, platform::kRightButtonDown);
+    window.cmd_config->click();
+    QSignalSpy ending(&window, &frmmain::programEnding);
+    window.cmd_quite->click();
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_EQ(tray.iconsShown, 0);
+    EXPECT_EQ(tray.calls.back().operation, platform::kTrayDelete);
+    EXPECT_FALSE(window.isVisible());
+    // The configuration window goes without its handlers: nothing written, no question.
+    EXPECT_FALSE(window.config()->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(StartupFixture, ExitWithoutAnIconRemovesNothingAndEnds)
+{
+    testsupport::writeStore(validStore());
+    frmmain window;
+    QSignalSpy ending(&window, &frmmain::programEnding);
+    window.cmd_quite->click();
+    EXPECT_EQ(ending.count(), 1);
+    ASSERT_EQ(tray.calls.size(), 1u);
+    EXPECT_EQ(tray.calls[0].operation, platform::kTrayDelete);
+    EXPECT_EQ(tray.calls[0].data.cbSize, 0u); // the record was never filled
+}
+
+TEST_F(StartupFixture, ClosedByTheSystemHidesWhileTheIconRemains)
+{
+    testsupport::writeStore(validStore({{"Startupsys", "1"}}));
+    frmmain window;
+    window.trayNotification(platform::kMouseMove, platform::kRightButtonDown);
+    QSignalSpy ending(&window, &frmmain::programEnding);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ending.count(), 0);
+    EXPECT_EQ(tray.iconsShown, 1);
+    window.trayNotification(platform::kMouseMove, platform::kRightButtonDown);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(StartupFixture, ClosedByTheSystemWithoutAnIconEndsTheProgram)
+{
+    testsupport::writeStore(validStore());
+    frmmain window;
+    QSignalSpy ending(&window, &frmmain::programEnding);
+    window.close();
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(StartupFixture, MainWindowLayout)
+{
+    testsupport::writeStore(validStore());
+    frmmain window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tunewell"));
+    EXPECT_EQ(window.size(), QSize(289, 311));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window.windowIcon().isNull());
+
+    struct Place {
+        const char* name;
+        QString caption;
+        QRect at;
+        bool enabled;
+        QWidget* parent;
+    };
+    QWidget* f = window.f;
+    const Place places[] = {
+        {"cmd_first", "First", {240, 24, 41, 25}, false, f},   {"CMD_UP", "Up", {240, 56, 41, 25}, false, &window},
+        {"cmd_down", "Down", {240, 88, 41, 25}, false, f},     {"cmd_last", "Last", {240, 120, 41, 25}, false, f},
+        {"cmd_add", "Add", {8, 160, 65, 25}, true, f},         {"cmd_delete", "Delete", {88, 160, 65, 25}, false, f},
+        {"cmd_play", "Play", {168, 160, 65, 25}, false, f},    {"cmd_Random", "Random", {8, 192, 65, 25}, false, f},
+        {"cmd_save", "Save As..", {88, 192, 65, 25}, false, f}, {"cmd_load", "Load", {168, 192, 65, 25}, true, f},
+        {"cmd_player", "Play List", {8, 224, 65, 25}, true, f}, {"cmd_find", "Find", {88, 224, 65, 25}, true, f},
+        {"cmd_config", "Configure", {8, 280, 65, 25}, true, &window},
+        {"cmd_ok", "Ok", {88, 280, 65, 25}, true, &window},
+        {"cmd_quite", "Exit", {168, 280, 65, 25}, true, &window},
+    };
+    for (const Place& p : places) {
+        auto* button = window.findChild<QPushButton*>(QLatin1String(p.name));
+        ASSERT_NE(button, nullptr) << p.name;
+        EXPECT_EQ(button->text(), p.caption) << p.name;
+        EXPECT_EQ(button->geometry(), p.at) << p.name;
+        EXPECT_EQ(button->isEnabled(), p.enabled) << p.name;
+        EXPECT_EQ(button->parentWidget(), p.parent) << p.name;
+        EXPECT_FALSE(button->autoDefault()) << p.name;
+        EXPECT_FALSE(button->isDefault()) << p.name;
+    }
+    EXPECT_EQ(window.f->geometry(), QRect(0, 0, 289, 257));
+    EXPECT_EQ(window.lst_mp3->geometry(), QRect(8, 16, 225, 134));
+    EXPECT_TRUE(window.List2->isHidden());
+    EXPECT_FALSE(window.lst_mp3->accessibleName().isEmpty());
+
+    // Tab order as laid out, across the frame and the window.
+    const QStringList order = {"lst_mp3",   "cmd_delete", "cmd_add",    "cmd_Random", "cmd_play", "cmd_save",
+                               "cmd_load",  "List1",      "cmd_ok",     "cmd_config", "cmd_quite", "cmd_find",
+                               "cmd_player", "CMD_UP",    "cmd_down",   "List2",      "cmd_first", "cmd_last"};
+    QStringList seen;
+    QWidget* w = window.lst_mp3;
+    do {
+        if (order.contains(w->objectName()) && !seen.contains(w->objectName()))
+            seen << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != window.lst_mp3);
+    EXPECT_EQ(seen, order);
+}
+
+} // namespace
