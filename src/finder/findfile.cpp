@@ -1,1 +1,577 @@
 #include "findfile.h"
+
+#include "platform/desktop.h"
+#include "platform/messagebox.h"
+#include "platform/twips.h"
+
+#include <QAbstractListModel>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+
+using platform::twipsRect;
+using platform::twipsToPixels;
+
+namespace finder {
+
+// The results list's entries, kept as the bytes of their paths.
+class ResultsModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+            return QFile::decodeName(m_entries[static_cast<size_t>(index.row())]);
+        return {};
+    }
+    const QByteArray& at(int row) const { return m_entries[static_cast<size_t>(row)]; }
+    const std::vector<QByteArray>& entries() const { return m_entries; }
+
+    void append(std::vector<QByteArray>& more)
+    {
+        if (more.empty())
+            return;
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+        m_entries.insert(m_entries.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        endInsertRows();
+        more.clear();
+    }
+    void clear()
+    {
+        beginResetModel();
+        m_entries.clear();
+        endResetModel();
+    }
+
+private:
+    std::vector<QByteArray> m_entries;
+};
+
+} // namespace finder
+
+namespace {
+
+const QString kSearchCaption = QStringLiteral("&Search");
+const QString kResetCaption = QStringLiteral("&Reset");
+const QColor kBackColour(0xC0, 0xC0, 0xC0); // &H00C0C0C0
+const QColor kForeColour(0x80, 0x00, 0x00); // &H00000080: blue, green, red
+constexpr int kFlushIntervalMs = 50;
+constexpr int kSkippedNamed = 5;
+
+QFont classicFont(bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+void paintBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(at);
+    button->setFont(classicFont(false));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, kBackColour);
+    button->setPalette(palette);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect at)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    label->setGeometry(at);
+    return label;
+}
+
+QWidget* makePage(QWidget* parent, const char* name, QRect at)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(QLatin1String(name));
+    page->setGeometry(at);
+    return page;
+}
+
+// The number as text with one space in front when it is not negative.
+QString countText(double value)
+{
+    const QString digits = QString::number(static_cast<qint64>(value));
+    return value >= 0 ? QLatin1Char(' ') + digits : digits;
+}
+
+} // namespace
+
+FindFile::FindFile(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("FindFile"));
+    buildLayout();
+    Form_Load();
+}
+
+FindFile::~FindFile()
+{
+    // A walk still on the stack must not touch a window that is gone.
+    m_searchActive = false;
+    m_programEnding = true;
+}
+
+void FindFile::buildLayout()
+{
+    setWindowTitle(QStringLiteral("Find Mp3s"));
+    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(twipsToPixels(4665), twipsToPixels(3555));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackColour);
+    palette.setColor(QPalette::WindowText, kForeColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(classicFont(true));
+
+    cmdSearch = makeButton(this, "cmdSearch", kSearchCaption, twipsRect(120, 3000, 975, 495));
+
+    Picture1 = makePage(this, "Picture1", twipsRect(120, 0, 4335, 2775));
+    lblCriteria = makeLabel(Picture1, "lblCriteria", QStringLiteral("Search &Criteria:"), twipsRect(840, 120, 1335, 255));
+    txtSearchSpec = new finder::PatternBox(QStringLiteral("*.MP3"), Picture1);
+    txtSearchSpec->setObjectName(QStringLiteral("txtSearchSpec"));
+    txtSearchSpec->setAccessibleName(QStringLiteral("Search Criteria"));
+    txtSearchSpec->setGeometry(twipsRect(2280, 120, 1575, 285));
+    filList = new finder::FileList(Picture1);
+    filList->setObjectName(QStringLiteral("filList"));
+    filList->setAccessibleName(QStringLiteral("Files"));
+    filList->setGeometry(twipsRect(120, 480, 2055, 2010));
+    filList->hide();
+    dirList = new finder::DirList(Picture1);
+    dirList->setObjectName(QStringLiteral("dirList"));
+    dirList->setAccessibleName(QStringLiteral("Folders"));
+    dirList->setGeometry(twipsRect(240, 840, 3975, 1605));
+    drvList = new finder::DriveList(Picture1);
+    drvList->setObjectName(QStringLiteral("drvList"));
+    drvList->setAccessibleName(QStringLiteral("Drives"));
+    drvList->setGeometry(twipsRect(1320, 480, 2655, 315));
+    lblCriteria->setBuddy(txtSearchSpec);
+
+    Picture2 = makePage(this, "Picture2", twipsRect(240, 120, 4455, 2895));
+    lblfound = makeLabel(Picture2, "lblfound", QStringLiteral("&Files Found:"), twipsRect(120, 120, 1095, 255));
+    lblCount = makeLabel(Picture2, "lblCount", QStringLiteral("0"), twipsRect(-960, 0, 1095, 255));
+    m_results = new finder::ResultsModel(this);
+    lstFoundFiles = new QListView(Picture2);
+    lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
+    lstFoundFiles->setAccessibleName(QStringLiteral("Files Found"));
+    lstFoundFiles->setGeometry(twipsRect(120, 480, 4095, 2205));
+    lstFoundFiles->setModel(m_results);
+    lstFoundFiles->setUniformItemSizes(true);
+    lstFoundFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFoundFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lblfound->setBuddy(lstFoundFiles);
+    Picture2->hide();
+
+    cmd_add = makeButton(this, "cmd_add", QStringLiteral("Add"), twipsRect(1200, 3000, 975, 495));
+    cmd_addall = makeButton(this, "cmd_addall", QStringLiteral("Add All"), twipsRect(2280, 3000, 975, 495));
+    cmd_exit = makeButton(this, "cmd_exit", QStringLiteral("Exit"), twipsRect(3360, 3000, 975, 495));
+    cmd_add->setEnabled(false);
+    cmd_addall->setEnabled(false);
+
+    // Tab indexes 0-13; pages and labels take no focus, the file list is never shown.
+    QWidget* previous = nullptr;
+    for (QWidget* widget : std::initializer_list<QWidget*>{cmdSearch, txtSearchSpec, filList, dirList, drvList,
+                                                           lstFoundFiles, cmd_add, cmd_addall, cmd_exit}) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+
+    // Where the window starts: the working directory, on its volume.
+    const QByteArray start = QFile::encodeName(platform::currentDirectory());
+    if (!dirList->setPath(start))
+        dirList->setPath("/");
+    drvList->setDrive(dirList->path());
+    filList->setPattern(txtSearchSpec->text());
+    filList->setListing(dirList->path(), dirList->listing());
+
+    connect(cmdSearch, &QPushButton::clicked, this, &FindFile::cmdSearch_Click);
+    connect(cmd_add, &QPushButton::clicked, this, &FindFile::cmd_add_Click);
+    connect(cmd_addall, &QPushButton::clicked, this, &FindFile::cmd_addall_Click);
+    connect(cmd_exit, &QPushButton::clicked, this, &FindFile::cmd_exit_Click);
+    connect(drvList, &finder::DriveList::changed, this, &FindFile::drvList_Change);
+    connect(dirList, &finder::DirList::changed, this, &FindFile::dirList_Change);
+    connect(dirList, &finder::DirList::lostFocus, this, &FindFile::dirList_LostFocus);
+    connect(txtSearchSpec, &QLineEdit::textChanged, this, &FindFile::txtSearchSpec_Change);
+    connect(txtSearchSpec, &finder::PatternBox::gotFocus, this, &FindFile::txtSearchSpec_GotFocus);
+    connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::currentChanged, this, &FindFile::lstFoundFiles_Click);
+    connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindFile::lstFoundFiles_Click);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+void FindFile::Form_Load()
+{
+    move(twipsToPixels(3630), twipsToPixels(1710));
+    CenterForm(this);
+    const QColor back = palette().color(QPalette::Window);
+    const int innerWidth = width();
+
+    Picture2->move(0, 0);
+    Picture2->resize(innerWidth, Picture2->height());
+    paintBackground(Picture2, back);
+    for (QLabel* label : {lblCount, lblCriteria, lblfound})
+        paintBackground(label, back);
+    Picture1->move(0, 0);
+    Picture1->resize(innerWidth, Picture1->height());
+    paintBackground(Picture1, back);
+}
+
+void FindFile::Form_Unload()
+{
+    // Closed by the window manager: the playlist lives in the main window, so
+    // this only hides the finder, exactly as Exit does.
+    cmd_exit_Click();
+}
+
+void FindFile::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Form_Unload();
+}
+
+void FindFile::setVisible(bool visible)
+{
+    const bool wasVisible = isVisible();
+    QWidget::setVisible(visible);
+    if (wasVisible && !visible)
+        emit finderHidden();
+}
+
+void FindFile::cmd_exit_Click() { hide(); }
+
+void FindFile::drvList_Change()
+{
+    if (m_inDriveChange)
+        return;
+    const QByteArray drive = drvList->drive();
+    // Like a drive letter, a volume opens at the directory already current on it.
+    const QByteArray target = drvList->volumeOf(dirList->path()) == drive ? dirList->path() : drive;
+    if (dirList->setPath(target))
+        return;
+    // A volume that cannot be opened: the list goes back to the one still shown.
+    m_inDriveChange = true;
+    drvList->setDrive(dirList->path());
+    m_inDriveChange = false;
+}
+
+void FindFile::dirList_Change() { filList->setListing(dirList->path(), dirList->listing()); }
+
+void FindFile::dirList_LostFocus()
+{
+    const QByteArray highlighted = dirList->list(dirList->listIndex());
+    if (highlighted.isEmpty() || highlighted == dirList->path())
+        return;
+    // One that cannot be opened leaves the list where it was, without a word.
+    if (!dirList->setPath(highlighted))
+        dirList->setListIndex(-1);
+}
+
+void FindFile::txtSearchSpec_Change() { filList->setPattern(txtSearchSpec->text()); }
+
+void FindFile::txtSearchSpec_GotFocus() { txtSearchSpec->setSelection(0, static_cast<int>(txtSearchSpec->text().size())); }
+
+// ---------------------------------------------------------------------------
+// The search
+
+void FindFile::cmdSearch_Click()
+{
+    // One walk at a time: a press while one runs is ignored.
+    if (m_walking)
+        return;
+
+    if (cmdSearch->text() == kResetCaption) {
+        ClearSearch();
+        txtSearchSpec->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    const QByteArray highlighted = dirList->list(dirList->listIndex());
+    if (highlighted != dirList->path()) {
+        finder::ReadFailure failure;
+        if (!dirList->setPath(highlighted, &failure)) {
+            dirList->setListIndex(-1);
+            platform::messageBoxes().information(
+                this, QStringLiteral("%1 cannot be opened: %2").arg(QFile::decodeName(highlighted), failure.reason));
+        }
+        return;
+    }
+
+    Picture2->move(0, 0);
+    Picture1->hide();
+    Picture2->show();
+    filList->setPattern(txtSearchSpec->text());
+
+    m_walking = true;
+    m_skippedCount = 0;
+    m_firstSkipped.clear();
+    m_lineBreakNames = 0;
+    m_pseudoDevices = finder::pseudoFileSystemDevices();
+    m_sinceFlush.invalidate();
+
+    QPointer<FindFile> self(this);
+    const bool stoppedEarly = SearchDirTree(dirList->path(), {});
+    if (!self)
+        return;
+    m_walking = false;
+    flushResults();
+
+    filList->setListing(dirList->path(), dirList->listing());
+    cmdSearch->setText(kResetCaption);
+    // Hidden meanwhile (Exit): the focus waits for the next showing.
+    if (isVisible() && !m_programEnding)
+        cmdSearch->setFocus(Qt::OtherFocusReason);
+    cmd_addall->setEnabled(resultCount() > 0);
+    if (!m_programEnding)
+        reportSkipped(stoppedEarly);
+    emit searchFinished();
+}
+
+bool FindFile::SearchDirTree(const QByteArray& startDir, const QByteArray& returnDir)
+{
+    // The tree is walked with a stack of its own rather than by recursion, so
+    // depth costs heap, not call stack. Each level keeps the listing it read on
+    // entry; going back up to it reads nothing again.
+    struct Level {
+        QByteArray path;
+        finder::Listing listing;
+        size_t next; // subdirectories still to enter, taken from the last one down
+    };
+    std::vector<Level> levels;
+    QPointer<FindFile> self(this);
+
+    // Enters a directory already read: the lists move to it, then events run.
+    // False when the walk has to stop.
+    const auto enter = [&](const QByteArray& path, finder::Listing listing) {
+        m_searchActive = true;
+        m_lineBreakNames += listing->lineBreakSubdirs;
+        dirList->setListing(path, listing);
+        levels.push_back({path, listing, listing->subdirs.size()});
+        emit directoryEntered(path);
+        flushIfDue();
+        platform::processPendingEvents();
+        if (!self)
+            return false;
+        return m_searchActive && !m_programEnding;
+    };
+    const auto readable = [&](const QByteArray& path, finder::LinkPolicy links) -> finder::Listing {
+        finder::ReadFailure failure;
+        finder::Listing listing = finder::readDirectory(path, links, &failure);
+        if (!listing) {
+            if (!failure.vanished())
+                noteSkipped(path, failure);
+            return nullptr;
+        }
+        if (m_pseudoDevices.count(listing->device))
+            return nullptr; // /proc, /sys and the like hold no music
+        return listing;
+    };
+
+    finder::Listing first = readable(startDir, finder::LinkPolicy::Follow);
+    if (!first)
+        return false;
+    if (!enter(startDir, first))
+        return true;
+
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next > 0) {
+            --level.next;
+            const QByteArray child = finder::joinPath(level.path, level.listing->subdirs[level.next]);
+            // Only real directories are entered: one replaced by a link since
+            // it was listed is refused here.
+            finder::Listing listing = readable(child, finder::LinkPolicy::DoNotFollow);
+            if (listing && !enter(child, listing))
+                return true;
+            continue;
+        }
+        // The whole subtree is listed; now this directory's own files.
+        if (!listFiles(level.path))
+            return true; // the list is full; the lists stay where the walk stopped
+        levels.pop_back();
+        if (!levels.empty())
+            dirList->setListing(levels.back().path, levels.back().listing);
+    }
+    if (!returnDir.isEmpty())
+        dirList->setPath(returnDir);
+    return false;
+}
+
+bool FindFile::listFiles(const QByteArray& directory)
+{
+    m_lineBreakNames += filList->lineBreakMatches();
+    const int count = filList->listCount();
+    if (count == 0)
+        return true;
+    const QByteArray prefix = directory.endsWith('/') ? directory : directory + '/';
+    for (int i = 0; i < count; ++i) {
+        if (m_results->rowCount() + static_cast<int>(m_pending.size()) >= kMaxResults) {
+            flushResults();
+            if (!m_programEnding)
+                platform::messageBoxes().information(this, QStringLiteral("You've filled the list box. Abandoning search..."));
+            return false;
+        }
+        m_pending.push_back(prefix + filList->list(i));
+    }
+    return true;
+}
+
+void FindFile::flushIfDue()
+{
+    if (m_pending.empty())
+        return;
+    if (m_sinceFlush.isValid() && m_sinceFlush.elapsed() < kFlushIntervalMs)
+        return;
+    flushResults();
+}
+
+void FindFile::flushResults()
+{
+    m_sinceFlush.start();
+    if (m_pending.empty())
+        return;
+    // The caption is the counter: its value plus what was found since.
+    const double counted = lblCount->text().toDouble() + static_cast<double>(m_pending.size());
+    m_results->append(m_pending);
+    lblCount->setText(countText(counted));
+}
+
+void FindFile::noteSkipped(const QByteArray& path, const finder::ReadFailure& failure)
+{
+    ++m_skippedCount;
+    if (static_cast<int>(m_firstSkipped.size()) < kSkippedNamed)
+        m_firstSkipped.push_back({path, failure.reason});
+}
+
+void FindFile::reportSkipped(bool /*stoppedEarly*/)
+{
+    if (m_skippedCount == 0 && m_lineBreakNames == 0)
+        return;
+    QStringList lines;
+    if (m_skippedCount > 0) {
+        lines << (m_skippedCount == 1
+                      ? QStringLiteral("1 folder could not be read and was skipped:")
+                      : QStringLiteral("%1 folders could not be read and were skipped:").arg(m_skippedCount));
+        for (const Skipped& skipped : m_firstSkipped)
+            lines << QStringLiteral("%1 (%2)").arg(QFile::decodeName(skipped.path), skipped.reason);
+        if (m_skippedCount > kSkippedNamed)
+            lines << QStringLiteral("and %1 more.").arg(m_skippedCount - kSkippedNamed);
+    }
+    if (m_lineBreakNames > 0) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << (m_lineBreakNames == 1
+                      ? QStringLiteral("1 name holding a line break was left out: a playlist line cannot hold it.")
+                      : QStringLiteral("%1 names holding a line break were left out: a playlist line cannot hold them.")
+                            .arg(m_lineBreakNames));
+    }
+    platform::messageBoxes().information(isVisible() ? this : parentWidget(), lines.join(QLatin1Char('\n')));
+}
+
+void FindFile::ClearSearch()
+{
+    m_clearing = true;
+    m_pending.clear();
+    m_results->clear();
+    m_clearing = false;
+    lblCount->setText(QStringLiteral("0"));
+    m_searchActive = false;
+    Picture2->hide();
+    cmdSearch->setText(kSearchCaption);
+    Picture1->show();
+    dirList->setPath(QFile::encodeName(platform::currentDirectory()));
+    drvList->setDrive(dirList->path());
+}
+
+void FindFile::stopForProgramEnd()
+{
+    m_programEnding = true;
+    m_searchActive = false;
+}
+
+// ---------------------------------------------------------------------------
+// Adding found files
+
+std::vector<QByteArray> FindFile::results()
+{
+    flushResults();
+    return m_results->entries();
+}
+
+int FindFile::resultCount()
+{
+    flushResults();
+    return m_results->rowCount();
+}
+
+QByteArray FindFile::currentResultText()
+{
+    const QModelIndex current = lstFoundFiles->currentIndex();
+    if (!current.isValid() || !lstFoundFiles->selectionModel()->isSelected(current))
+        return {};
+    return m_results->at(current.row());
+}
+
+void FindFile::lstFoundFiles_Click()
+{
+    // Emptying the list is no click: Add keeps its state.
+    if (m_clearing)
+        return;
+    cmd_add->setEnabled(!currentResultText().isEmpty());
+}
+
+void FindFile::cmd_add_Click()
+{
+    flushResults();
+    const QByteArray text = currentResultText();
+    if (text.isEmpty() || !m_sink)
+        return;
+    m_sink({text});
+}
+
+void FindFile::cmd_addall_Click()
+{
+    flushResults();
+    const int count = m_results->rowCount();
+    if (count == 0 || !m_sink)
+        return;
+    // All or nothing: past the playlist's capacity nothing is appended.
+    // A copy: a message shown while appending lets events run.
+    const std::vector<QByteArray> entries = m_results->entries();
+    if (!m_sink(entries))
+        return;
+    lstFoundFiles->setCurrentIndex(m_results->index(count - 1));
+}

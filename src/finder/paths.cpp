@@ -1,0 +1,191 @@
+#include "paths.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace finder {
+
+namespace {
+
+inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+bool holdsLineBreak(const char* name) { return std::strpbrk(name, "\r\n") != nullptr; }
+
+// Closes the directory stream however the read ends.
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+} // namespace
+
+bool nameLess(const QByteArray& a, const QByteArray& b)
+{
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.constData());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char fa = fold(pa[i]);
+        const unsigned char fb = fold(pb[i]);
+        if (fa != fb)
+            return fa < fb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+void sortNames(std::vector<QByteArray>& names) { std::sort(names.begin(), names.end(), nameLess); }
+
+QByteArray joinPath(const QByteArray& directory, const QByteArray& name)
+{
+    QByteArray path;
+    path.reserve(directory.size() + 1 + name.size());
+    path.append(directory);
+    if (!directory.endsWith('/'))
+        path.append('/');
+    path.append(name);
+    return path;
+}
+
+QByteArray normalizedPath(const QByteArray& path)
+{
+    QByteArray result = path;
+    while (result.size() > 1 && result.endsWith('/'))
+        result.chop(1);
+    return result;
+}
+
+bool isPseudoFileSystem(const QByteArray& type)
+{
+    static const char* const kTypes[] = {
+        "proc",       "sysfs",     "devtmpfs", "devpts",     "cgroup",      "cgroup2",  "debugfs",
+        "tracefs",    "securityfs", "pstore",  "bpf",        "configfs",    "mqueue",   "hugetlbfs",
+        "fusectl",    "binfmt_misc", "autofs", "efivarfs",   "selinuxfs",   "nsfs",     "rpc_pipefs",
+        "nfsd",
+    };
+    for (const char* known : kTypes) {
+        if (type == known)
+            return true;
+    }
+    return false;
+}
+
+std::set<dev_t> pseudoFileSystemDevices()
+{
+    // Each line: id parent major:minor root mountpoint options [optional...] - type source super
+    std::set<dev_t> devices;
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return devices;
+    const QByteArray all = mounts.readAll();
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 7)
+            continue;
+        const qsizetype dash = fields.indexOf(QByteArray("-"));
+        if (dash < 0 || dash + 1 >= fields.size())
+            continue;
+        if (!isPseudoFileSystem(fields.at(dash + 1)))
+            continue;
+        const QList<QByteArray> numbers = fields.at(2).split(':');
+        bool okMajor = false;
+        bool okMinor = false;
+        const unsigned major = numbers.value(0).toUInt(&okMajor);
+        const unsigned minor = numbers.value(1).toUInt(&okMinor);
+        if (okMajor && okMinor)
+            devices.insert(makedev(major, minor));
+    }
+    return devices;
+}
+
+bool ReadFailure::vanished() const { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
+Listing readDirectory(const QByteArray& path, LinkPolicy links, ReadFailure* failure)
+{
+    const auto fail = [failure](int error) -> Listing {
+        if (failure) {
+            failure->error = error;
+            failure->reason = qt_error_string(error);
+        }
+        return nullptr;
+    };
+
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    if (links == LinkPolicy::DoNotFollow)
+        flags |= O_NOFOLLOW;
+    const int fd = ::open(path.constData(), flags);
+    if (fd < 0)
+        return fail(errno);
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+
+    auto listing = std::make_shared<DirectoryListing>();
+    struct stat self {};
+    if (::fstat(fd, &self) == 0)
+        listing->device = self.st_dev;
+
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                return fail(errno);
+            break;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.')
+            continue; // hidden, and "." and ".."
+
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat st {};
+            // A link counts as what it points to, except that directories
+            // reached through a link are never entered.
+            if (type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone since it was listed
+            if (type == DT_UNKNOWN && S_ISLNK(st.st_mode))
+                type = DT_LNK;
+            if (type == DT_LNK) {
+                if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                    continue; // dangling, or not a regular file
+                type = DT_REG;
+            } else if (S_ISDIR(st.st_mode)) {
+                type = DT_DIR;
+            } else if (S_ISREG(st.st_mode)) {
+                type = DT_REG;
+            } else {
+                continue;
+            }
+        }
+
+        if (type == DT_DIR) {
+            if (holdsLineBreak(name))
+                ++listing->lineBreakSubdirs;
+            else
+                listing->subdirs.emplace_back(name);
+        } else if (type == DT_REG) {
+            if (holdsLineBreak(name))
+                listing->lineBreakFiles.emplace_back(name);
+            else
+                listing->files.emplace_back(name);
+        }
+        // FIFOs, sockets and devices are never listed.
+    }
+    sortNames(listing->subdirs);
+    sortNames(listing->files);
+    return listing;
+}
+
+} // namespace finder
