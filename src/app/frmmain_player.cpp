@@ -78,8 +78,7 @@ void frmmain::MinimizePlayer()
     // Give the player a moment to open its window.
     for (int i = 0; i < 5; ++i)
         platform::processPendingEvents();
-    // PENDING: the keystroke service is not linked yet.
-    struct NoKeys { bool activateWindow(const QString&) { return false; } bool sendKeys(const QString&) { return false; } } keys;
+    platform::WindowKeystrokes& keys = platform::windowKeystrokes();
     if (!keys.activateWindow(kPlayerWindowTitle))
         return;
     // Alt opens the window menu, Left and Down reach its Minimize entry, n picks it.
