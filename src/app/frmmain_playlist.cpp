@@ -1,22 +1,380 @@
-// Placeholder until the playlist editor lands.
+// The playlist and its editing buttons: Add, Delete, the selection rules, the
+// four moves, Random, Save As.. and Load.
+//
+// lst_mp3 shows a model of its own; List2, the cover list, shows a second one
+// whose entries share their bytes with the first; the work list List1 is a
+// plain sequence in memory (the List1 widget stays empty and hidden). The
+// current entry is the selected row of lst_mp3, and only the user's clicks and
+// keys, or the operations below, change it.
 #include "frmmain.h"
 
-struct frmmain::PlaylistState {};
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "playlist/buttons.h"
+#include "playlist/drops.h"
+#include "playlist/m3u.h"
+#include "playlist/playlistmodel.h"
+#include "playlist/playlistview.h"
+#include "playlist/reorder.h"
+#include "playlist/shuffle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSaveFile>
+
+using playlist::ButtonStates;
+using playlist::Entries;
+using playlist::PlaylistModel;
+
+namespace {
+
+const QString kMp3Filter = QStringLiteral("MP3 Files (*.mp3) | *.mp3");
+const QString kM3uFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u");
+
+QString number(qsizetype n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
+
+QString capacityMessage(qsizetype wouldHold)
+{
+    return QStringLiteral("Nothing was added: the playlist would hold %1 entries, "
+                          "and a playlist holds at most %2.")
+        .arg(number(wouldHold), number(playlist::kMaxEntries));
+}
+
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+struct frmmain::PlaylistState {
+    PlaylistModel* entries = nullptr; // lst_mp3
+    PlaylistModel* cover = nullptr;   // List2
+    Entries work;                     // List1, empty between operations
+    int current = -1;
+    bool quiet = false; // the program itself is changing lst_mp3's selection
+
+    ButtonStates buttons(const frmmain& w) const
+    {
+        ButtonStates s;
+        s.save = w.cmd_save->isEnabled();
+        s.random = w.cmd_Random->isEnabled();
+        s.remove = w.cmd_delete->isEnabled();
+        s.play = w.cmd_play->isEnabled();
+        s.upFirst = w.cmd_first->isEnabled();
+        s.downLast = w.cmd_down->isEnabled();
+        return s;
+    }
+
+    void setButtons(frmmain& w, const ButtonStates& s) const
+    {
+        w.cmd_save->setEnabled(s.save);
+        w.cmd_Random->setEnabled(s.random);
+        w.cmd_delete->setEnabled(s.remove);
+        w.cmd_play->setEnabled(s.play);
+        w.cmd_first->setEnabled(s.upFirst);
+        w.CMD_UP->setEnabled(s.upFirst);
+        w.cmd_down->setEnabled(s.downLast);
+        w.cmd_last->setEnabled(s.downLast);
+    }
+
+    template <class Change>
+    void changeButtons(frmmain& w, Change change)
+    {
+        ButtonStates s = buttons(w);
+        change(s);
+        setButtons(w, s);
+    }
+
+    // Makes row current without running the selection rules; the caller has
+    // already settled the buttons.
+    void select(frmmain& w, int row)
+    {
+        quiet = true;
+        QItemSelectionModel* model = w.lst_mp3->selectionModel();
+        const QModelIndex index = entries->index(row);
+        model->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        w.lst_mp3->scrollTo(index);
+        quiet = false;
+        current = row;
+    }
+
+    // Leaves no entry current, before rows go, so that Qt moves no selection
+    // onto a neighbour.
+    void clearCurrent(frmmain& w)
+    {
+        quiet = true;
+        w.lst_mp3->selectionModel()->clear();
+        quiet = false;
+        current = -1;
+    }
+
+    void selectionChanged(frmmain& w)
+    {
+        if (quiet)
+            return;
+        const QModelIndexList rows = w.lst_mp3->selectionModel()->selectedRows();
+        if (rows.isEmpty()) {
+            // A click beside the rows or a Ctrl+click would leave a single
+            // selection list with nothing selected; the entry stays current.
+            if (current >= 0 && current < entries->count())
+                select(w, current);
+            return;
+        }
+        const int row = rows.constFirst().row();
+        if (row == current)
+            return;
+        current = row;
+        w.lst_mp3_Click();
+    }
+
+    bool fits(frmmain& w, qsizetype adding)
+    {
+        const qsizetype wouldHold = entries->count() + adding;
+        if (wouldHold <= playlist::kMaxEntries)
+            return true;
+        platform::messageBoxes().information(&w, capacityMessage(wouldHold));
+        return false;
+    }
+
+    // Every new entry goes to lst_mp3 and then to List2.
+    void append(const Entries& added)
+    {
+        entries->append(added);
+        cover->append(added);
+    }
+
+    // Empties lst_mp3 and fills it with the new order, leaving nothing current.
+    void rebuild(frmmain& w, Entries order)
+    {
+        clearCurrent(w);
+        work = std::move(order);
+        entries->replace(std::move(work));
+        work.clear();
+    }
+
+    void move(frmmain& w, playlist::Move how)
+    {
+        auto moved = playlist::reorder(entries->entries(), how, current);
+        if (!moved)
+            return;
+        const bool hadFocus = w.lst_mp3->hasFocus();
+        // The cover list stands in while the playlist is rebuilt.
+        w.List2->show();
+        w.lst_mp3->hide();
+        rebuild(w, std::move(moved->order));
+        changeButtons(w, [&](ButtonStates& s) { playlist::applyWalk(s, moved->walk); });
+        w.lst_mp3->show();
+        w.List2->hide();
+        if (hadFocus)
+            w.lst_mp3->setFocus(Qt::OtherFocusReason);
+    }
+
+    void dropped(frmmain& w, const QList<QUrl>& urls)
+    {
+        const playlist::DroppedEntries drop = playlist::entriesFromDrop(urls);
+        if (fits(w, static_cast<qsizetype>(drop.entries.size()))) {
+            append(drop.entries);
+            if (drop.skipped > 0) {
+                platform::messageBoxes().information(
+                    &w, drop.skipped == 1
+                            ? QStringLiteral("1 dropped item was skipped: only local files whose names "
+                                             "hold no line break can be added.")
+                            : QStringLiteral("%1 dropped items were skipped: only local files whose names "
+                                             "hold no line break can be added.")
+                                  .arg(number(drop.skipped)));
+            }
+        }
+        changeButtons(w, playlist::applyAddOrLoad);
+    }
+};
+
 void frmmain::PlaylistStateDeleter::operator()(PlaylistState* state) const { delete state; }
 
-void frmmain::setupPlaylist() { m_playlist.reset(new PlaylistState); }
-void frmmain::cmd_add_Click() {}
-void frmmain::cmd_delete_Click() {}
-void frmmain::lst_mp3_Click() {}
-void frmmain::cmd_first_Click() {}
-void frmmain::CMD_UP_Click() {}
-void frmmain::cmd_down_Click() {}
-void frmmain::cmd_last_Click() {}
-void frmmain::cmd_Random_Click() {}
-void frmmain::cmd_save_Click() {}
-void frmmain::cmd_load_Click() {}
-int frmmain::playlistCount() const { return 0; }
-int frmmain::currentIndex() const { return -1; }
-QByteArray frmmain::currentText() const { return {}; }
-std::vector<QByteArray> frmmain::playlistEntries() const { return {}; }
-bool frmmain::appendEntries(const std::vector<QByteArray>&) { return false; }
+void frmmain::setupPlaylist()
+{
+    m_playlist.reset(new PlaylistState);
+    PlaylistState& state = *m_playlist;
+    // Parented to the window after the views, so the views go first.
+    state.entries = new PlaylistModel(this);
+    state.cover = new PlaylistModel(this);
+
+    // lst_mp3 becomes a view of our own kind, in the same place and tab position.
+    QListView* plain = lst_mp3;
+    auto* view = new playlist::PlaylistView(plain->parentWidget());
+    view->setObjectName(plain->objectName());
+    view->setAccessibleName(plain->accessibleName());
+    view->setGeometry(plain->geometry());
+    view->stackUnder(plain);
+    QWidget* before = plain->previousInFocusChain();
+    delete plain;
+    if (before && before != view)
+        setTabOrder(before, view);
+    lst_mp3 = view;
+    lst_mp3->setModel(state.entries);
+
+    playlist::PlaylistView::makeFastAndPassive(List2);
+    List2->setModel(state.cover);
+
+    connect(lst_mp3->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_playlist->selectionChanged(*this); });
+    connect(view, &playlist::PlaylistView::filesDropped, this,
+            [this](const QList<QUrl>& urls) { m_playlist->dropped(*this, urls); });
+
+    connect(cmd_add, &QPushButton::clicked, this, &frmmain::cmd_add_Click);
+    connect(cmd_delete, &QPushButton::clicked, this, &frmmain::cmd_delete_Click);
+    connect(cmd_first, &QPushButton::clicked, this, &frmmain::cmd_first_Click);
+    connect(CMD_UP, &QPushButton::clicked, this, &frmmain::CMD_UP_Click);
+    connect(cmd_down, &QPushButton::clicked, this, &frmmain::cmd_down_Click);
+    connect(cmd_last, &QPushButton::clicked, this, &frmmain::cmd_last_Click);
+    connect(cmd_Random, &QPushButton::clicked, this, &frmmain::cmd_Random_Click);
+    connect(cmd_save, &QPushButton::clicked, this, &frmmain::cmd_save_Click);
+    connect(cmd_load, &QPushButton::clicked, this, &frmmain::cmd_load_Click);
+}
+
+void frmmain::cmd_add_Click()
+{
+    PlaylistState& state = *m_playlist;
+    const QString path = ShowFileDialog(this, kMp3Filter, 1);
+    if (!path.isEmpty() && state.fits(*this, 1))
+        state.append({QFile::encodeName(path)});
+    state.changeButtons(*this, playlist::applyAddOrLoad);
+}
+
+void frmmain::cmd_delete_Click()
+{
+    PlaylistState& state = *m_playlist;
+    if (!currentText().isEmpty()) {
+        const int index = state.current;
+        state.clearCurrent(*this);
+        // The cover list loses the entry at the same index, which after a move
+        // may be another one; nothing reads it.
+        state.cover->removeAt(index);
+        state.entries->removeAt(index);
+    }
+    state.changeButtons(*this, playlist::applyDelete);
+}
+
+void frmmain::lst_mp3_Click()
+{
+    PlaylistState& state = *m_playlist;
+    state.changeButtons(*this, [&](ButtonStates& s) {
+        playlist::applySelection(s, state.current, state.entries->count(), currentText().isEmpty());
+    });
+}
+
+void frmmain::cmd_first_Click() { m_playlist->move(*this, playlist::Move::First); }
+void frmmain::CMD_UP_Click() { m_playlist->move(*this, playlist::Move::Up); }
+void frmmain::cmd_down_Click() { m_playlist->move(*this, playlist::Move::Down); }
+void frmmain::cmd_last_Click() { m_playlist->move(*this, playlist::Move::Last); }
+
+void frmmain::cmd_Random_Click()
+{
+    PlaylistState& state = *m_playlist;
+    // A generator seeded anew at every click.
+    const playlist::UniformSource source = playlist::newUniformSource();
+    playlist::Shuffled shuffled = playlist::shuffle(state.entries->entries(), source);
+    state.rebuild(*this, std::move(shuffled.order));
+    state.changeButtons(*this, [&](ButtonStates& s) {
+        playlist::applyWalk(s, shuffled.walk);
+        playlist::applyShuffled(s);
+    });
+}
+
+void frmmain::cmd_save_Click()
+{
+    PlaylistState& state = *m_playlist;
+    const QString path = ShowFileDialog(this, kM3uFilter, 2);
+    if (path.isEmpty())
+        return;
+
+    // The old file stays whole until the new one is complete.
+    QSaveFile file(path);
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        saved = playlist::writeM3u(file, state.entries->entries());
+        if (!saved)
+            file.cancelWriting();
+        saved = file.commit() && saved;
+    }
+    if (!saved) {
+        // Nothing was saved, so Save As.. stays on and nothing else changes.
+        platform::messageBoxes().information(this, QStringLiteral("The playlist was not saved: %1 could not be written (%2).")
+                                                        .arg(shownPath(path), file.errorString()));
+        return;
+    }
+
+    // Saving makes every entry current in turn and leaves the last one current.
+    const Entries& entries = state.entries->entries();
+    playlist::WalkOutcome walk;
+    if (!entries.empty()) {
+        walk.lastIndex = static_cast<int>(entries.size()) - 1;
+        walk.countAtLast = static_cast<int>(entries.size());
+        walk.lastEmpty = entries.back().isEmpty();
+        walk.anyEmpty = std::any_of(entries.begin(), entries.end(), [](const QByteArray& e) { return e.isEmpty(); });
+        state.select(*this, walk.lastIndex);
+    }
+    state.changeButtons(*this, [&](ButtonStates& s) {
+        playlist::applyWalk(s, walk);
+        playlist::applySaved(s);
+    });
+}
+
+void frmmain::cmd_load_Click()
+{
+    PlaylistState& state = *m_playlist;
+    const QString path = ShowFileDialog(this, kM3uFilter, 1);
+    if (!path.isEmpty()) {
+        // The whole file is read and split before the playlist is touched.
+        QFile file(path);
+        playlist::M3uRead read;
+        if (!file.open(QIODevice::ReadOnly)) {
+            read.status = playlist::M3uRead::Status::ReadFailed;
+            read.error = file.errorString();
+        } else {
+            read = playlist::readM3u(file);
+            file.close();
+        }
+        switch (read.status) {
+        case playlist::M3uRead::Status::Ok:
+            state.clearCurrent(*this);
+            state.cover->replace(read.entries);
+            state.entries->replace(std::move(read.entries));
+            break;
+        case playlist::M3uRead::Status::ReadFailed:
+            platform::messageBoxes().information(
+                this, QStringLiteral("The playlist was not loaded: %1 could not be read (%2).").arg(shownPath(path), read.error));
+            break;
+        case playlist::M3uRead::Status::TooManyLines:
+            platform::messageBoxes().information(
+                this, QStringLiteral("The playlist was not loaded: %1 holds more than %2 lines, "
+                                     "and a playlist holds at most %2 entries.")
+                          .arg(shownPath(path), number(playlist::kMaxEntries)));
+            break;
+        }
+    }
+    state.changeButtons(*this, playlist::applyAddOrLoad);
+}
+
+int frmmain::playlistCount() const { return m_playlist->entries->count(); }
+
+int frmmain::currentIndex() const { return m_playlist->current; }
+
+QByteArray frmmain::currentText() const
+{
+    const PlaylistState& state = *m_playlist;
+    if (state.current < 0 || state.current >= state.entries->count())
+        return {};
+    return state.entries->at(state.current);
+}
+
+std::vector<QByteArray> frmmain::playlistEntries() const { return m_playlist->entries->entries(); }
+
+bool frmmain::appendEntries(const std::vector<QByteArray>& entries)
+{
+    PlaylistState& state = *m_playlist;
+    if (!state.fits(*this, static_cast<qsizetype>(entries.size())))
+        return false;
+    state.append(entries);
+    return true;
+}

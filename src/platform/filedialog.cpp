@@ -1,28 +1,114 @@
 #include "filedialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QStringList>
+
+#include <vector>
 
 namespace platform {
 namespace {
 
-// Turns "desc|pattern|desc|pattern" into Qt name filters "desc (pattern)".
-QStringList nameFilters(const QString& filter)
+struct FilterPair {
+    QString description; // shown as the caller wrote it
+    QStringList patterns; // blanks around the bar dropped
+};
+
+// "desc|pattern|desc|pattern": the blanks that callers put around the bar
+// belong to neither the description's meaning nor the pattern.
+std::vector<FilterPair> filterPairs(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        result << parts[i] + QStringLiteral(" (") + parts[i + 1].trimmed() + QLatin1Char(')');
-    return result;
+    std::vector<FilterPair> pairs;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        FilterPair pair;
+        pair.description = parts[i];
+        pair.patterns = parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+        if (!pair.patterns.isEmpty())
+            pairs.push_back(pair);
+    }
+    return pairs;
 }
+
+bool isExePattern(const QString& pattern) { return pattern.compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0; }
+
+bool wantsPrograms(const FilterPair& pair)
+{
+    return std::any_of(pair.patterns.begin(), pair.patterns.end(), isExePattern);
+}
+
+// Qt name filter: the description, then the patterns in parentheses. The
+// dialog is told to hide the parenthesised part, so the description shows as
+// it stands. A filter for programs lets every file through to the proxy below,
+// which keeps the programs among them.
+QString nameFilter(const FilterPair& pair)
+{
+    QStringList patterns = pair.patterns;
+    if (wantsPrograms(pair))
+        patterns << QStringLiteral("*");
+    return pair.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+// On Linux a player is seldom called *.exe: where the filter asks for *.exe the
+// open dialog also lists every file the user may run (besides folders).
+class ProgramsProxy final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void usePatterns(const QStringList& patterns, bool programs)
+    {
+        m_programs = programs;
+        m_patterns.clear();
+        for (const QString& pattern : patterns) {
+            if (pattern == QLatin1String("*"))
+                continue;
+            m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                             QRegularExpression::CaseInsensitiveOption);
+        }
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (!m_programs)
+            return true;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        if (files->isDir(index))
+            return true;
+        const QString name = files->fileName(index);
+        for (const QRegularExpression& pattern : m_patterns)
+            if (pattern.match(name).hasMatch())
+                return true;
+        return files->fileInfo(index).isExecutable();
+    }
+
+private:
+    bool m_programs = false;
+    QList<QRegularExpression> m_patterns;
+};
 
 class QtFileDialogs final : public FileDialogs {
 public:
     QString choose(const FileDialogRequest& request) override
     {
+        const std::vector<FilterPair> pairs = filterPairs(request.filter);
+        QStringList filters;
+        for (const FilterPair& pair : pairs)
+            filters << nameFilter(pair);
+
         QFileDialog dialog(request.window, request.title);
+        dialog.setObjectName(QStringLiteral("CMDialog1"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setNameFilters(nameFilters(request.filter));
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        // Users of the original platform expect SONG.MP3 to match "*.mp3".
+        dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
         if (request.kind == FileDialogKind::Save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
@@ -30,6 +116,25 @@ public:
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
         }
+
+        const bool programs = request.kind == FileDialogKind::Open
+            && std::any_of(pairs.begin(), pairs.end(), wantsPrograms);
+        ProgramsProxy* proxy = nullptr;
+        if (programs) {
+            proxy = new ProgramsProxy(&dialog);
+            dialog.setProxyModel(proxy);
+            const auto follow = [proxy, pairs, filters](const QString& chosen) {
+                const qsizetype at = filters.indexOf(chosen);
+                if (at >= 0)
+                    proxy->usePatterns(pairs[static_cast<size_t>(at)].patterns, wantsPrograms(pairs[static_cast<size_t>(at)]));
+            };
+            QObject::connect(&dialog, &QFileDialog::filterSelected, proxy, follow);
+            if (!pairs.empty())
+                follow(filters.constFirst());
+        }
+
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
         dialog.selectFile(QString());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};

@@ -1,0 +1,133 @@
+#include "m3u.h"
+
+#include <QIODevice>
+
+namespace playlist {
+namespace {
+
+// Splits bytes into lines as they come, chunk by chunk, keeping a CR that
+// ended one chunk from turning the next chunk's leading LF into a line.
+class LineSplitter {
+public:
+    explicit LineSplitter(int maxLines) : m_maxLines(maxLines) {}
+
+    // False once line maxLines + 1 begins.
+    bool feed(const char* data, qsizetype size)
+    {
+        const char* p = data;
+        const char* end = data + size;
+        if (m_afterCR && p < end) {
+            m_afterCR = false;
+            if (*p == '\n')
+                ++p;
+        }
+        while (p < end) {
+            if (!m_lineOpen) {
+                if (static_cast<qsizetype>(m_entries.size()) >= m_maxLines)
+                    return false;
+                m_lineOpen = true;
+            }
+            const char* stop = p;
+            while (stop < end && *stop != '\r' && *stop != '\n')
+                ++stop;
+            if (stop == end) {
+                m_partial.append(p, stop - p);
+                return true;
+            }
+            if (m_partial.isEmpty()) {
+                m_entries.emplace_back(p, stop - p);
+            } else {
+                m_partial.append(p, stop - p);
+                m_entries.push_back(std::move(m_partial));
+                m_partial = QByteArray();
+            }
+            m_lineOpen = false;
+            p = stop + 1;
+            if (*stop == '\r') {
+                if (p == end)
+                    m_afterCR = true;
+                else if (*p == '\n')
+                    ++p;
+            }
+        }
+        return true;
+    }
+
+    Entries finish()
+    {
+        // A last line without a terminator counts.
+        if (m_lineOpen)
+            m_entries.push_back(std::move(m_partial));
+        m_lineOpen = false;
+        return std::move(m_entries);
+    }
+
+private:
+    int m_maxLines;
+    Entries m_entries;
+    QByteArray m_partial;
+    bool m_lineOpen = false;
+    bool m_afterCR = false;
+};
+
+} // namespace
+
+M3uRead readM3u(QIODevice& device, int maxLines)
+{
+    M3uRead result;
+    LineSplitter splitter(maxLines);
+    QByteArray chunk(qsizetype(1) << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = device.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            result.status = M3uRead::Status::ReadFailed;
+            result.error = device.errorString();
+            return result;
+        }
+        if (got == 0)
+            break;
+        if (!splitter.feed(chunk.constData(), static_cast<qsizetype>(got))) {
+            result.status = M3uRead::Status::TooManyLines;
+            return result;
+        }
+    }
+    result.entries = splitter.finish();
+    return result;
+}
+
+M3uRead splitM3u(const QByteArray& bytes, int maxLines)
+{
+    M3uRead result;
+    LineSplitter splitter(maxLines);
+    if (!splitter.feed(bytes.constData(), bytes.size())) {
+        result.status = M3uRead::Status::TooManyLines;
+        return result;
+    }
+    result.entries = splitter.finish();
+    return result;
+}
+
+QByteArray m3uBytes(const Entries& entries)
+{
+    qsizetype size = 0;
+    for (const Entry& entry : entries)
+        if (!entry.isEmpty())
+            size += entry.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const Entry& entry : entries) {
+        if (entry.isEmpty())
+            continue;
+        bytes.append(entry);
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
+
+bool writeM3u(QIODevice& device, const Entries& entries)
+{
+    const QByteArray bytes = m3uBytes(entries);
+    return device.write(bytes) == bytes.size();
+}
+
+} // namespace playlist

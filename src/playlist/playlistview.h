@@ -1,0 +1,29 @@
+#pragma once
+// The list box lst_mp3: a QListView that stays fast at 32,767 rows, takes
+// files dropped from a file manager, and never makes an entry current by itself.
+#include <QList>
+#include <QListView>
+#include <QUrl>
+
+namespace playlist {
+
+class PlaylistView final : public QListView {
+    Q_OBJECT
+public:
+    explicit PlaylistView(QWidget* parent = nullptr);
+
+    // Sets up a plain list (the cover list) for the same speed, without
+    // selection or editing.
+    static void makeFastAndPassive(QListView* view);
+
+signals:
+    void filesDropped(const QList<QUrl>& urls);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+} // namespace playlist

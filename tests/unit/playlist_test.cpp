@@ -1,0 +1,528 @@
+// The playlist's rules without a window: the M3U line rules, the enabling
+// table, the four moves and the shuffle.
+#include "playlist/buttons.h"
+#include "playlist/drops.h"
+#include "playlist/m3u.h"
+#include "playlist/reorder.h"
+#include "playlist/shuffle.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+
+using namespace playlist;
+
+namespace {
+
+Entries E(std::initializer_list<const char*> texts)
+{
+    Entries out;
+    for (const char* t : texts)
+        out.emplace_back(t);
+    return out;
+}
+
+QByteArray B(const char* data, size_t size) { return QByteArray(data, static_cast<qsizetype>(size)); }
+
+// ---- M3U reading -------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    Entries entries;
+};
+
+std::vector<ReadCase> readCases()
+{
+    return {
+        {"empty file", "", {}},
+        {"CR LF", "a\r\nb\r\n", E({"a", "b"})},
+        {"CR alone", "a\rb\r", E({"a", "b"})},
+        {"LF alone", "a\nb\n", E({"a", "b"})},
+        {"mixed", "a\r\nb\rc\nd", E({"a", "b", "c", "d"})},
+        {"LF CR is two ends", "a\n\rb", E({"a", "", "b"})},
+        {"no final terminator", "a\r\nb", E({"a", "b"})},
+        {"two final terminators", "a\r\n\r\n", E({"a", ""})},
+        {"one terminator only", "\r\n", E({""})},
+        {"blank lines between", "a\r\n\r\n\nb\r\n", E({"a", "", "", "b"})},
+        {"hash lines are entries", "#EXTM3U\r\n#EXTINF:1,x\r\n/m/x.mp3\r\n", E({"#EXTM3U", "#EXTINF:1,x", "/m/x.mp3"})},
+        {"no trimming, tabs kept", " a \t\r\n\tb\r\n", E({" a \t", "\tb"})},
+        {"NUL bytes kept", B("a\0b\r\n\0\r\n", 8), {B("a\0b", 3), B("\0", 1)}},
+        {"invalid UTF-8 kept", "/m/\xff\xfe\xc3.mp3\r\n", E({"/m/\xff\xfe\xc3.mp3"})},
+        {"only a CR", "\r", E({""})},
+    };
+}
+
+class M3uRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(M3uRead, SplitsLinesAsTheRuleSays)
+{
+    const ReadCase& c = GetParam();
+    const auto inMemory = splitM3u(c.file);
+    ASSERT_EQ(inMemory.status, playlist::M3uRead::Status::Ok);
+    EXPECT_EQ(inMemory.entries, c.entries);
+
+    QByteArray file = c.file;
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    const auto read = readM3u(buffer);
+    ASSERT_EQ(read.status, playlist::M3uRead::Status::Ok);
+    EXPECT_EQ(read.entries, c.entries);
+}
+
+TEST_P(M3uRead, WritingThenReadingKeepsEveryNonEmptyEntry)
+{
+    const ReadCase& c = GetParam();
+    Entries nonEmpty;
+    QByteArray expected;
+    for (const Entry& e : c.entries) {
+        if (e.isEmpty())
+            continue;
+        nonEmpty.push_back(e);
+        expected += e + "\r\n";
+    }
+    EXPECT_EQ(m3uBytes(c.entries), expected);
+    EXPECT_EQ(splitM3u(m3uBytes(c.entries)).entries, nonEmpty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, M3uRead, ::testing::ValuesIn(readCases()), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+});
+
+// A CR LF split across two reads is still one line end, wherever the split falls.
+TEST(M3uReadDevice, TerminatorSplitAcrossChunksIsOneLineEnd)
+{
+    QByteArray file;
+    const int lines = 30000; // a few chunks of 64 KiB
+    for (int i = 0; i < lines; ++i)
+        file += QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    const auto read = readM3u(buffer);
+    ASSERT_EQ(read.status, playlist::M3uRead::Status::Ok);
+    ASSERT_EQ(read.entries.size(), size_t(lines));
+    for (int i = 0; i < lines; ++i)
+        ASSERT_EQ(read.entries[size_t(i)], QByteArray::number(i)) << i;
+}
+
+TEST(M3uReadDevice, CapacityCountsLinesAndStopsWhenTheNextBegins)
+{
+    struct Case {
+        QByteArray file;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc\r\n", true},   // three lines, terminators included
+        {"a\r\nb\r\nc", true},       // three, the last unterminated
+        {"a\r\nb\r\nc\r\n\r\n", false}, // an empty fourth line
+        {"a\nb\nc\nd", false},
+        {"\r\n\r\n\r\n", true},
+        {"\r\n\r\n\r\n\n", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(splitM3u(c.file, 3).status == playlist::M3uRead::Status::Ok, c.fits) << c.file.toStdString();
+    }
+}
+
+TEST(M3uReadDevice, StopsReadingAtTheFirstLineTooMany)
+{
+    QByteArray file = QByteArray("x\n").repeated(kMaxEntries + 1) + QByteArray(4 << 20, 'y');
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readM3u(buffer).status, playlist::M3uRead::Status::TooManyLines);
+    EXPECT_LT(buffer.pos(), 1 << 20); // the 4 MiB tail was never read
+
+    QByteArray full = QByteArray("x\n").repeated(kMaxEntries);
+    QBuffer fits(&full);
+    ASSERT_TRUE(fits.open(QIODevice::ReadOnly));
+    const auto read = readM3u(fits);
+    EXPECT_EQ(read.status, playlist::M3uRead::Status::Ok);
+    EXPECT_EQ(read.entries.size(), size_t(kMaxEntries));
+}
+
+TEST(M3uReadDevice, UnreadableDeviceReportsFailure)
+{
+    QBuffer closed; // never opened: every read fails
+    const auto read = readM3u(closed);
+    EXPECT_EQ(read.status, playlist::M3uRead::Status::ReadFailed);
+    EXPECT_FALSE(read.error.isEmpty());
+}
+
+TEST(M3uWrite, EmptyEntriesLeftOutAndAnEmptyPlaylistWritesNothing)
+{
+    EXPECT_EQ(m3uBytes(E({"A", "", "B"})), QByteArray("A\r\nB\r\n"));
+    EXPECT_EQ(m3uBytes({}), QByteArray());
+    EXPECT_EQ(m3uBytes(E({""})), QByteArray());
+    EXPECT_EQ(m3uBytes(E({"/one"})), QByteArray("/one\r\n"));
+}
+
+// ---- the enabling table ----------------------------------------------------------
+
+ButtonStates states(bool save, bool random, bool remove, bool play, bool upFirst, bool downLast)
+{
+    return ButtonStates{save, random, remove, play, upFirst, downLast};
+}
+
+struct SelectionCase {
+    int index;
+    int count;
+    bool empty;
+    ButtonStates before;
+    ButtonStates after;
+};
+
+class SelectionRules : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(SelectionRules, FollowTheTable)
+{
+    const SelectionCase& c = GetParam();
+    ButtonStates s = c.before;
+    applySelection(s, c.index, c.count, c.empty);
+    EXPECT_EQ(s, c.after);
+}
+
+const ButtonStates kAllOn = states(true, true, true, true, true, true);
+const ButtonStates kAllOff = states(false, false, false, false, false, false);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SelectionRules,
+    ::testing::Values(
+        // text not "": Delete and Play on, Save As.. and Random untouched
+        SelectionCase{1, 3, false, kAllOff, states(false, false, true, true, true, true)},
+        SelectionCase{1, 3, false, kAllOn, kAllOn},
+        // text "": Save As.., Delete, Play off; Random untouched
+        SelectionCase{1, 3, true, kAllOn, states(false, true, false, false, true, true)},
+        // the first entry
+        SelectionCase{0, 3, false, kAllOn, states(true, true, true, true, false, true)},
+        // the last entry
+        SelectionCase{2, 3, false, kAllOff, states(false, false, true, true, true, false)},
+        // the only entry is first and last
+        SelectionCase{0, 1, false, kAllOn, states(true, true, true, true, false, false)},
+        SelectionCase{0, 1, true, kAllOn, states(false, true, false, false, false, false)}));
+
+TEST(ButtonRules, OperationsChangeOnlyTheirButtons)
+{
+    ButtonStates s = kAllOff;
+    applyAddOrLoad(s);
+    EXPECT_EQ(s, states(true, true, false, false, false, false));
+
+    s = states(false, false, true, true, true, true);
+    applyDelete(s);
+    EXPECT_EQ(s, states(true, false, false, true, true, true));
+
+    s = kAllOn;
+    applySaved(s);
+    EXPECT_EQ(s, states(false, true, true, true, true, true));
+
+    s = kAllOff;
+    applyShuffled(s);
+    EXPECT_EQ(s, states(true, false, false, false, false, false));
+}
+
+// ---- the moves -------------------------------------------------------------------
+
+// The walks as the buttons do them, one entry made current after another with
+// the selection rules run each time. The program takes a shortcut; this is
+// what it must come out equal to.
+struct LiteralList {
+    Entries items;
+    ButtonStates buttons;
+    Entries work;
+    void makeCurrent(int k)
+    {
+        applySelection(buttons, k, static_cast<int>(items.size()), items[size_t(k)].isEmpty());
+    }
+    void take(int k)
+    {
+        makeCurrent(k);
+        work.push_back(items[size_t(k)]);
+    }
+};
+
+LiteralList literalMove(const Entries& entries, Move move, int s, ButtonStates buttons)
+{
+    LiteralList list{entries, buttons, {}};
+    const int n = static_cast<int>(entries.size());
+    switch (move) {
+    case Move::First:
+        for (int i = 0; i < n; ++i) {
+            if (i == 0)
+                list.take(s);
+            list.makeCurrent(i);
+            if (i != s)
+                list.work.push_back(entries[size_t(i)]);
+        }
+        break;
+    case Move::Up:
+        for (int i = 0; i < n; ++i) {
+            list.makeCurrent(i);
+            if (i == s - 1) {
+                list.take(s);
+                list.take(i);
+            } else if (i != s) {
+                list.work.push_back(entries[size_t(i)]);
+            }
+        }
+        break;
+    case Move::Down:
+        for (int i = 0; i < n; ++i) {
+            list.makeCurrent(i);
+            if (i == s) {
+                list.take(s + 1);
+                list.take(s);
+                i = s + 1;
+                list.makeCurrent(i);
+            }
+            if (i != s + 1)
+                list.work.push_back(entries[size_t(i)]);
+        }
+        break;
+    case Move::Last:
+        for (int i = 0; i < n; ++i) {
+            if (i != s)
+                list.take(i);
+            if (i + 1 == n)
+                list.take(s);
+        }
+        break;
+    }
+    return list;
+}
+
+std::string show(const Entries& entries)
+{
+    std::string out;
+    for (const Entry& e : entries)
+        out += "[" + e.toStdString() + "]";
+    return out;
+}
+
+TEST(Reorder, TheFourMovesOfCInABCD)
+{
+    const Entries abcd = E({"A", "B", "C", "D"});
+    const std::pair<Move, Entries> cases[] = {
+        {Move::Up, E({"A", "C", "B", "D"})},
+        {Move::Down, E({"A", "B", "D", "C"})},
+        {Move::First, E({"C", "A", "B", "D"})},
+        {Move::Last, E({"A", "B", "D", "C"})},
+    };
+    for (const auto& [move, expected] : cases) {
+        const auto moved = reorder(abcd, move, 2);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->order, expected) << show(moved->order);
+    }
+}
+
+TEST(Reorder, TwoEntriesDownThenTheButtonsOfTheLastEntry)
+{
+    const auto moved = reorder(E({"A", "B"}), Move::Down, 0);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->order, E({"B", "A"}));
+    ButtonStates s = states(true, true, true, true, false, true);
+    applyWalk(s, moved->walk);
+    EXPECT_EQ(s, states(true, true, true, true, true, false)); // Up/First on, Down/Last off
+}
+
+TEST(Reorder, NothingWithoutACurrentNonEmptyEntryOrOffTheEnds)
+{
+    const Entries abc = E({"A", "", "C"});
+    EXPECT_FALSE(reorder(abc, Move::First, -1));
+    EXPECT_FALSE(reorder(abc, Move::First, 1)); // empty text
+    EXPECT_FALSE(reorder(abc, Move::Up, 0));
+    EXPECT_FALSE(reorder(abc, Move::Down, 2));
+    EXPECT_FALSE(reorder({}, Move::Last, 0));
+    EXPECT_FALSE(reorder(abc, Move::Last, 3));
+}
+
+TEST(Reorder, OneEntryKeepsItsPlace)
+{
+    for (Move move : {Move::First, Move::Last}) {
+        const auto moved = reorder(E({"A"}), move, 0);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->order, E({"A"}));
+        ButtonStates s = kAllOn;
+        applyWalk(s, moved->walk);
+        EXPECT_EQ(s, states(true, true, true, true, false, false));
+    }
+}
+
+// Every list of up to six entries over "", "A" and "B" (so empty and equal
+// texts), every current entry, every move, from several button states: the
+// order and the buttons come out as the literal walk leaves them.
+TEST(Reorder, EqualsTheLiteralWalkEverywhere)
+{
+    const char* alphabet[] = {"", "A", "B"};
+    const ButtonStates starts[] = {kAllOn, kAllOff, states(true, false, false, true, true, false)};
+    int compared = 0;
+    for (int n = 1; n <= 6; ++n) {
+        int combos = 1;
+        for (int i = 0; i < n; ++i)
+            combos *= 3;
+        for (int code = 0; code < combos; ++code) {
+            Entries entries;
+            for (int i = 0, c = code; i < n; ++i, c /= 3)
+                entries.emplace_back(alphabet[c % 3]);
+            for (int s = 0; s < n; ++s) {
+                for (Move move : {Move::First, Move::Up, Move::Down, Move::Last}) {
+                    const auto moved = reorder(entries, move, s);
+                    const bool applies = !entries[size_t(s)].isEmpty() && !(move == Move::Up && s == 0)
+                        && !(move == Move::Down && s == n - 1);
+                    ASSERT_EQ(bool(moved), applies) << show(entries) << " s=" << s;
+                    if (!applies)
+                        continue;
+                    for (const ButtonStates& start : starts) {
+                        const LiteralList literal = literalMove(entries, move, s, start);
+                        ButtonStates ours = start;
+                        applyWalk(ours, moved->walk);
+                        ASSERT_EQ(moved->order, literal.work) << show(entries) << " s=" << s << " move=" << int(move);
+                        ASSERT_EQ(ours, literal.buttons) << show(entries) << " s=" << s << " move=" << int(move);
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// ---- the shuffle -------------------------------------------------------------------
+
+UniformSource scripted(std::vector<double> values)
+{
+    auto shared = std::make_shared<std::vector<double>>(std::move(values));
+    auto at = std::make_shared<size_t>(0);
+    return [shared, at] { return (*shared)[(*at)++ % shared->size()]; };
+}
+
+UniformSource seeded(unsigned seed)
+{
+    auto engine = std::make_shared<std::mt19937_64>(seed);
+    return [engine] { return std::generate_canonical<double, 53>(*engine); };
+}
+
+// The Part's draw, removing from the middle of a list each time.
+LiteralList literalShuffle(const Entries& entries, const UniformSource& next, ButtonStates buttons)
+{
+    LiteralList list{entries, buttons, {}};
+    while (!list.items.empty()) {
+        const int c = static_cast<int>(list.items.size());
+        const int k = std::min(static_cast<int>(std::floor(c * next())), c - 1);
+        list.take(k);
+        list.items.erase(list.items.begin() + k);
+    }
+    applyShuffled(list.buttons);
+    return list;
+}
+
+TEST(Shuffle, EqualsTheLiteralDrawForTheSameNumbers)
+{
+    const ButtonStates starts[] = {kAllOn, kAllOff};
+    for (int n : {0, 1, 2, 3, 7, 50, 1000}) {
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            Entries entries;
+            for (int i = 0; i < n; ++i)
+                entries.emplace_back(i % 5 == 4 ? QByteArray() : QByteArray::number(i % 17));
+            for (const ButtonStates& start : starts) {
+                const LiteralList literal = literalShuffle(entries, seeded(seed), start);
+                const Shuffled ours = shuffle(entries, seeded(seed));
+                ButtonStates s = start;
+                applyWalk(s, ours.walk);
+                applyShuffled(s);
+                ASSERT_EQ(ours.order, literal.work) << "n=" << n << " seed=" << seed;
+                ASSERT_EQ(s, literal.buttons) << "n=" << n << " seed=" << seed;
+            }
+        }
+    }
+}
+
+TEST(Shuffle, ANumberJustBelowOneNeverPointsPastTheEnd)
+{
+    const double almostOne = std::nextafter(1.0, 0.0);
+    const std::vector<int> order = drawOrder(kMaxEntries, scripted({almostOne}));
+    ASSERT_EQ(order.size(), size_t(kMaxEntries));
+    // Always the last one left: the old order backwards.
+    for (int i = 0; i < kMaxEntries; ++i)
+        ASSERT_EQ(order[size_t(i)], kMaxEntries - 1 - i);
+    EXPECT_EQ(drawOrder(3, scripted({0.0})), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Shuffle, KeepsEveryEntryOnceEqualTextsIncluded)
+{
+    const Entries entries = E({"x", "x", "", "y", "x", ""});
+    Entries shuffled = shuffle(entries, seeded(7)).order;
+    Entries sortedBefore = entries;
+    std::sort(shuffled.begin(), shuffled.end());
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    EXPECT_EQ(shuffled, sortedBefore);
+}
+
+// Each of the 24 orders of four entries comes out equally often.
+TEST(Shuffle, AllOrdersOfFourEquallyLikely)
+{
+    const Entries abcd = E({"A", "B", "C", "D"});
+    const UniformSource source = seeded(20261222);
+    std::map<std::string, int> seen;
+    const int trials = 48000;
+    for (int t = 0; t < trials; ++t)
+        ++seen[show(shuffle(abcd, source).order)];
+    ASSERT_EQ(seen.size(), 24u);
+    const double expected = trials / 24.0;
+    double chiSquare = 0;
+    for (const auto& [order, count] : seen)
+        chiSquare += (count - expected) * (count - expected) / expected;
+    // 23 degrees of freedom; 49.73 is the 0.1 % point.
+    EXPECT_LT(chiSquare, 49.73);
+}
+
+TEST(Shuffle, FactoryGivesEachClickItsOwnGenerator)
+{
+    int made = 0;
+    {
+        ScopedSourceFactory fixed([&] {
+            ++made;
+            return scripted({0.5});
+        });
+        EXPECT_EQ(newUniformSource()(), 0.5);
+        newUniformSource();
+        EXPECT_EQ(made, 2);
+    }
+    const double r = newUniformSource()(); // the clock's again
+    EXPECT_GE(r, 0.0);
+    EXPECT_LT(r, 1.0);
+    EXPECT_EQ(made, 2);
+}
+
+// ---- drops ------------------------------------------------------------------------
+
+TEST(Drops, LocalFilesInOrderTheRestCountedAsSkipped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QList<QUrl> urls = {
+        QUrl::fromLocalFile(QStringLiteral("/music/b.mp3")),
+        QUrl::fromLocalFile(folder),
+        QUrl(QStringLiteral("https://example.org/a.mp3")),
+        QUrl::fromLocalFile(QStringLiteral("/music/line\nbreak.mp3")),
+        QUrl::fromLocalFile(QStringLiteral("/music/cr\rname.mp3")),
+        QUrl::fromLocalFile(QString::fromUtf8("/music/\xc3\xa9t\xc3\xa9.mp3")),
+        QUrl::fromLocalFile(QStringLiteral("/music/a.mp3")),
+    };
+    const DroppedEntries drop = entriesFromDrop(urls);
+    EXPECT_EQ(drop.entries, E({"/music/b.mp3", "/music/\xc3\xa9t\xc3\xa9.mp3", "/music/a.mp3"}));
+    EXPECT_EQ(drop.skipped, 4);
+}
+
+} // namespace
