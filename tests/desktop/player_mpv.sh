@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Debian's mpv as the player: Play hands it the temporary playlist, Play List a
+# saved one; mpv's own log shows both MP3 files played. The program and the
+# music live in folders whose names have blanks.
+set -euo pipefail
+source "$TUNEWELL_DESKTOP_LIB"
+
+tunewell=$1
+work=$TUNEWELL_TEST_DIR
+mpv=/usr/bin/mpv
+[ -x "$mpv" ] || dt_fail "$mpv is not installed"
+
+# The program's folder is where Play writes tmp.m3u.
+bin="$work/my bin"
+mkdir -p "$bin"
+cp "$tunewell" "$bin/tunewell"
+
+music="$work/music dir"
+mkdir -p "$music"
+for name in first second; do
+  espeak-ng -w "$music/$name song.wav" "$name song"
+  lame --quiet "$music/$name song.wav" "$music/$name song.mp3"
+done
+saved="$music/saved list.m3u"
+printf '%s\r\n' "$music/second song.mp3" >"$saved"
+
+# mpv writes its log with truncation on every start, and every play action
+# starts it twice; a pipe read by one cat keeps every run's lines.
+mpv_home=$work/mpv
+mkdir -p "$mpv_home"
+mkfifo "$work/mpv.fifo"
+cat 0<>"$work/mpv.fifo" >>"$work/mpv.log" &
+printf 'ao=null\nvo=null\nlog-file=%s\n' "$work/mpv.fifo" >"$mpv_home/mpv.conf"
+in_log() { grep -qF -- "$1" "$work/mpv.log"; }
+
+dt_write_store "Location=$mpv" Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
+MPV_HOME=$mpv_home "$bin/tunewell" >"$work/tunewell.out" 2>&1 &
+program=$!
+main=$(dt_wait_window Tunewell) || dt_fail "no main window"
+
+# Picks a file in the program's open dialog by typing its path.
+choose_file() {
+  local dialog
+  dialog=$(dt_wait_window "Please Select a Command Prompt") || dt_fail "no file dialog"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 -- "$1"
+  xdotool key Return
+  # A completion popup may take the first Return.
+  if ! dt_wait_no_window "Please Select a Command Prompt" 2 2>/dev/null; then
+    xdotool key Return
+  fi
+  dt_wait_no_window "Please Select a Command Prompt" 10 || dt_fail "the file dialog did not take $1"
+}
+
+dt_step "Add the first song and select it"
+dt_click_in "$main" 40 172 # Add
+choose_file "$music/first song.mp3"
+dt_click_in "$main" 40 25 # the first entry of the playlist
+
+dt_step "Play: the message box names the command, then mpv plays tmp.m3u"
+dt_click_in "$main" 200 172 # Play
+box=$(dt_wait_window songdock) || dt_fail "no message box after Play"
+dt_press "$box" Return
+dt_wait_no_window songdock 10 || dt_fail "the message box stayed"
+dt_wait 30 in_log "Playing: $music/first song.mp3" || dt_fail "mpv did not play the first song"
+in_log "Opening done: $bin/tmp.m3u" || dt_fail "mpv did not open $bin/tmp.m3u"
+[ "$(cat "$bin/tmp.m3u")" = "$music/first song.mp3"$'\r' ] || dt_fail "tmp.m3u holds $(od -c "$bin/tmp.m3u")"
+
+dt_step "Play List: mpv plays the saved playlist"
+dt_click_in "$main" 40 236 # Play List
+choose_file "$saved"
+dt_wait 30 in_log "Playing: $music/second song.mp3" || dt_fail "mpv did not play the second song"
+in_log "Opening done: $saved" || dt_fail "mpv did not open $saved"
+dt_no_window songdock || dt_fail "a message box appeared"
+grep -E "\[cplayer\] (Playing|Opening done):" "$work/mpv.log"
+
+kill -TERM "$program"
+echo "PASS"
