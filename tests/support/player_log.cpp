@@ -25,7 +25,8 @@ std::vector<QStringList> readPlayerLog(const QString& logPath)
 
 std::vector<QStringList> waitForPlayerStarts(const QString& logPath, std::size_t count)
 {
-    QTest::qWaitFor([&] { return readPlayerLog(logPath).size() >= count; }, 10000);
+    // A timeout simply returns what arrived; the caller checks the count.
+    (void)QTest::qWaitFor([&] { return readPlayerLog(logPath).size() >= count; }, 10000);
     return readPlayerLog(logPath);
 }
 
