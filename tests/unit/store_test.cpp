@@ -10,6 +10,9 @@
 
 namespace {
 
+// Every byte of a literal, NULs included.
+template <std::size_t N> QByteArray literalBytes(const char (&text)[N]) { return QByteArray(text, N - 1); }
+
 class StoreRoundTrip : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { testsupport::clearStore(); }
@@ -57,9 +60,9 @@ TEST(Store, KeysLiveInTheMp3PlayerSectionOfTheTunewellFile)
 TEST(Store, UnusableFilesReadAsMissing)
 {
     const QByteArray contents[] = {
-        QByteArray("garbage without any structure\n\x01\x02", 34),
-        QByteArray("\x00\xff\xfe\x00\x10binary\x00", 12),
-        QByteArray("[Mp3 Player\nLocation"),
+        literalBytes("garbage without any structure\n\x01\x02"),
+        literalBytes("\x00\xff\xfe\x00\x10" "binary\x00"),
+        literalBytes("[Mp3 Player\nLocation"),
     };
     for (const QByteArray& bytes : contents) {
         testsupport::writeStoreFile(bytes);

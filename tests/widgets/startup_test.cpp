@@ -184,7 +184,8 @@ protected:
 // Whatever the store file holds, start-up takes the defaults path and goes on.
 TEST_F(StartupFixture, UnreadableStoreTakesTheDefaultsPath)
 {
-    const QByteArray garbage[] = {QByteArray("\x00\x01\x02\xff garbage \x00", 14), QByteArray("[Mp3 Player\n==\n")};
+    const char binary[] = "\x00\x01\x02\xff garbage \x00";
+    const QByteArray garbage[] = {QByteArray(binary, sizeof binary - 1), QByteArray("[Mp3 Player\n==\n")};
     for (const QByteArray& bytes : garbage) {
         boxes.shown.clear();
         testsupport::writeStoreFile(bytes);
