@@ -1,0 +1,3 @@
+# The playlist editor through the real main window, with the dialog doubles.
+tunewell_gtest(widgets_playlist SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_test.cpp
+  LIBS tunewell_app LABELS widgets)
