@@ -19,7 +19,11 @@ QString startProblem(const QString& program)
 {
     if (program.isEmpty())
         return QStringLiteral("no player location is set");
-    const QFileInfo info(resolveProgram(program));
+    const QString resolved = resolveProgram(program);
+    // A bare name is found on PATH or not at all, never in the current folder.
+    if (!resolved.contains(QLatin1Char('/')))
+        return QStringLiteral("there is no such file");
+    const QFileInfo info(resolved);
     if (!info.exists()) {
         if (info.isSymLink())
             return QStringLiteral("it is a link to a file that does not exist");

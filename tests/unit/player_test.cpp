@@ -112,6 +112,14 @@ TEST_F(PlayerStartProblem, FindsABareNameOnThePathOnly)
     EXPECT_TRUE(platform::resolveProgram(QStringLiteral("sh")).startsWith(QLatin1Char('/')));
     EXPECT_EQ(platform::startProblem(QStringLiteral("no-such-player-anywhere")),
               QStringLiteral("there is no such file"));
+    // Not taken from the current folder, as a shell would not either.
+    QTemporaryDir here;
+    ASSERT_TRUE(writeFile(here.filePath(QStringLiteral("localplayer")), "#!/bin/sh\n", kExecutable));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    const QString problem = platform::startProblem(QStringLiteral("localplayer"));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(problem, QStringLiteral("there is no such file"));
 }
 
 TEST_F(PlayerStartProblem, TheRealStarterRefusesWithoutStartingAndReportsWhatTheSystemSaid)
