@@ -1,0 +1,239 @@
+// ShowFileDialog over the real QFileDialog widget: the title, the filter pairs,
+// the empty proposed name, open and save, case-insensitive patterns, and the
+// programs listed where a filter asks for *.exe. The test plays the user: it
+// finds the open dialog, reads what it lists, types a name and presses a button.
+#include "platform/filedialog.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+using Names = std::set<QString>;
+
+QFileDialog* openDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// What the dialog's file list shows for its current folder.
+Names listed(QFileDialog* dialog)
+{
+    Names names;
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!view || !view->model())
+        return names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names.insert(view->model()->index(row, 0, root).data().toString());
+    return names;
+}
+
+bool waitForListing(QFileDialog* dialog, const Names& expected, Names& seen)
+{
+    const bool equal = QTest::qWaitFor([&] {
+        seen = listed(dialog);
+        return seen == expected;
+    }, 5000);
+    seen = listed(dialog);
+    return equal;
+}
+
+std::string show(const Names& names)
+{
+    std::string out;
+    for (const QString& n : names)
+        out += "[" + n.toStdString() + "]";
+    return out;
+}
+
+void typeAndAccept(QFileDialog* dialog, const QString& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                         : QDialogButtonBox::Open);
+    ASSERT_NE(accept, nullptr);
+    QTest::mouseClick(accept, Qt::LeftButton);
+}
+
+// Runs ShowFileDialog while `drive` acts on the dialog; the dialog is
+// cancelled afterwards if `drive` left it open, so no test can hang on it.
+QString withDialog(const QString& filter, int kind, const std::function<void(QFileDialog*)>& drive)
+{
+    QTimer::singleShot(0, [drive] {
+        QFileDialog* dialog = nullptr;
+        if (QTest::qWaitFor([&] { return (dialog = openDialog()) != nullptr; }, 5000)) {
+            drive(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        } else {
+            ADD_FAILURE() << "no file dialog appeared";
+        }
+    });
+    return ShowFileDialog(nullptr, filter, kind);
+}
+
+void touch(const QString& path, bool executable = false)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (executable)
+        p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    ASSERT_TRUE(file.setPermissions(p));
+}
+
+class RealFileDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        touch(path("SONG.MP3"));
+        touch(path("song.mp3"));
+        touch(path("list.m3u"));
+        touch(path("notes.txt"));
+        touch(path("GAME.EXE"));
+        touch(path("setup.exe"));
+        touch(path("player"), true);
+    }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(RealFileDialog, OpenShowsTheTitleTheFilterAndMatchesPatternsWithoutCase)
+{
+    QString title, proposed;
+    QStringList types;
+    bool native = true, opens = false;
+    Names seen;
+    bool complete = false;
+    const QString chosen = withDialog(QStringLiteral("MP3 Files (*.mp3) | *.mp3"), 1, [&](QFileDialog* d) {
+        title = d->windowTitle();
+        native = !d->testOption(QFileDialog::DontUseNativeDialog);
+        opens = d->acceptMode() == QFileDialog::AcceptOpen && d->fileMode() == QFileDialog::ExistingFile;
+        proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; combo && i < combo->count(); ++i)
+            types << combo->itemText(i);
+        d->setDirectory(dir.path()); // the user goes to the folder
+        complete = waitForListing(d, {"SONG.MP3", "song.mp3", "sub"}, seen);
+        typeAndAccept(d, QStringLiteral("SONG.MP3"));
+    });
+    EXPECT_EQ(title, QStringLiteral("Please Select a Command Prompt"));
+    EXPECT_FALSE(native);
+    EXPECT_TRUE(opens);
+    EXPECT_EQ(proposed, QString());
+    EXPECT_EQ(types, QStringList{QStringLiteral("MP3 Files (*.mp3)")});
+    EXPECT_TRUE(complete) << show(seen);
+    EXPECT_EQ(chosen, path("SONG.MP3"));
+}
+
+TEST_F(RealFileDialog, TwoPairsOfferTwoTypesAndTheSecondCallProposesNothing)
+{
+    const QString filter = QStringLiteral("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u");
+    QStringList types;
+    Names seen;
+    bool complete = false;
+    const QString first = withDialog(filter, 1, [&](QFileDialog* d) {
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; combo && i < combo->count(); ++i)
+            types << combo->itemText(i);
+        d->setDirectory(dir.path());
+        d->selectNameFilter(d->nameFilters().value(1));
+        complete = waitForListing(d, {"list.m3u", "sub"}, seen);
+        typeAndAccept(d, QStringLiteral("list.m3u"));
+    });
+    EXPECT_EQ(types, (QStringList{QStringLiteral("MP3 Files (*.mp3)"), QStringLiteral("m3u Files (*.m3u)")}));
+    EXPECT_TRUE(complete) << show(seen);
+    EXPECT_EQ(first, path("list.m3u"));
+
+    QString proposed = QStringLiteral("<unset>");
+    const QString second = withDialog(filter, 1, [&](QFileDialog* d) {
+        proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        d->reject();
+    });
+    EXPECT_EQ(proposed, QString());
+    EXPECT_EQ(second, QString()); // a cancel gives ""
+}
+
+TEST_F(RealFileDialog, SaveHasTheSameTitleAndReturnsTheTypedName)
+{
+    QString title;
+    bool saves = false;
+    const QString chosen = withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), 2, [&](QFileDialog* d) {
+        title = d->windowTitle();
+        saves = d->acceptMode() == QFileDialog::AcceptSave;
+        d->setDirectory(dir.path());
+        typeAndAccept(d, QStringLiteral("new.m3u"));
+    });
+    EXPECT_EQ(title, QStringLiteral("Please Select a Command Prompt"));
+    EXPECT_TRUE(saves);
+    EXPECT_EQ(chosen, path("new.m3u"));
+}
+
+TEST_F(RealFileDialog, ProgramsAreListedBesideExeFiles)
+{
+    Names seen;
+    bool complete = false;
+    const QString chosen = withDialog(QStringLiteral("Exe Files (*.exe) | *.exe"), 1, [&](QFileDialog* d) {
+        d->setDirectory(dir.path());
+        complete = waitForListing(d, {"GAME.EXE", "setup.exe", "player", "sub"}, seen);
+        typeAndAccept(d, QStringLiteral("player"));
+    });
+    EXPECT_TRUE(complete) << show(seen);
+    EXPECT_EQ(chosen, path("player"));
+}
+
+TEST_F(RealFileDialog, OnlyTheExeFilterListsPrograms)
+{
+    Names seen;
+    bool complete = false;
+    withDialog(QStringLiteral("m3u Files (*.m3u)|*.m3u|Exe Files (*.exe)|*.exe"), 1, [&](QFileDialog* d) {
+        d->setDirectory(dir.path());
+        complete = waitForListing(d, {"list.m3u", "sub"}, seen);
+    });
+    EXPECT_TRUE(complete) << show(seen);
+}
+
+TEST(RealFileDialogSystem, TheDistributionsPlayerCanBePicked)
+{
+    const QString mpv = QStringLiteral("/usr/bin/mpv");
+    if (!QFileInfo(mpv).isExecutable())
+        GTEST_SKIP() << "mpv is not installed";
+    bool listedMpv = false;
+    const QString chosen = withDialog(QStringLiteral("Exe Files (*.exe) | *.exe"), 1, [&](QFileDialog* d) {
+        d->setDirectory(QStringLiteral("/usr/bin"));
+        listedMpv = QTest::qWaitFor([&] { return listed(d).count(QStringLiteral("mpv")) == 1; }, 10000);
+        typeAndAccept(d, QStringLiteral("mpv"));
+    });
+    EXPECT_TRUE(listedMpv);
+    EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(mpv).canonicalFilePath());
+}
+
+} // namespace
