@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
+#include "walk.h"
 
 #include <QAbstractListModel>
 #include <QCloseEvent>
@@ -362,24 +363,13 @@ void FindFile::cmdSearch_Click()
 
 bool FindFile::SearchDirTree(const QByteArray& startDir, const QByteArray& returnDir)
 {
-    // The tree is walked with a stack of its own rather than by recursion, so
-    // depth costs heap, not call stack. Each level keeps the listing it read on
-    // entry; going back up to it reads nothing again.
-    struct Level {
-        QByteArray path;
-        finder::Listing listing;
-        size_t next; // subdirectories still to enter, taken from the last one down
-    };
-    std::vector<Level> levels;
     QPointer<FindFile> self(this);
-
-    // Enters a directory already read: the lists move to it, then events run.
-    // False when the walk has to stop.
-    const auto enter = [&](const QByteArray& path, finder::Listing listing) {
+    finder::WalkHooks hooks;
+    hooks.entered = [&](const QByteArray& path, const finder::Listing& listing) {
         m_searchActive = true;
         m_lineBreakNames += listing->lineBreakSubdirs;
+        // The lists follow the walk; their views catch up only when shown.
         dirList->setListing(path, listing);
-        levels.push_back({path, listing, listing->subdirs.size()});
         emit directoryEntered(path);
         flushIfDue();
         platform::processPendingEvents();
@@ -387,44 +377,12 @@ bool FindFile::SearchDirTree(const QByteArray& startDir, const QByteArray& retur
             return false;
         return m_searchActive && !m_programEnding;
     };
-    const auto readable = [&](const QByteArray& path, finder::LinkPolicy links) -> finder::Listing {
-        finder::ReadFailure failure;
-        finder::Listing listing = finder::readDirectory(path, links, &failure);
-        if (!listing) {
-            if (!failure.vanished())
-                noteSkipped(path, failure);
-            return nullptr;
-        }
-        if (m_pseudoDevices.count(listing->device))
-            return nullptr; // /proc, /sys and the like hold no music
-        return listing;
-    };
+    hooks.returned = [&](const QByteArray& path, const finder::Listing& listing) { dirList->setListing(path, listing); };
+    hooks.files = [&](const QByteArray& path, const finder::Listing&) { return listFiles(path); };
+    hooks.skipped = [&](const QByteArray& path, const finder::ReadFailure& failure) { noteSkipped(path, failure); };
 
-    finder::Listing first = readable(startDir, finder::LinkPolicy::Follow);
-    if (!first)
-        return false;
-    if (!enter(startDir, first))
-        return true;
-
-    while (!levels.empty()) {
-        Level& level = levels.back();
-        if (level.next > 0) {
-            --level.next;
-            const QByteArray child = finder::joinPath(level.path, level.listing->subdirs[level.next]);
-            // Only real directories are entered: one replaced by a link since
-            // it was listed is refused here.
-            finder::Listing listing = readable(child, finder::LinkPolicy::DoNotFollow);
-            if (listing && !enter(child, listing))
-                return true;
-            continue;
-        }
-        // The whole subtree is listed; now this directory's own files.
-        if (!listFiles(level.path))
-            return true; // the list is full; the lists stay where the walk stopped
-        levels.pop_back();
-        if (!levels.empty())
-            dirList->setListing(levels.back().path, levels.back().listing);
-    }
+    if (finder::walkTree(startDir, m_pseudoDevices, hooks) == finder::WalkEnd::Stopped)
+        return true; // the lists stay where the walk stopped
     if (!returnDir.isEmpty())
         dirList->setPath(returnDir);
     return false;

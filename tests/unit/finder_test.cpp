@@ -1,0 +1,252 @@
+// The finder's rules without its window: the pattern, the name order, the
+// path joining, what one read of a directory lists, and the order of a walk.
+#include "finder/paths.h"
+#include "finder/pattern.h"
+#include "finder/walk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace finder;
+
+namespace {
+
+struct PatternCase {
+    const char* pattern;
+    QByteArray name;
+    bool matches;
+};
+
+class FinderPatternTest : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(FinderPatternTest, MatchesWholeNamesIgnoringCase)
+{
+    const PatternCase& c = GetParam();
+    EXPECT_EQ(FilePattern(QString::fromUtf8(c.pattern)).matches(c.name), c.matches)
+        << c.pattern << " against " << c.name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FinderPatternTest,
+    ::testing::Values(PatternCase{"*.MP3", "song.mp3", true}, PatternCase{"*.MP3", "SONG.Mp3", true},
+                      PatternCase{"*.MP3", "song.mp3.txt", false}, PatternCase{"*.MP3", "song.mp", false},
+                      PatternCase{"*.MP3", "mp3", false}, PatternCase{"*.MP3", ".mp3", true},
+                      PatternCase{"*.mp3", "caf\xc3\xa9.MP3", true},         // UTF-8 name
+                      PatternCase{"*.mp3", "bad\xff\xfe.mp3", true},          // not UTF-8 at all
+                      PatternCase{"*.mp3;*.ogg", "a.OGG", true}, PatternCase{"*.mp3 ; *.ogg", "a.ogg", true},
+                      PatternCase{"*.mp3;*.ogg", "a.wav", false}, PatternCase{"track??.mp3", "track07.mp3", true},
+                      PatternCase{"track??.mp3", "track7.mp3", false}, PatternCase{"*live*", "A LIVE set.mp3", true},
+                      PatternCase{"a.mp3", "A.MP3", true}, PatternCase{"a.mp3", "xa.mp3", false},
+                      PatternCase{"[ab]*.mp3", "b1.mp3", true}, PatternCase{"[ab]*.mp3", "c1.mp3", false},
+                      PatternCase{"*", "anything", true}, PatternCase{"", "anything", true},
+                      PatternCase{";", "anything", true}, PatternCase{"*.\xc3\x89T\xc3\x89", "x.\xc3\xa9t\xc3\xa9", true}));
+
+TEST(FinderNameOrder, FoldsAsciiLettersAndBreaksTiesByBytes)
+{
+    std::vector<QByteArray> names{"b", "B", "a", "Ab", "aa", "_x", "\xc3\xa9", "Z", "a1"};
+    sortNames(names);
+    const std::vector<QByteArray> expected{"_x", "a", "a1", "aa", "Ab", "B", "b", "Z", "\xc3\xa9"};
+    EXPECT_EQ(names, expected);
+}
+
+struct JoinCase {
+    QByteArray directory;
+    QByteArray name;
+    QByteArray joined;
+};
+class FinderJoinTest : public ::testing::TestWithParam<JoinCase> {};
+TEST_P(FinderJoinTest, AddsTheSeparatorUnlessThePathEndsInIt)
+{
+    EXPECT_EQ(joinPath(GetParam().directory, GetParam().name), GetParam().joined);
+}
+INSTANTIATE_TEST_SUITE_P(Table, FinderJoinTest,
+                         ::testing::Values(JoinCase{"/", "a.mp3", "/a.mp3"}, JoinCase{"/music", "a.mp3", "/music/a.mp3"},
+                                           JoinCase{"/m/x", "b.MP3", "/m/x/b.MP3"}));
+
+TEST(FinderPaths, NormalizedKeepsTheRoot)
+{
+    EXPECT_EQ(normalizedPath("/"), QByteArray("/"));
+    EXPECT_EQ(normalizedPath("///"), QByteArray("/"));
+    EXPECT_EQ(normalizedPath("/a/b/"), QByteArray("/a/b"));
+}
+
+TEST(FinderPaths, PseudoFileSystemsAreKnownByType)
+{
+    for (const char* type : {"proc", "sysfs", "devtmpfs", "devpts", "cgroup2", "tracefs", "bpf"})
+        EXPECT_TRUE(isPseudoFileSystem(type)) << type;
+    for (const char* type : {"ext4", "tmpfs", "overlay", "btrfs", "vfat", "nfs"})
+        EXPECT_FALSE(isPseudoFileSystem(type)) << type;
+    // /proc is mounted here, so its device is among them.
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc", &st), 0);
+    EXPECT_TRUE(pseudoFileSystemDevices().count(st.st_dev));
+}
+
+class Tree {
+public:
+    Tree() { EXPECT_TRUE(m_dir.isValid()); }
+    QByteArray root() const { return QFile::encodeName(m_dir.path()); }
+    QByteArray at(const QByteArray& relative) const { return root() + '/' + relative; }
+    void dir(const QByteArray& relative) const { ASSERT_EQ(::mkdir(at(relative).constData(), 0755), 0); }
+    void file(const QByteArray& relative) const
+    {
+        const int fd = ::open(at(relative).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0) << relative.toStdString();
+        ::close(fd);
+    }
+    void link(const QByteArray& target, const QByteArray& relative) const
+    {
+        ASSERT_EQ(::symlink(target.constData(), at(relative).constData()), 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST(FinderReadDirectory, ListsRealDirectoriesAndRegularFilesOnly)
+{
+    Tree t;
+    t.dir("sub");
+    t.dir(".hidden");
+    t.file("b.mp3");
+    t.file("A.mp3");
+    t.file(".secret.mp3");
+    t.file("line\nbreak.mp3");
+    t.file("carriage\rreturn.mp3");
+    t.dir("dir\nbreak");
+    t.link("b.mp3", "tofile.mp3");
+    t.link("sub", "todir");
+    t.link("nowhere", "dangling.mp3");
+    t.link("loop", "loop");
+    ASSERT_EQ(::mkfifo(t.at("pipe.mp3").constData(), 0644), 0);
+
+    ReadFailure failure;
+    const Listing listing = readDirectory(t.root(), LinkPolicy::Follow, &failure);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->subdirs, (std::vector<QByteArray>{"sub"}));
+    EXPECT_EQ(listing->files, (std::vector<QByteArray>{"A.mp3", "b.mp3", "tofile.mp3"}));
+    EXPECT_EQ(listing->lineBreakFiles.size(), 2u);
+    EXPECT_EQ(listing->lineBreakSubdirs, 1);
+}
+
+TEST(FinderReadDirectory, RefusesALinkWhenToldNotToFollow)
+{
+    Tree t;
+    t.dir("real");
+    t.link("real", "link");
+    ReadFailure failure;
+    EXPECT_TRUE(readDirectory(t.at("link"), LinkPolicy::Follow, &failure));
+    EXPECT_FALSE(readDirectory(t.at("link"), LinkPolicy::DoNotFollow, &failure));
+    EXPECT_TRUE(failure.vanished()); // not a directory of its own: not worth a report
+    EXPECT_FALSE(readDirectory(t.at("missing"), LinkPolicy::Follow, &failure));
+    EXPECT_EQ(failure.error, ENOENT);
+    EXPECT_FALSE(failure.reason.isEmpty());
+}
+
+// Collects the files of a walk, with the pattern "*.mp3".
+std::vector<QByteArray> walkFiles(const QByteArray& start, std::vector<QByteArray>* skipped = nullptr)
+{
+    const FilePattern pattern(QStringLiteral("*.mp3"));
+    std::vector<QByteArray> found;
+    WalkHooks hooks;
+    hooks.files = [&](const QByteArray& path, const Listing& listing) {
+        for (const QByteArray& name : listing->files) {
+            if (pattern.matches(name))
+                found.push_back(joinPath(path, name));
+        }
+        return true;
+    };
+    hooks.skipped = [&](const QByteArray& path, const ReadFailure&) {
+        if (skipped)
+            skipped->push_back(path);
+    };
+    EXPECT_EQ(walkTree(start, pseudoFileSystemDevices(), hooks), WalkEnd::Completed);
+    return found;
+}
+
+TEST(FinderWalk, ListsDeeperAndLaterDirectoriesFirst)
+{
+    Tree t;
+    t.dir("S");
+    t.dir("S/A");
+    t.dir("S/A/A1");
+    t.dir("S/B");
+    for (const char* f : {"S/s.mp3", "S/A/a.mp3", "S/A/A1/a1.mp3", "S/B/b1.mp3", "S/B/b2.mp3", "S/B/skip.txt"})
+        t.file(f);
+    const QByteArray s = t.at("S");
+    const std::vector<QByteArray> expected{s + "/B/b1.mp3", s + "/B/b2.mp3", s + "/A/A1/a1.mp3", s + "/A/a.mp3",
+                                           s + "/s.mp3"};
+    EXPECT_EQ(walkFiles(s), expected);
+}
+
+TEST(FinderWalk, EntersEachDirectoryOnceAndComesBackToEveryLevel)
+{
+    Tree t;
+    t.dir("S");
+    t.dir("S/A");
+    t.dir("S/A/A1");
+    t.dir("S/B");
+    std::vector<QByteArray> entered;
+    std::vector<QByteArray> returned;
+    WalkHooks hooks;
+    hooks.entered = [&](const QByteArray& path, const Listing&) {
+        entered.push_back(path.mid(t.root().size()));
+        return true;
+    };
+    hooks.returned = [&](const QByteArray& path, const Listing&) { returned.push_back(path.mid(t.root().size())); };
+    EXPECT_EQ(walkTree(t.at("S"), {}, hooks), WalkEnd::Completed);
+    EXPECT_EQ(entered, (std::vector<QByteArray>{"/S", "/S/B", "/S/A", "/S/A/A1"}));
+    EXPECT_EQ(returned, (std::vector<QByteArray>{"/S", "/S/A", "/S"}));
+}
+
+TEST(FinderWalk, StopsAtOnceWhenAHookSaysSo)
+{
+    Tree t;
+    t.dir("S");
+    t.dir("S/A");
+    t.dir("S/B");
+    t.file("S/s.mp3");
+    int entered = 0;
+    bool filesListed = false;
+    WalkHooks hooks;
+    hooks.entered = [&](const QByteArray&, const Listing&) { return ++entered < 2; };
+    hooks.files = [&](const QByteArray&, const Listing&) { return filesListed = true; };
+    EXPECT_EQ(walkTree(t.at("S"), {}, hooks), WalkEnd::Stopped);
+    EXPECT_EQ(entered, 2);
+    EXPECT_FALSE(filesListed);
+}
+
+TEST(FinderWalk, SkipsExcludedDevicesAndTheStartOfAnExcludedOne)
+{
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc", &st), 0);
+    int entered = 0;
+    WalkHooks hooks;
+    hooks.entered = [&](const QByteArray&, const Listing&) { return ++entered > 0; };
+    EXPECT_EQ(walkTree("/proc", pseudoFileSystemDevices(), hooks), WalkEnd::Completed);
+    EXPECT_EQ(entered, 0);
+}
+
+TEST(FinderWalk, GoesThreeHundredLevelsDeep)
+{
+    Tree t;
+    QByteArray relative = "d";
+    t.dir(relative);
+    for (int i = 1; i < 300; ++i) {
+        relative += "/d";
+        t.dir(relative);
+    }
+    t.file(relative + "/deep.mp3");
+    const std::vector<QByteArray> found = walkFiles(t.root());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front(), t.at(relative + "/deep.mp3"));
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+tunewell_gtest(widgets_finder
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/finder_window_test.cpp ${CMAKE_CURRENT_LIST_DIR}/finder_main_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/finder_tree.h
+  LIBS tunewell_app LABELS widgets)
+
+# Root is never denied, so the unreadable-folder case runs once more as nobody.
+find_program(TUNEWELL_SETPRIV setpriv)
+if(TUNEWELL_SETPRIV)
+  add_test(NAME FinderWindow.UnreadableFoldersAreSkippedAndNamed.AsNobody
+    COMMAND sh -c "if [ \"$(id -u)\" = 0 ]; then exec \"$0\" --reuid=nobody --regid=nogroup --clear-groups \"$1\" \"$2\"; else echo 'not root: the ordinary run covers this'; exit 0; fi"
+            ${TUNEWELL_SETPRIV} $<TARGET_FILE:widgets_finder> --gtest_filter=FinderWindow.UnreadableFoldersAreSkippedAndNamed)
+  set_tests_properties(FinderWindow.UnreadableFoldersAreSkippedAndNamed.AsNobody PROPERTIES
+    LABELS widgets
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;TMPDIR=/tmp;HOME=/tmp"
+    FAIL_REGULAR_EXPRESSION "SKIPPED|FAILED")
+endif()
