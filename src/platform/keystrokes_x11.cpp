@@ -113,7 +113,7 @@ public:
         if (window == None)
             return false;
         m_matched = window;
-        if (activeWindow() == window)
+        if (isActive(window))
             return true;
         {
             ErrorTrap trap(m_display);
@@ -125,7 +125,7 @@ public:
         QElapsedTimer waited;
         waited.start();
         for (;;) {
-            if (activeWindow() == window)
+            if (isActive(window))
                 return true;
             if (waited.elapsed() >= m_activationWaitMs)
                 return false;
@@ -151,7 +151,7 @@ public:
         }
         // The window manager may have refused the activation or another window
         // may have taken over since: then the keys would land there.
-        if (m_matched == None || activeWindow() != m_matched)
+        if (m_matched == None || !isActive(m_matched))
             return false;
         ErrorTrap trap(m_display);
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -165,6 +165,48 @@ public:
     }
 
 private:
+    // The window manager calls it the active window, and the keyboard focus
+    // really is there: in the window itself, inside it, or on the frame the
+    // window manager put around it. The two can disagree for a moment while a
+    // new window takes the focus.
+    bool isActive(Window window) const
+    {
+        if (activeWindow() != window)
+            return false;
+        ErrorTrap trap(m_display);
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        if (focus == None || focus == PointerRoot)
+            return false;
+        const std::vector<Window> focusLine = ancestry(focus);
+        if (std::find(focusLine.begin(), focusLine.end(), window) != focusLine.end())
+            return true;
+        const std::vector<Window> frames = ancestry(window);
+        return std::find(frames.begin(), frames.end(), focus) != frames.end();
+    }
+
+    // The window and its parents up to, not including, the root.
+    std::vector<Window> ancestry(Window window) const
+    {
+        std::vector<Window> line;
+        while (window != None && line.size() < 64) {
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            if (window == root)
+                break;
+            line.push_back(window);
+            window = parent;
+        }
+        return line;
+    }
+
     Window activeWindow() const
     {
         ErrorTrap trap(m_display);
