@@ -58,8 +58,20 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit changed(); });
 }
 
+void DriveList::showPopup()
+{
+    if (!m_fixedVolumes) {
+        const QByteArray current = drive();
+        const QSignalBlocker quiet(this);
+        setVolumes({});
+        setDrive(current);
+    }
+    QComboBox::showPopup();
+}
+
 void DriveList::setVolumes(std::vector<QByteArray> roots)
 {
+    m_fixedVolumes = !roots.empty();
     if (roots.empty()) {
         for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
             if (!volume.isValid() || !volume.isReady() || isPseudoFileSystem(volume.fileSystemType()))

@@ -47,11 +47,15 @@ public:
     // Replaces the volumes shown (reads the mounted ones when empty).
     void setVolumes(std::vector<QByteArray> roots);
 
+    // Volumes come and go: the list is read again whenever it opens.
+    void showPopup() override;
+
 signals:
     void changed();
 
 private:
     std::vector<QByteArray> m_volumes;
+    bool m_fixedVolumes = false;
 };
 
 // dirList: a current directory shown with its ancestors and its subdirectories.

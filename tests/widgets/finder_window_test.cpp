@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -178,6 +179,20 @@ TEST_F(FinderWindow, ListsFollowEachOtherAndThePattern)
     ASSERT_TRUE(dirs->setPath(t.at("A")));
     EXPECT_EQ(finder.filList->path(), t.at("A"));
     EXPECT_EQ(finder.filList->listCount(), 0);
+}
+
+TEST_F(FinderWindow, DrivesAreTheRealVolumesOnly)
+{
+    const std::vector<QByteArray>& volumes = finder.drvList->volumes();
+    EXPECT_NE(std::find(volumes.begin(), volumes.end(), QByteArray("/")), volumes.end());
+    for (const QByteArray& root : volumes) {
+        EXPECT_FALSE(root == "/proc" || root.startsWith("/proc/") || root == "/sys" || root.startsWith("/sys/")
+                     || root == "/dev" || root == "/dev/pts")
+            << root.toStdString();
+        EXPECT_TRUE(QFileInfo(QFile::decodeName(root)).isDir()) << root.toStdString();
+    }
+    EXPECT_EQ(finder.drvList->count(), static_cast<int>(volumes.size()));
+    EXPECT_EQ(finder.drvList->volumeOf("/proc/self"), QByteArray("/"));
 }
 
 TEST_F(FinderWindow, ADriveThatCannotBeOpenedFallsBackSilently)
