@@ -1,8 +1,12 @@
 // The keystroke notation, read into presses and releases.
+#include "platform/doubles/keystrokes_double.h"
 #include "platform/keynotation.h"
+#include "platform/keystrokes.h"
+#include "platform/keystrokes_x11.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
@@ -144,3 +148,39 @@ TEST(KeyNotation, LargestRepeatIsAccepted)
 }
 
 } // namespace
+
+// Under the offscreen platform (as here) there is no X11 display to type into,
+// even when a DISPLAY is in the environment: nothing is activated or sent, and
+// the user is told once.
+TEST(WindowKeystrokes, WithoutAnX11DisplayNothingIsSentAndItIsSaidOnce)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    ::testing::internal::CaptureStderr();
+    platform::WindowKeystrokes& keys = platform::windowKeystrokes();
+    EXPECT_FALSE(keys.activateWindow(QStringLiteral("Winplay3")));
+    EXPECT_FALSE(keys.sendKeys(QStringLiteral("%")));
+    EXPECT_FALSE(keys.activateWindow(QStringLiteral("Winplay3")));
+    const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(said.count(QStringLiteral("Tunewell: ")), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("no X11 display"))) << said.toStdString();
+}
+
+TEST(WindowKeystrokes, X11BackendNeedsADisplay)
+{
+    EXPECT_EQ(platform::makeX11WindowKeystrokes(":64999"), nullptr);
+}
+
+TEST(WindowKeystrokes, AnInstalledServiceIsUsedUntilRemoved)
+{
+    platform::WindowKeystrokes& real = platform::windowKeystrokes();
+    {
+        platform::RecordingWindowKeystrokes recording;
+        recording.windowExists = false;
+        EXPECT_EQ(&platform::windowKeystrokes(), &recording);
+        EXPECT_FALSE(platform::windowKeystrokes().activateWindow(QStringLiteral("Winplay3")));
+        EXPECT_FALSE(platform::windowKeystrokes().sendKeys(QStringLiteral("n")));
+        EXPECT_EQ(recording.calls, (QStringList{QStringLiteral("activate Winplay3"), QStringLiteral("keys n")}));
+        EXPECT_TRUE(recording.sent.isEmpty());
+    }
+    EXPECT_EQ(&platform::windowKeystrokes(), &real);
+}
