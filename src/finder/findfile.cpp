@@ -1,5 +1,7 @@
 #include "findfile.h"
 
+#include "platform/fonts.h"
+
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
@@ -63,22 +65,14 @@ private:
 
 namespace {
 
+using platform::classicFont;
+
 const QString kSearchCaption = QStringLiteral("&Search");
 const QString kResetCaption = QStringLiteral("&Reset");
 const QColor kBackColour(0xC0, 0xC0, 0xC0); // &H00C0C0C0
 const QColor kForeColour(0x80, 0x00, 0x00); // &H00000080: blue, green, red
 constexpr int kFlushIntervalMs = 50;
 constexpr int kSkippedNamed = 5;
-
-QFont classicFont(bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
 
 void paintBackground(QWidget* widget, const QColor& colour)
 {
@@ -179,6 +173,7 @@ void FindFile::buildLayout()
     drvList->setAccessibleName(QStringLiteral("Drives"));
     drvList->setGeometry(twipsRect(1320, 480, 2655, 315));
     lblCriteria->setBuddy(txtSearchSpec);
+    platform::fitTextToBox(lblCriteria);
 
     Picture2 = makePage(this, "Picture2", twipsRect(240, 120, 4455, 2895));
     lblfound = makeLabel(Picture2, "lblfound", QStringLiteral("&Files Found:"), twipsRect(120, 120, 1095, 255));
@@ -193,6 +188,7 @@ void FindFile::buildLayout()
     lstFoundFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFoundFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lblfound->setBuddy(lstFoundFiles);
+    platform::fitTextToBox(lblfound);
     Picture2->hide();
 
     cmd_add = makeButton(this, "cmd_add", QStringLiteral("Add"), twipsRect(1200, 3000, 975, 495));

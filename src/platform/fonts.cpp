@@ -14,13 +14,30 @@ QFont classicFont(bool bold)
     return font;
 }
 
+namespace {
+
+// The text as painted: an access key's "&" is not drawn, "&&" is one "&".
+QString shownText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+} // namespace
+
 bool textFitsBox(const QLabel* label)
 {
     const QRect box = label->contentsRect();
     if (label->wordWrap())
         return label->heightForWidth(label->width()) <= label->height();
     const QFontMetrics metrics(label->font());
-    return metrics.horizontalAdvance(label->text()) <= box.width() && metrics.height() <= box.height() + 2;
+    return metrics.horizontalAdvance(shownText(label->text())) <= box.width() && metrics.height() <= box.height() + 2;
 }
 
 bool fitTextToBox(QLabel* label, double minimumPointSize)
