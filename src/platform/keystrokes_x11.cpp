@@ -22,25 +22,16 @@ namespace {
 constexpr useconds_t kKeyDelayUs = 12000;
 
 // Xlib's default error handler ends the process; a window that goes away while
-// we read its title must not. Errors are counted while a trap is alive.
-int g_trappedErrors = 0;
-int countError(Display*, XErrorEvent*)
-{
-    ++g_trappedErrors;
-    return 0;
-}
+// we read its title must not. Errors are ignored while a trap is alive: every
+// reply we use is checked on its own.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
 
 class ErrorTrap {
 public:
-    explicit ErrorTrap(Display* display) : m_display(display)
-    {
-        XSync(m_display, False);
-        g_trappedErrors = 0;
-        m_previous = XSetErrorHandler(countError);
-    }
+    explicit ErrorTrap(Display* display) : m_display(display), m_previous(XSetErrorHandler(ignoreError)) {}
     ~ErrorTrap()
     {
-        XSync(m_display, False);
+        XSync(m_display, False); // errors of our requests arrive while we still ignore them
         XSetErrorHandler(m_previous);
     }
     ErrorTrap(const ErrorTrap&) = delete;
