@@ -9,7 +9,7 @@ dt_fail() {
 }
 
 # dt_step MESSAGE: what the test is about to check, for the log.
-dt_step() { echo "--- $*"; }
+dt_step() { echo "--- $(date +%T.%3N) $*"; }
 
 # dt_wait SECONDS command...: polls until the command succeeds.
 dt_wait() {
@@ -85,8 +85,13 @@ dt_centre() {
 
 # dt_click_at X Y BUTTON [REPEAT]: a real pointer click (XTest) at a screen point.
 dt_click_at() {
-  xdotool mousemove --sync "$1" "$2" click --repeat "${4:-1}" --delay 80 "$3"
+  # Not "mousemove --sync": it hangs when the pointer is already there.
+  xdotool mousemove "$1" "$2"
+  dt_wait 5 dt_pointer_at "$1" "$2" || { echo "the pointer did not reach $1,$2" >&2; return 1; }
+  xdotool click --repeat "${4:-1}" --delay 80 "$3"
 }
+
+dt_pointer_at() { [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$1 y:$2" ]; }
 
 # dt_click_in WINDOW X Y [BUTTON]: clicks at X,Y inside a window's client area,
 # in pixels (a control at twips (L, T, W, H) has its middle at
