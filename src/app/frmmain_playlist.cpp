@@ -145,11 +145,13 @@ struct frmmain::PlaylistState {
     }
 
     // Empties lst_mp3 and fills it with the new order, leaving nothing current.
+    // The count stays, so the view is told which rows changed rather than
+    // laying out 32,767 rows again.
     void rebuild(frmmain& w, Entries order)
     {
         clearCurrent(w);
         work = std::move(order);
-        entries->replace(std::move(work));
+        entries->rearrange(std::move(work));
         work.clear();
     }
 
@@ -158,16 +160,14 @@ struct frmmain::PlaylistState {
         auto moved = playlist::reorder(entries->entries(), how, current);
         if (!moved)
             return;
-        const bool hadFocus = w.lst_mp3->hasFocus();
-        // The cover list stands in while the playlist is rebuilt.
+        // The cover list stands in front while the playlist is rebuilt. The
+        // playlist stays shown behind it: hiding and showing it again would
+        // make Qt lay out all its rows anew.
+        w.List2->raise();
         w.List2->show();
-        w.lst_mp3->hide();
         rebuild(w, std::move(moved->order));
         changeButtons(w, [&](ButtonStates& s) { playlist::applyWalk(s, moved->walk); });
-        w.lst_mp3->show();
         w.List2->hide();
-        if (hadFocus)
-            w.lst_mp3->setFocus(Qt::OtherFocusReason);
     }
 
     void dropped(frmmain& w, const QList<QUrl>& urls)

@@ -64,6 +64,26 @@ void PlaylistModel::replace(Entries entries)
     endResetModel();
 }
 
+void PlaylistModel::rearrange(Entries order)
+{
+    if (order.size() != m_entries.size()) {
+        replace(std::move(order));
+        return;
+    }
+    // Entries copied from one another share their bytes, so an entry that kept
+    // its place is the very same data.
+    const auto same = [](const Entry& a, const Entry& b) { return a.constData() == b.constData() && a.size() == b.size(); };
+    int first = 0;
+    int last = count() - 1;
+    while (first <= last && same(m_entries[size_t(first)], order[size_t(first)]))
+        ++first;
+    while (last >= first && same(m_entries[size_t(last)], order[size_t(last)]))
+        --last;
+    m_entries = std::move(order);
+    if (first <= last)
+        emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, EntryRole});
+}
+
 QString PlaylistModel::displayText(const Entry& entry) { return QFile::decodeName(entry); }
 
 } // namespace playlist

@@ -28,6 +28,9 @@ public:
     void removeAt(int row);
     // Empties the list and fills it again in one go.
     void replace(Entries entries);
+    // The same number of entries in a new order. Only the rows whose entry
+    // changed are reported, so the view keeps its layout of every row.
+    void rearrange(Entries order);
 
     // How an entry is painted: the bytes decoded as the file system would.
     static QString displayText(const Entry& entry);

@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QListView>
 #include <QMimeData>
 #include <QProcess>
@@ -247,15 +248,27 @@ TEST_P(PlaylistMoves, MoveTheCurrentEntryAndLeaveTheButtonsOfTheWalk)
     pick(c.start);
 
     // While the playlist is rebuilt, the cover list shows in its place.
-    bool coverShown = false;
-    QObject::connect(window->lst_mp3->model(), &QAbstractItemModel::modelAboutToBeReset, window.get(),
-                     [&] { coverShown = window->List2->isVisible() && !window->lst_mp3->isVisible(); });
+    int changes = 0;
+    bool coverShown = true;
+    const auto changing = [&] {
+        ++changes;
+        const QObjectList stack = window->f->children(); // back to front
+        coverShown = coverShown && window->List2->isVisible()
+            && stack.indexOf(window->List2) > stack.indexOf(window->lst_mp3);
+    };
+    QAbstractItemModel* model = window->lst_mp3->model();
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, window.get(), changing);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, window.get(), changing);
     click(window->findChild<QPushButton*>(QLatin1String(c.button)));
+    EXPECT_GT(changes, 0);
 
     EXPECT_TRUE(coverShown);
     EXPECT_TRUE(window->lst_mp3->isVisible());
+    EXPECT_TRUE(window->List2->isHidden());
     EXPECT_FALSE(window->List2->isVisible());
     EXPECT_EQ(window->playlistEntries(), c.order);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(model->index(row, 0).data().toString(), QString::fromLatin1(c.order[size_t(row)]));
     EXPECT_EQ(coverEntries(*window), E({"A", "B", "C", "D"}));
     EXPECT_EQ(window->currentIndex(), -1);
     EXPECT_FALSE(window->lst_mp3->selectionModel()->hasSelection());
@@ -266,9 +279,9 @@ TEST_P(PlaylistMoves, MoveTheCurrentEntryAndLeaveTheButtonsOfTheWalk)
     for (QPushButton* b : {window->cmd_first, window->CMD_UP, window->cmd_down, window->cmd_last}) {
         if (!b->isEnabled())
             continue;
-        QSignalSpy resets(window->lst_mp3->model(), &QAbstractItemModel::modelAboutToBeReset);
+        const int before = changes;
         click(b);
-        EXPECT_EQ(resets.count(), 0);
+        EXPECT_EQ(changes, before);
     }
     EXPECT_EQ(window->playlistEntries(), c.order);
     EXPECT_EQ(buttonsOf(*window), after);
