@@ -41,7 +41,14 @@ fuzz: test-deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_TESTS=ON -DTUNEWELL_FUZZ=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
-	@for f in $(TEST_DIR)/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=60 fuzz/corpus; done
+	@# Each target reads its seeds from fuzz/corpus/<target> (when there are any)
+	@# and keeps what it finds in the build tree; a crash stops make.
+	@for f in $(TEST_DIR)/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; n=$$(basename "$$f"); \
+	  mkdir -p "$(TEST_DIR)/fuzz/corpus/$$n"; \
+	  seeds=; [ -d "fuzz/corpus/$$n" ] && seeds="fuzz/corpus/$$n"; \
+	  "$$f" -max_total_time=60 "$(TEST_DIR)/fuzz/corpus/$$n" $$seeds || exit 1; \
+	done
 
 screenshots: test-deps build
 	@scripts/screenshots $(RELEASE_DIR)/tunewell docs
