@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built program on a real desktop: start-up, the tray icon, closing.
-#   foundation_test.sh CASE PATH-OF-TUNEWELL
+#   foundation_test.sh CASE PATH-OF-TUNEWELL [PATH-OF-STAND-IN-PLAYER]
 # Runs under scripts/desktop-run (a private, empty option store per case).
 set -uo pipefail
 # shellcheck source=desktop-lib.sh
@@ -8,6 +8,7 @@ source "$TUNEWELL_DESKTOP_LIB"
 
 case_name=$1
 tunewell=$2
+shift 2
 log=$TUNEWELL_TEST_DIR/tunewell.log
 pid=
 
@@ -148,10 +149,12 @@ tray_clicks)
   # Real clicks on the icon with "play the stored list" set: a single left
   # click and a double click each start one left-click action (the player
   # alone, then with the list), never two.
-  player=$TUNEWELL_TEST_DIR/player
+  # The shared stand-in player logs one line per start: argc=N, then each
+  # argument after a unit separator.
+  player=${1:?tray_clicks needs the stand-in player}
   starts=$TUNEWELL_TEST_DIR/starts
-  printf '#!/bin/sh\necho "start:$*" >>"%s"\n' "$starts" >"$player"
-  chmod +x "$player"
+  export TUNEWELL_FAKE_PLAYER_LOG=$starts
+  : >"$starts"
   list=$TUNEWELL_TEST_DIR/list.m3u
   dt_write_store "Location=$player" Leftclick=1 "m3u_to_play=$list" autoplay=0 Startup=0 Startupsys=1 starthide=0
   start_program
@@ -170,8 +173,9 @@ tray_clicks)
     main=$(dt_wait_window Tunewell) || dt_fail "the right click did not show the main window"
     dt_wait 1 starts_at_least 3 && dt_fail "$clicks click(s) started the left-click action more than once:
 $(cat "$starts")"
-    expected=$(printf 'start:\nstart:%s' "$list")
-    [ "$(cat "$starts")" = "$expected" ] || dt_fail "after $clicks click(s) the player was started as:
+    expected=$(printf 'argc=0\nargc=1\x1f%s' "$list")
+    # The two starts run side by side; their records may come in either order.
+    [ "$(sort "$starts")" = "$expected" ] || dt_fail "after $clicks click(s) the player was started as:
 $(cat "$starts")
 instead of:
 $expected"
