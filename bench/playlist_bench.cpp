@@ -314,29 +314,3 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
-namespace {
-void BM_UpHandlerOnly(benchmark::State& state)
-{
-    Window& window = loadedWindow();
-    for (auto _ : state) {
-        window.pickMiddle();
-        window.w->CMD_UP_Click();
-        state.PauseTiming();
-        Window::settle();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_UpHandlerOnly)->Unit(benchmark::kMillisecond);
-void BM_PickOnly(benchmark::State& state)
-{
-    Window& window = loadedWindow();
-    for (auto _ : state) {
-        window.pickMiddle();
-        state.PauseTiming();
-        window.w->CMD_UP_Click();
-        Window::settle();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_PickOnly)->Unit(benchmark::kMillisecond);
-}

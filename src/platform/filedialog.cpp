@@ -123,18 +123,23 @@ public:
         if (programs) {
             proxy = new ProgramsProxy(&dialog);
             dialog.setProxyModel(proxy);
-            const auto follow = [proxy, pairs, filters](const QString& chosen) {
-                const qsizetype at = filters.indexOf(chosen);
-                if (at >= 0)
-                    proxy->usePatterns(pairs[static_cast<size_t>(at)].patterns, wantsPrograms(pairs[static_cast<size_t>(at)]));
+            // The dialog names the chosen type by the text it shows: the
+            // description with its blanks tidied.
+            const auto follow = [proxy, pairs](const QString& shown) {
+                for (const FilterPair& pair : pairs) {
+                    if (pair.description.simplified() == shown.simplified()) {
+                        proxy->usePatterns(pair.patterns, wantsPrograms(pair));
+                        return;
+                    }
+                }
             };
             QObject::connect(&dialog, &QFileDialog::filterSelected, proxy, follow);
-            if (!pairs.empty())
-                follow(filters.constFirst());
         }
 
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
+        if (proxy)
+            proxy->usePatterns(pairs.front().patterns, wantsPrograms(pairs.front()));
         dialog.selectFile(QString());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};

@@ -212,13 +212,21 @@ TEST_F(RealFileDialog, ProgramsAreListedBesideExeFiles)
 
 TEST_F(RealFileDialog, OnlyTheExeFilterListsPrograms)
 {
-    Names seen;
-    bool complete = false;
+    Names seen, seenExe, seenBack;
+    bool complete = false, completeExe = false, completeBack = false;
     withDialog(QStringLiteral("m3u Files (*.m3u)|*.m3u|Exe Files (*.exe)|*.exe"), 1, [&](QFileDialog* d) {
         d->setDirectory(dir.path());
         complete = waitForListing(d, {"list.m3u", "sub"}, seen);
+        // The user picks the second type in the combo box, then the first again.
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QTest::keyClick(combo, Qt::Key_Down);
+        completeExe = waitForListing(d, {"GAME.EXE", "setup.exe", "player", "sub"}, seenExe);
+        QTest::keyClick(combo, Qt::Key_Up);
+        completeBack = waitForListing(d, {"list.m3u", "sub"}, seenBack);
     });
     EXPECT_TRUE(complete) << show(seen);
+    EXPECT_TRUE(completeExe) << show(seenExe);
+    EXPECT_TRUE(completeBack) << show(seenBack);
 }
 
 TEST(RealFileDialogSystem, TheDistributionsPlayerCanBePicked)
