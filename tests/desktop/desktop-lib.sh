@@ -118,17 +118,18 @@ dt_ended() {
   [ -z "$st" ] || [ "$st" = Z ]
 }
 
-# dt_wait_exit PID [SECONDS]: waits for a child of this shell to end and prints
-# its exit status; returns 1 (leaving it running) on timeout.
+# dt_wait_exit PID [SECONDS]: waits for a child of this shell to end and sets
+# DT_STATUS to its exit status; returns 1 (leaving it running) on timeout.
+# Call it directly, not in $(...): a subshell cannot wait for its parent's child.
 dt_wait_exit() {
-  local pid=$1 seconds=${2:-20} rc
+  local pid=$1 seconds=${2:-20}
+  DT_STATUS=
   if ! dt_wait "$seconds" dt_ended "$pid"; then
     echo "process $pid still running after $seconds s" >&2
     return 1
   fi
   wait "$pid"
-  rc=$?
-  echo "$rc"
+  DT_STATUS=$?
 }
 
 # dt_store_value KEY: a key of the program's option store, as stored on disk.

@@ -41,9 +41,8 @@ dismiss_location_message() {
 }
 
 expect_exit_status_0() {
-  local rc
-  rc=$(dt_wait_exit "$pid" 20) || dt_fail "the program did not end"
-  [ "$rc" = 0 ] || dt_fail "the program ended with status $rc, not 0"
+  dt_wait_exit "$pid" 20 || dt_fail "the program did not end"
+  [ "$DT_STATUS" = 0 ] || dt_fail "the program ended with status $DT_STATUS, not 0"
   pid=
 }
 

@@ -60,6 +60,7 @@ dt_no_window songdock || dt_fail "a message box appeared"
 
 dt_step "Exit"
 dt_click_in "$main" 200 292 # cmd_quite
-rc=$(dt_wait_exit "$program" 20) || dt_fail "the program did not end"
+dt_wait_exit "$program" 20 || dt_fail "the program did not end"
+rc=$DT_STATUS
 [ "$rc" = 0 ] || dt_fail "the program ended with status $rc"
 echo "PASS"
