@@ -185,6 +185,36 @@ $expected"
   click_exit
   expect_exit_status_0
   ;;
+dialog_open_clicks)
+  # "Ask what to play": a left click opens the file dialog; clicks on the icon
+  # while it is open (left: a second dialog, right: the main window) do
+  # nothing; after Cancel the icon answers again. On this XEmbed tray the
+  # dialog's modality already keeps those clicks from the program, so this
+  # shows what the user gets, not the busy flag (the widget tests cover that).
+  dialog="Please Select a Command Prompt"
+  dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=1 starthide=0
+  start_program
+  dt_wait_tray_icons 1 || dt_fail "no icon in the tray"
+  read -r x y < <(tray_icon_centre)
+  dt_step "a left click opens the file dialog"
+  dt_click_at "$x" "$y" 1
+  box=$(dt_wait_window "$dialog") || dt_fail "no file dialog after the left click"
+  dt_step "left and right clicks while it is open do nothing"
+  dt_click_at "$x" "$y" 1
+  dt_click_at "$x" "$y" 3
+  # A key sent to the dialog reaches the program after the icon's clicks;
+  # once the dialog has it, anything the clicks caused is on its way.
+  dt_press "$box" shift
+  dt_wait 1 dt_windows Tunewell && dt_fail "a right click showed the main window while the dialog was open"
+  [ "$(dt_windows "$dialog" | wc -l)" -eq 1 ] || dt_fail "a second file dialog opened"
+  dt_step "Cancel (Escape) closes it; then a right click shows the main window"
+  dt_press "$box" Escape
+  dt_wait_no_window "$dialog" 10 || dt_fail "Escape did not close the file dialog"
+  dt_click_at "$x" "$y" 3
+  dt_wait_window Tunewell >/dev/null || dt_fail "the icon did not answer after the dialog closed"
+  click_exit
+  expect_exit_status_0
+  ;;
 *)
   dt_fail "no such case: $case_name"
   ;;
