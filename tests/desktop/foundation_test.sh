@@ -185,6 +185,26 @@ $expected"
   click_exit
   expect_exit_status_0
   ;;
+config_close_acts_as_cancel)
+  # The configuration window closed by the window manager (Alt+F4) or by
+  # Escape acts as Cancel: the main window comes back.
+  setup="Tunewell Setup "
+  dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
+  start_program
+  for key in alt+F4 Escape; do
+    main=$(dt_wait_window Tunewell) || dt_fail "no main window"
+    dt_step "Configure, then $key"
+    dt_click_in "$main" 40 292 # cmd_config, twips 120 4200 975 375
+    box=$(dt_wait_window "$setup") || dt_fail "Configure did not show the configuration window"
+    dt_no_window Tunewell || dt_fail "the main window stayed shown beside the configuration window"
+    dt_press "$box" "$key"
+    dt_wait_no_window "$setup" 10 || dt_fail "$key did not close the configuration window"
+    dt_wait_window Tunewell >/dev/null || dt_fail "the main window did not come back after $key"
+    dt_ended "$pid" && dt_fail "the program ended on $key"
+  done
+  click_exit
+  expect_exit_status_0
+  ;;
 dialog_open_clicks)
   # "Ask what to play": a left click opens the file dialog; clicks on the icon
   # while it is open (left: a second dialog, right: the main window) do
