@@ -1,11 +1,14 @@
 #include "playlistview.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace playlist {
 
@@ -26,6 +29,29 @@ void PlaylistView::makeFastAndPassive(QListView* view)
     view->setUniformItemSizes(true);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void PlaylistView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Every row is one line of the same height, so changed text moves no row:
+    // QListView's own handler would lay out all 32,767 rows again, and the
+    // base one would measure each changed row. Repainting the changed rows in
+    // sight is enough, unless an assistive tool is listening for every row.
+    if (QAccessible::isActive() || !topLeft.isValid() || !bottomRight.isValid()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QRect shown = viewport()->rect();
+    const QModelIndex firstShown = indexAt(shown.topLeft());
+    if (!firstShown.isValid())
+        return; // nothing in sight, or a layout is pending and repaints anyway
+    QModelIndex lastShown = indexAt(QPoint(shown.left(), shown.bottom()));
+    if (!lastShown.isValid())
+        lastShown = model()->index(model()->rowCount(rootIndex()) - 1, 0, rootIndex());
+    const int top = std::max(topLeft.row(), firstShown.row());
+    const int bottom = std::min(bottomRight.row(), lastShown.row());
+    if (top <= bottom)
+        QAbstractItemView::dataChanged(model()->index(top, 0, rootIndex()), model()->index(bottom, 0, rootIndex()), roles);
 }
 
 void PlaylistView::focusInEvent(QFocusEvent* event)

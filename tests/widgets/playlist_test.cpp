@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QListView>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -229,6 +230,24 @@ TEST_F(Playlist, DeleteWithNoCurrentEntryRemovesNothingButChangesItsButtons)
     EXPECT_FALSE(window->cmd_delete->isEnabled());
 }
 
+// Collects what a widget repaints.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintedRegion() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+
+private:
+    QWidget* m_widget;
+};
+#define QTRY_PAINTED(p) ASSERT_TRUE(QTest::qWaitFor([&] { return !(p).region.isEmpty(); }, 5000))
+
 struct MoveCase {
     const char* name;
     int start;
@@ -364,9 +383,20 @@ TEST_F(Playlist, RandomDrawsWithTheInjectedGeneratorAndLeavesNothingCurrent)
         playlist::shuffle(window->playlistEntries(),
                           [engine] { return std::generate_canonical<double, 32>(*engine); });
 
+    const Entries before = window->playlistEntries();
+    QCoreApplication::processEvents(); // paint what is pending first
+    PaintedRegion painted(window->lst_mp3->viewport());
     click(window->cmd_Random);
     EXPECT_EQ(generators, 1);
     EXPECT_EQ(window->playlistEntries(), expected.order);
+    // Every row that now shows another entry is painted anew.
+    QTRY_PAINTED(painted);
+    for (int row = 0; row < 5; ++row) {
+        if (before[size_t(row)] == expected.order[size_t(row)])
+            continue;
+        const QRect rect = window->lst_mp3->visualRect(window->lst_mp3->model()->index(row, 0));
+        EXPECT_TRUE(painted.region.contains(rect)) << "row " << row;
+    }
     EXPECT_EQ(coverEntries(*window), E({"A", "B", "C", "", "E"}));
     EXPECT_EQ(window->currentIndex(), -1);
     EXPECT_FALSE(window->lst_mp3->selectionModel()->hasSelection());
