@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
