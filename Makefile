@@ -18,9 +18,8 @@ build: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUNEWELL_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
+# The program itself says in one line when there is no display to show it on.
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "tunewell: no display found (DISPLAY is not set); start it from a desktop session." >&2; exit 1; fi
 	@$(RELEASE_DIR)/tunewell
 
 # Sanitizers on, every test layer, a short fuzz run; fails on any failure.
