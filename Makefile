@@ -43,7 +43,7 @@ fuzz: test-deps
 	@# Each target reads its seeds from fuzz/corpus/<target> (when there are any)
 	@# and keeps what it finds in the build tree; a crash stops make.
 	@for f in $(TEST_DIR)/fuzz/fuzz_*; do \
-	  [ -x "$$f" ] || continue; n=$$(basename "$$f"); \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename "$$f"); \
 	  mkdir -p "$(TEST_DIR)/fuzz/corpus/$$n"; \
 	  seeds=; [ -d "fuzz/corpus/$$n" ] && seeds="fuzz/corpus/$$n"; \
 	  "$$f" -max_total_time=60 "$(TEST_DIR)/fuzz/corpus/$$n" $$seeds || exit 1; \
