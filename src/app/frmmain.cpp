@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "finder/findfile.h"
+#include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -20,19 +21,10 @@
 #include <cmath>
 #include <map>
 
+using platform::makeButton;
 using platform::twipsRect;
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(at);
-    return button;
-}
 
 QListView* makeList(QWidget* parent, const char* name, const QString& accessibleName)
 {
@@ -191,7 +183,7 @@ void frmmain::writeDefaults()
         const QString stored = ReadSetting(key);
         return settings::checkBoxValue(stored) ? stored : QString::fromLatin1(fallback);
     };
-    const std::pair<QString, QString> values[] = {
+    const bool saved = WriteSettings({
         {settings::kLocation, ReadSetting(settings::kLocation)},
         {settings::kLeftclick, keepBox(settings::kLeftclick, "0")},
         {settings::kM3uToPlay, ReadSetting(settings::kM3uToPlay)},
@@ -199,10 +191,7 @@ void frmmain::writeDefaults()
         {settings::kStartup, keepBox(settings::kStartup, "0")},
         {settings::kStartupsys, keepBox(settings::kStartupsys, "1")},
         {settings::kStarthide, keepBox(settings::kStarthide, "0")},
-    };
-    bool saved = true;
-    for (const auto& [key, value] : values)
-        saved = WriteSetting(key, value) && saved;
+    });
     if (!saved)
         m_config->reportStoreFailure();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/fonts.h"
 
+#include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
@@ -84,12 +85,7 @@ void paintBackground(QWidget* widget, const QColor& colour)
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(at);
+    auto* button = platform::makeButton(parent, name, caption, at);
     button->setFont(classicFont(false));
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, kBackColour);

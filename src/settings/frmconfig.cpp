@@ -1,5 +1,6 @@
 #include "frmconfig.h"
 
+#include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -27,6 +28,7 @@
 #endif
 
 using platform::classicFont;
+using platform::makeButton;
 using platform::twipsRect;
 
 namespace {
@@ -44,16 +46,6 @@ public:
 protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(at);
-    return button;
-}
 
 WrappingCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption, QRect at)
 {
@@ -287,15 +279,12 @@ void frmconfig::chk_ststupin_Click() { cmd_apply->setEnabled(true); }
 bool frmconfig::applyToStore()
 {
     const auto digits = [](const WrappingCheckBox* box) { return QString::number(box->value()); };
-    const std::pair<QString, QString> values[] = {
+    const bool saved = WriteSettings({
         {settings::kLocation, txt_location->text()},   {settings::kLeftclick, digits(Check1)},
         {settings::kM3uToPlay, txt_m3u->text()},       {settings::kAutoplay, digits(chk_play)},
         {settings::kStartup, digits(chk_min)},         {settings::kStartupsys, digits(chk_ststupin)},
         {settings::kStarthide, digits(chk_hide)},
-    };
-    bool saved = true;
-    for (const auto& [key, text] : values)
-        saved = WriteSetting(key, text) && saved;
+    });
     if (!saved)
         reportStoreFailure();
     return saved;

@@ -32,9 +32,8 @@ void frmconfig::cmd_locatemp3_Click()
     if (!chosen.isEmpty())
         txt_m3u->setText(chosen);
     // Also after a cancel: the choice of what the left click plays goes with it.
-    bool saved = WriteSetting(settings::kLeftclick, QString::number(Check1->value()));
-    saved = WriteSetting(settings::kM3uToPlay, txt_m3u->text()) && saved;
-    if (!saved)
+    if (!WriteSettings({{settings::kLeftclick, QString::number(Check1->value())},
+                        {settings::kM3uToPlay, txt_m3u->text()}}))
         reportStoreFailure();
     cmd_apply->setEnabled(true);
 }

@@ -12,13 +12,36 @@ platform::OptionStore& store()
     return instance;
 }
 
+QString& lastFailure()
+{
+    static QString reason;
+    return reason;
+}
+
 } // namespace
 
 QString ReadSetting(const QString& key) { return store().read(key); }
 
-bool WriteSetting(const QString& key, const QString& value) { return store().write(key, value); }
+bool WriteSetting(const QString& key, const QString& value)
+{
+    const bool saved = store().write(key, value);
+    lastFailure() = store().error();
+    return saved;
+}
 
-QString settingsError() { return store().error(); }
+QString settingsError() { return lastFailure(); }
+
+bool WriteSettings(const std::vector<std::pair<QString, QString>>& values)
+{
+    // A report after several writes gives the first failure's reason.
+    QString firstFailure;
+    for (const auto& [key, value] : values) {
+        if (!WriteSetting(key, value) && firstFailure.isEmpty())
+            firstFailure = settingsError();
+    }
+    lastFailure() = firstFailure;
+    return firstFailure.isEmpty();
+}
 
 namespace settings {
 

@@ -2,12 +2,17 @@
 // The seven options live under section "Mp3 Player" of the per-user store.
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The stored text, "" when the key is missing.
 QString ReadSetting(const QString& key);
 // Stores the text. False when it could not be saved; settingsError() says why.
 bool WriteSetting(const QString& key, const QString& value);
 QString settingsError();
+// Writes each key in the order given, every one even after a failure. True when
+// all were saved; otherwise settingsError() gives the first failure's reason.
+bool WriteSettings(const std::vector<std::pair<QString, QString>>& values);
 
 namespace settings {
 

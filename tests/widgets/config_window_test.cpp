@@ -1,12 +1,9 @@
 // The configuration window's own rules, through the real window that start-up made.
 #include "app/frmmain.h"
-#include "app/tray.h"
-#include "platform/doubles/process_double.h"
-#include "platform/doubles/recording_services.h"
+#include "foundation_fixture.h"
 #include "platform/fonts.h"
 #include "platform/optionstore.h"
 #include "settings/frmconfig.h"
-#include "support/store.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,30 +20,12 @@
 
 namespace {
 
-using Store = std::map<QString, QString>;
+using foundationtest::Store;
+using foundationtest::validStore;
 
-Store validStore(Store changes = {})
-{
-    Store store = {{"Location", "/opt/player/bin/play"}, {"Leftclick", "0"}, {"m3u_to_play", "/music/list.m3u"},
-                   {"autoplay", "0"},  {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}};
-    for (const auto& [key, value] : changes)
-        store[key] = value;
-    return store;
-}
-
-class ConfigWindow : public ::testing::Test {
+class ConfigWindow : public ::testing::Test, protected foundationtest::Services {
 protected:
-    void SetUp() override
-    {
-        testsupport::clearStore();
-        app::TrayIconData = {};
-    }
-    void TearDown() override
-    {
-        platform::OptionStore::setWriteObserver({});
-        testsupport::clearStore();
-        app::TrayIconData = {};
-    }
+    void TearDown() override { platform::OptionStore::setWriteObserver({}); }
     // Starts the program on the store and opens the configuration window.
     void open(const Store& store)
     {
@@ -56,10 +35,6 @@ protected:
         main->cmd_config->click();
         ASSERT_TRUE(config->isVisible());
     }
-    platform::RecordingMessageBoxes boxes;
-    platform::RecordingTrayService tray;
-    platform::RecordingFileDialogs dialogs;
-    platform::RecordingProcessStarter processes;
     std::unique_ptr<frmmain> main;
     frmconfig* config = nullptr;
 };

@@ -1,11 +1,8 @@
 // Start-up through the real main window: what the store holds decides what is
 // shown, what is stored afterwards and what the controls hold.
 #include "app/frmmain.h"
-#include "app/tray.h"
-#include "platform/doubles/process_double.h"
-#include "platform/doubles/recording_services.h"
+#include "foundation_fixture.h"
 #include "settings/frmconfig.h"
-#include "support/store.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,21 +21,13 @@
 
 namespace {
 
-using Store = std::map<QString, QString>;
+using foundationtest::Store;
+using foundationtest::validStore;
 
 const QString kLocationMessage = QStringLiteral("You must set your Mp3 player Location.");
 const QString kAskCaption = QStringLiteral(
     "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
 const QString kPlayCaption = QStringLiteral("Allow Mp3 list to be played if left clicked on icon in system tray");
-
-Store validStore(Store changes = {})
-{
-    Store store = {{"Location", "/opt/player/bin/play"}, {"Leftclick", "0"}, {"m3u_to_play", "/music/list.m3u"},
-                   {"autoplay", "0"},  {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}};
-    for (const auto& [key, value] : changes)
-        store[key] = value;
-    return store;
-}
 
 const Store kDefaults = {{"Location", ""},  {"Leftclick", "0"},  {"m3u_to_play", ""}, {"autoplay", "0"},
                          {"Startup", "0"}, {"Startupsys", "1"}, {"starthide", "0"}};
@@ -61,23 +50,7 @@ struct StartupCase {
 
 void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 
-class Startup : public ::testing::TestWithParam<StartupCase> {
-protected:
-    void SetUp() override
-    {
-        testsupport::clearStore();
-        app::TrayIconData = {};
-    }
-    void TearDown() override
-    {
-        testsupport::clearStore();
-        app::TrayIconData = {};
-    }
-    platform::RecordingMessageBoxes boxes;
-    platform::RecordingTrayService tray;
-    platform::RecordingFileDialogs dialogs;
-    platform::RecordingProcessStarter processes;
-};
+class Startup : public ::testing::TestWithParam<StartupCase>, protected foundationtest::Services {};
 
 TEST_P(Startup, FromStoreToWindows)
 {
@@ -163,23 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Startup, ::testing::Values(
                 validStore({{"Location", "/opt/My Player/play it"}}), true, false, false, false,
                 {"/opt/My Player/play it", 0, 0, 0, 0, 0, "/music/list.m3u"}}));
 
-class StartupFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testsupport::clearStore();
-        app::TrayIconData = {};
-    }
-    void TearDown() override
-    {
-        testsupport::clearStore();
-        app::TrayIconData = {};
-    }
-    platform::RecordingMessageBoxes boxes;
-    platform::RecordingTrayService tray;
-    platform::RecordingFileDialogs dialogs;
-    platform::RecordingProcessStarter processes;
-};
+class StartupFixture : public ::testing::Test, protected foundationtest::Services {};
 
 // Whatever the store file holds, start-up takes the defaults path and goes on.
 TEST_F(StartupFixture, UnreadableStoreTakesTheDefaultsPath)
