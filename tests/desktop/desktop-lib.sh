@@ -111,6 +111,21 @@ dt_press() {
   xdotool key --clearmodifiers "$@"
 }
 
+# Picks a file in the program's file dialog by typing its path and accepting it.
+dt_choose_in_dialog() {
+  local title="Please Select a Command Prompt" dialog
+  dialog=$(dt_wait_window "$title") || dt_fail "no file dialog titled \"$title\""
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 -- "$1"
+  xdotool key Return
+  # A completion popup may take the first Return.
+  if ! dt_wait_no_window "$title" 2 2>/dev/null; then
+    xdotool key Return
+  fi
+  dt_wait_no_window "$title" 10 || dt_fail "the file dialog did not take $1"
+}
+
 # dt_ended PID: the process has ended (a zombie waiting for its parent counts).
 dt_ended() {
   local st

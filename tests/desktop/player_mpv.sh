@@ -38,24 +38,9 @@ MPV_HOME=$mpv_home "$bin/tunewell" >"$work/tunewell.out" 2>&1 &
 program=$!
 main=$(dt_wait_window Tunewell) || dt_fail "no main window"
 
-# Picks a file in the program's open dialog by typing its path.
-choose_file() {
-  local dialog
-  dialog=$(dt_wait_window "Please Select a Command Prompt") || dt_fail "no file dialog"
-  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 -- "$1"
-  xdotool key Return
-  # A completion popup may take the first Return.
-  if ! dt_wait_no_window "Please Select a Command Prompt" 2 2>/dev/null; then
-    xdotool key Return
-  fi
-  dt_wait_no_window "Please Select a Command Prompt" 10 || dt_fail "the file dialog did not take $1"
-}
-
 dt_step "Add the first song and select it"
 dt_click_in "$main" 40 172 # Add
-choose_file "$music/first song.mp3"
+dt_choose_in_dialog "$music/first song.mp3"
 dt_click_in "$main" 40 25 # the first entry of the playlist
 
 dt_step "Play: the message box names the command, then mpv plays tmp.m3u"
@@ -69,7 +54,7 @@ in_log "Opening done: $bin/tmp.m3u" || dt_fail "mpv did not open $bin/tmp.m3u"
 
 dt_step "Play List: mpv plays the saved playlist"
 dt_click_in "$main" 40 236 # Play List
-choose_file "$saved"
+dt_choose_in_dialog "$saved"
 dt_wait 30 in_log "Playing: $music/second song.mp3" || dt_fail "mpv did not play the second song"
 in_log "Opening done: $saved" || dt_fail "mpv did not open $saved"
 dt_no_window songdock || dt_fail "a message box appeared"

@@ -8,7 +8,6 @@ source "$TUNEWELL_DESKTOP_LIB"
 
 tunewell=$1
 work=$TUNEWELL_TEST_DIR
-title="Please Select a Command Prompt"
 
 music="$work/music dir"
 mkdir -p "$music"
@@ -29,28 +28,13 @@ on_exit() {
 trap on_exit EXIT
 main=$(dt_wait_window Tunewell) || dt_fail "no main window"
 
-# Types a path into the open dialog's file name and accepts it.
-choose_in_dialog() {
-  local dialog
-  dialog=$(dt_wait_window "$title") || dt_fail "no file dialog titled \"$title\""
-  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 -- "$1"
-  xdotool key Return
-  # A completion popup may take the first Return.
-  if ! dt_wait_no_window "$title" 2 2>/dev/null; then
-    xdotool key Return
-  fi
-  dt_wait_no_window "$title" 10 || dt_fail "the file dialog did not take $1"
-}
-
 dt_step "Add: the open dialog takes the song"
 dt_click_in "$main" 40 172 # cmd_add, twips 120 2400 975 375
-choose_in_dialog "$song"
+dt_choose_in_dialog "$song"
 
 dt_step "Save As..: the save dialog takes a new name"
 dt_click_in "$main" 120 204 # cmd_save, twips 1320 2880 975 375
-choose_in_dialog "$saved"
+dt_choose_in_dialog "$saved"
 dt_wait 10 test -s "$saved" || dt_fail "nothing was saved at $saved"
 expected=$(printf '%s\r\n' "$song" | od -An -c)
 actual=$(od -An -c <"$saved")
