@@ -99,10 +99,10 @@ Window& loadedWindow()
     return *window;
 }
 
-std::vector<std::string> plainLines()
+// The floor's own splitting: CR LF, CR and LF end a line, nothing else is done.
+std::vector<std::string> splitLines(const QByteArray& bytes)
 {
     std::vector<std::string> lines;
-    const QByteArray& bytes = playlistFile();
     const char* p = bytes.constData();
     const char* end = p + bytes.size();
     while (p < end) {
@@ -116,6 +116,8 @@ std::vector<std::string> plainLines()
     }
     return lines;
 }
+
+std::vector<std::string> plainLines() { return splitLines(playlistFile()); }
 
 // ---- Load ------------------------------------------------------------------------
 
@@ -137,19 +139,7 @@ void BM_LoadFloor_ReadAndSplit(benchmark::State& state)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             state.SkipWithError("cannot open");
-        const QByteArray bytes = file.readAll();
-        std::vector<std::string> lines;
-        const char* p = bytes.constData();
-        const char* end = p + bytes.size();
-        while (p < end) {
-            const char* stop = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
-            lines.emplace_back(p, stop);
-            p = stop;
-            if (p < end && *p == '\r')
-                ++p;
-            if (p < end && *p == '\n')
-                ++p;
-        }
+        const std::vector<std::string> lines = splitLines(file.readAll());
         benchmark::DoNotOptimize(lines.data());
     }
 }

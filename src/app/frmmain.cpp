@@ -102,12 +102,7 @@ void frmmain::buildLayout()
         {11, cmd_quite},  {12, cmd_find},  {13, cmd_player}, {14, CMD_UP},    {15, cmd_down},
         {16, List2},      {17, cmd_first}, {18, cmd_last},
     };
-    QWidget* previous = nullptr;
-    for (const auto& [index, widget] : tabOrder) {
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    platform::chainTabOrder(tabOrder);
 
     connect(cmd_ok, &QPushButton::clicked, this, &frmmain::cmd_ok_Click);
     connect(cmd_config, &QPushButton::clicked, this, &frmmain::cmd_config_Click);

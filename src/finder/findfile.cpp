@@ -67,6 +67,7 @@ private:
 namespace {
 
 using platform::classicFont;
+using platform::makeLabel;
 
 const QString kSearchCaption = QStringLiteral("&Search");
 const QString kResetCaption = QStringLiteral("&Reset");
@@ -91,15 +92,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     palette.setColor(QPalette::Button, kBackColour);
     button->setPalette(palette);
     return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect at)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    label->setGeometry(at);
-    return label;
 }
 
 QWidget* makePage(QWidget* parent, const char* name, QRect at)
@@ -193,14 +185,9 @@ void FindFile::buildLayout()
     cmd_add->setEnabled(false);
     cmd_addall->setEnabled(false);
 
-    // Tab indexes 0-13; pages and labels take no focus, the file list is never shown.
-    QWidget* previous = nullptr;
-    for (QWidget* widget : std::initializer_list<QWidget*>{cmdSearch, txtSearchSpec, filList, dirList, drvList,
-                                                           lstFoundFiles, cmd_add, cmd_addall, cmd_exit}) {
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    // Pages and labels take no focus; the file list is never shown.
+    platform::chainTabOrder({{0, cmdSearch}, {3, txtSearchSpec}, {4, filList}, {5, dirList}, {6, drvList},
+                             {10, lstFoundFiles}, {11, cmd_add}, {12, cmd_addall}, {13, cmd_exit}});
 
     // Where the window starts: the working directory, on its volume.
     const QByteArray start = QFile::encodeName(platform::currentDirectory());

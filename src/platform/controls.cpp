@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace platform {
@@ -14,6 +15,25 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     button->setDefault(false);
     button->setGeometry(at);
     return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect at)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    label->setGeometry(at);
+    return label;
+}
+
+void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
+{
+    QWidget* previous = nullptr;
+    for (const auto& [index, widget] : byTabIndex) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 } // namespace platform

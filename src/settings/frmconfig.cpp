@@ -29,6 +29,7 @@
 
 using platform::classicFont;
 using platform::makeButton;
+using platform::makeLabel;
 using platform::twipsRect;
 
 namespace {
@@ -62,14 +63,6 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption, 
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(at);
     return frame;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect at)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(at);
-    return label;
 }
 
 } // namespace
@@ -220,12 +213,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
         {7, chk_play},     {9, cmd_ok},     {10, cmd_cancel}, {11, cmd_apply}, {12, chk_min},
         {16, Text1},       {17, chk_ststupin}, {18, chk_hide},
     };
-    QWidget* previous = nullptr;
-    for (const auto& [index, widget] : tabOrder) {
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    platform::chainTabOrder(tabOrder);
 
     connect(Check1, &WrappingCheckBox::valueChanged, this, &frmconfig::Check1_Click);
     connect(chk_hide, &WrappingCheckBox::valueChanged, this, &frmconfig::chk_hide_Click);
