@@ -84,11 +84,22 @@ dt_centre() {
 }
 
 # dt_click_at X Y BUTTON [REPEAT]: a real pointer click (XTest) at a screen point.
+# Separate calls are kept apart by more than the double-click interval (Qt's is
+# 400 ms), so that two single clicks in a row are never taken for a double click;
+# a double click is one call with REPEAT 2.
+DT_LAST_CLICK_MS=0
 dt_click_at() {
+  local now gap
+  now=$(date +%s%3N)
+  gap=$((now - DT_LAST_CLICK_MS))
+  if [ "$gap" -lt 700 ]; then
+    sleep "0.$(printf '%03d' $((700 - gap)))"
+  fi
   # Not "mousemove --sync": it hangs when the pointer is already there.
   xdotool mousemove "$1" "$2"
   dt_wait 5 dt_pointer_at "$1" "$2" || { echo "the pointer did not reach $1,$2" >&2; return 1; }
   xdotool click --repeat "${4:-1}" --delay 80 "$3"
+  DT_LAST_CLICK_MS=$(date +%s%3N)
 }
 
 dt_pointer_at() { [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$1 y:$2" ]; }
