@@ -8,7 +8,7 @@ tunewell_desktop_test(NAME desktop_instance.later_start_shows
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/instance_desktop.sh later_start_shows $<TARGET_FILE:tunewell>
           $<TARGET_FILE:winplay3_window>
   TIMEOUT 120)
-foreach(case later_start_hands_over_files stale_socket)
+foreach(case later_start_hands_over_files first_start_with_files unsafe_runtime_folder stale_socket)
   tunewell_desktop_test(NAME desktop_instance.${case}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/instance_desktop.sh ${case} $<TARGET_FILE:tunewell>
     TIMEOUT 120)

@@ -152,6 +152,37 @@ later_start_hands_over_files)
   dt_wait_no_window songdock 10 || dt_fail "the message did not close"
   exit_program
   ;;
+first_start_with_files)
+  tray_mode
+  : >"$work/a.mp3"
+  printf '/x/one.mp3\r\n' >"$work/list.m3u"
+  dt_step "a first start with files shows the window, even in tray mode, with the files in it"
+  "$tunewell" "$work/a.mp3" "$work/list.m3u" >>"$log" 2>&1 &
+  pid=$!
+  dt_wait_window Tunewell >/dev/null || dt_fail "no main window"
+  dt_wait_tray_icons 1 || dt_fail "no tray icon"
+  save_playlist "$work/saved.m3u"
+  expect_bytes "$work/saved.m3u" "$work/a.mp3" /x/one.mp3
+  exit_program
+  ;;
+unsafe_runtime_folder)
+  # A runtime folder others may enter is not used; a folder of our own in
+  # $TMPDIR takes its place.
+  chmod 755 "$XDG_RUNTIME_DIR"
+  export TMPDIR=$work/tmp
+  mkdir -p "$TMPDIR"
+  tray_mode
+  start_first
+  dt_wait_tray_icons 1 || dt_fail "no tray icon"
+  own=$TMPDIR/tunewell-$(id -u)
+  [ "$(stat -c %a "$own" 2>/dev/null)" = 700 ] || dt_fail "no private folder $own: $(ls -la "$TMPDIR")"
+  ls "$own"/tunewell-*.socket >/dev/null 2>&1 || dt_fail "no socket in $own"
+  [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || dt_fail "the open runtime folder was used: $(ls -A "$XDG_RUNTIME_DIR")"
+  later_start
+  one_main_window_in_front
+  dt_tray_has 1 || dt_fail "the tray holds $(dt_tray_icon_count) icons"
+  exit_program
+  ;;
 stale_socket)
   tray_mode
   start_first
