@@ -1,19 +1,119 @@
+#include "app/commandline.h"
 #include "app/frmmain.h"
+#include "app/instance.h"
 #include "platform/display.h"
 
 #include <QApplication>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+
+namespace {
+
+std::vector<QByteArray> arguments(int argc, char* argv[])
+{
+    std::vector<QByteArray> args;
+    for (int i = 0; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return args;
+}
+
+// The current folder as bytes; "" when it is gone.
+QByteArray currentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return QByteArray(buffer.data());
+}
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // The command line comes first: --help and --version need no display.
+    const app::CommandLine line = app::parseCommandLine(arguments(argc, argv));
+    switch (line.action) {
+    case app::CommandLine::Action::Help: {
+        const QCoreApplication core(argc, argv); // the usage line names the program as started
+        std::fputs(app::helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    case app::CommandLine::Action::Version:
+        printLine(stdout, app::versionText());
+        return 0;
+    case app::CommandLine::Action::Error:
+        printLine(stderr, QStringLiteral("tunewell: %1\nTry \"tunewell --help\".").arg(line.error));
+        return 1;
+    case app::CommandLine::Action::Run:
+        break;
+    }
+
     if (const QString problem = platform::displayProblem(); !problem.isEmpty()) {
-        std::fprintf(stderr, "tunewell: %s\n", qPrintable(problem));
+        printLine(stderr, QStringLiteral("tunewell: %1").arg(problem));
         return 1;
     }
-    QApplication app(argc, argv);
+
+    // Named absolutely here: a running instance has a current folder of its own.
+    app::OpenRequest request;
+    const QByteArray cwd = currentFolder();
+    for (const QByteArray& file : line.files)
+        request.files.push_back(app::absoluteFilePath(file, cwd));
+
+    // One instance per user and display: a later start hands over and ends.
+    const app::InstanceFolder place = app::instanceFolder();
+    app::Instance instance(place.folder, app::instanceName(qgetenv("DISPLAY")));
+    const app::Instance::Role role = instance.claim();
+    if (role == app::Instance::Role::Later) {
+        const QCoreApplication core(argc, argv);
+        if (instance.handOver(request))
+            return 0;
+        printLine(stderr, QStringLiteral("tunewell: Tunewell runs on this display but does not answer."));
+        return 1;
+    }
+    if (role == app::Instance::Role::Unavailable) {
+        const QString why = place.folder.isEmpty() ? place.problem : instance.problem();
+        printLine(stderr, QStringLiteral("tunewell: %1; a later start will open a window of its own.").arg(why));
+    }
+
+    QApplication application(argc, argv);
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
-    frmmain window;
+    if (role == app::Instance::Role::First && !instance.listen())
+        printLine(stderr, QStringLiteral("tunewell: %1; a later start will open a window of its own.").arg(instance.problem()));
+
+    // A later start may ask while start-up still waits in a message box; its
+    // request is taken then and acted on once the window exists.
+    frmmain* window = nullptr;
+    std::vector<app::OpenRequest> waiting;
+    const auto act = [&window](const app::OpenRequest& asked) {
+        window->presentMainWindow();
+        window->openFiles(asked.files);
+    };
+    QObject::connect(&instance, &app::Instance::requestReceived, &application,
+                     [&](const app::OpenRequest& asked) {
+                         if (window)
+                             act(asked);
+                         else
+                             waiting.push_back(asked);
+                     });
+
+    frmmain mainWindow;
+    window = &mainWindow;
+    if (!request.files.empty())
+        act(request);
+    for (const app::OpenRequest& asked : waiting)
+        act(asked);
+    waiting.clear();
     return QApplication::exec();
 }

@@ -261,9 +261,7 @@ void frmmain::Form_MouseMove(int /*button*/, int /*shift*/, double x, double /*y
         trayLeftClick();
         break;
     case platform::kRightButtonDown:
-        show();
-        raise();
-        activateWindow();
+        presentMainWindow();
         break;
     default:
         break;

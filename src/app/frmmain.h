@@ -5,6 +5,7 @@
 //   frmmain_playlist.cpp  the playlist and its editing buttons
 //   frmmain_player.cpp    Play, Play List, autoplay, the tray's left click, minimising
 //   frmmain_find.cpp      Find
+//   frmmain_open.cpp      files from the command line or a later start
 #include "platform/trayicon.h"
 
 #include <QByteArray>
@@ -91,6 +92,15 @@ public:
     // Appends to lst_mp3 and List2 as Add does. When the playlist would grow
     // past its capacity nothing is appended, the user is told, and false returned.
     bool appendEntries(const std::vector<QByteArray>& entries);
+
+    // frmmain_open.cpp
+    // Shows the window and brings it to the front, as the tray icon's right
+    // button does.
+    void presentMainWindow();
+    // Adds files named on a command line (absolute paths, as bytes) in order:
+    // an .m3u file adds its entries as Load reads them, any other file itself
+    // as Add adds a chosen one. What cannot be added is named in one message.
+    void openFiles(const std::vector<QByteArray>& paths);
 
     // frmmain_player.cpp
     void cmd_play_Click();

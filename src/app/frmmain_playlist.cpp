@@ -170,20 +170,29 @@ struct frmmain::PlaylistState {
         w.List2->hide();
     }
 
-    void dropped(frmmain& w, const QList<QUrl>& urls)
+    void dropped(frmmain& w, const QByteArray& uriList)
     {
-        const playlist::DroppedEntries drop = playlist::entriesFromDrop(urls);
+        const playlist::DroppedEntries drop = playlist::entriesFromUriList(uriList);
         if (fits(w, static_cast<qsizetype>(drop.entries.size()))) {
             append(drop.entries);
-            if (drop.skipped > 0) {
-                platform::messageBoxes().information(
-                    &w, drop.skipped == 1
-                            ? QStringLiteral("1 dropped item was skipped: only local files whose names "
-                                             "hold no line break can be added.")
-                            : QStringLiteral("%1 dropped items were skipped: only local files whose names "
-                                             "hold no line break can be added.")
-                                  .arg(number(drop.skipped)));
+            QStringList said;
+            if (drop.folders > 0) {
+                said << (drop.folders == 1 ? QStringLiteral("1 dropped folder was skipped: folders are not added, "
+                                                            "only files.")
+                                           : QStringLiteral("%1 dropped folders were skipped: folders are not added, "
+                                                            "only files.")
+                                                 .arg(number(drop.folders)));
             }
+            if (drop.skipped > 0) {
+                said << (drop.skipped == 1
+                             ? QStringLiteral("1 dropped item was skipped: only local files whose names "
+                                              "hold no line break can be added.")
+                             : QStringLiteral("%1 dropped items were skipped: only local files whose names "
+                                              "hold no line break can be added.")
+                                   .arg(number(drop.skipped)));
+            }
+            if (!said.isEmpty())
+                platform::messageBoxes().information(&w, said.join(QLatin1Char('\n')));
         }
         changeButtons(w, playlist::applyAddOrLoad);
     }
@@ -219,7 +228,7 @@ void frmmain::setupPlaylist()
     connect(lst_mp3->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { m_playlist->selectionChanged(*this); });
     connect(view, &playlist::PlaylistView::filesDropped, this,
-            [this](const QList<QUrl>& urls) { m_playlist->dropped(*this, urls); });
+            [this](const QByteArray& uriList) { m_playlist->dropped(*this, uriList); });
 
     connect(cmd_add, &QPushButton::clicked, this, &frmmain::cmd_add_Click);
     connect(cmd_delete, &QPushButton::clicked, this, &frmmain::cmd_delete_Click);

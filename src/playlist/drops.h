@@ -2,18 +2,21 @@
 // Which of the things dropped on the playlist become entries.
 #include "entries.h"
 
-#include <QList>
-#include <QUrl>
+#include <QByteArray>
 
 namespace playlist {
 
 struct DroppedEntries {
     Entries entries; // in drop order
-    int skipped = 0; // folders, non-local URLs, names with a line break
+    int folders = 0; // folders are not added
+    int skipped = 0; // non-local URLs, names with a line break
 };
 
-// Local files become entries as Add makes them; a line-based playlist file
-// could not hold a name with CR or LF, so those are skipped with the rest.
-DroppedEntries entriesFromDrop(const QList<QUrl>& urls);
+// Takes the names from the raw text/uri-list bytes a file manager sends,
+// percent-decoded and nothing else, so that a name keeps its exact bytes even
+// when they are not valid text (QUrl would turn those into U+FFFD). Local
+// files become entries as Add makes them; a line-based playlist file could not
+// hold a name with CR or LF, so those are skipped with the rest.
+DroppedEntries entriesFromUriList(const QByteArray& uriList);
 
 } // namespace playlist

@@ -86,7 +86,8 @@ void PlaylistView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    emit filesDropped(event->mimeData()->urls());
+    // Not urls(): QUrl decodes names as UTF-8 and loses bytes that are not.
+    emit filesDropped(event->mimeData()->data(QStringLiteral("text/uri-list")));
 }
 
 } // namespace playlist

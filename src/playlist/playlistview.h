@@ -1,9 +1,8 @@
 #pragma once
 // The list box lst_mp3: a QListView that stays fast at 32,767 rows, takes
 // files dropped from a file manager, and never makes an entry current by itself.
-#include <QList>
+#include <QByteArray>
 #include <QListView>
-#include <QUrl>
 
 namespace playlist {
 
@@ -17,7 +16,8 @@ public:
     static void makeFastAndPassive(QListView* view);
 
 signals:
-    void filesDropped(const QList<QUrl>& urls);
+    // The raw text/uri-list bytes: decoding them is left to the receiver.
+    void filesDropped(const QByteArray& uriList);
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -505,24 +505,59 @@ TEST(Shuffle, FactoryGivesEachClickItsOwnGenerator)
 
 // ---- drops ------------------------------------------------------------------------
 
-TEST(Drops, LocalFilesInOrderTheRestCountedAsSkipped)
+struct DropCase {
+    const char* name;
+    QByteArray uriList;
+    Entries entries;
+    int skipped;
+};
+
+class DropNames : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DropNames, RawUriListBytesArePercentDecodedAndNothingElse)
+{
+    const DropCase& c = GetParam();
+    const DroppedEntries drop = entriesFromUriList(c.uriList);
+    EXPECT_EQ(drop.entries, c.entries);
+    EXPECT_EQ(drop.skipped, c.skipped);
+    EXPECT_EQ(drop.folders, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DropNames,
+    ::testing::Values(
+        DropCase{"latin1_byte_kept", "file:///music/caf%E9.mp3\r\n", {B("/music/caf\xe9.mp3", 15)}, 0},
+        DropCase{"utf8_bytes_kept", "file:///m/%C3%A9t%C3%A9.mp3\r\n", E({"/m/\xc3\xa9t\xc3\xa9.mp3"}), 0},
+        DropCase{"in_order_lf_or_crlf", "file:///m/b.mp3\nfile:///m/a.mp3\r\nfile:///m/c.mp3",
+                 E({"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}), 0},
+        DropCase{"this_machine_spelled_three_ways", "file://localhost/m/a.mp3\r\nfile://LOCALHOST/m/b.mp3\r\nfile:/m/c.mp3\r\n",
+                 E({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}), 0},
+        DropCase{"comments_and_blank_lines_name_nothing", "# from a file manager\r\n\r\n  file:///m/a.mp3  \r\n",
+                 E({"/m/a.mp3"}), 0},
+        DropCase{"encoded_specials_kept_bare_ones_end_the_path",
+                 "file:///m/%23%3F%25%20x.mp3\r\nfile:///m/y.mp3#part\r\nfile:///m/z.mp3?q=1\r\n",
+                 E({"/m/#?% x.mp3", "/m/y.mp3", "/m/z.mp3"}), 0},
+        DropCase{"other_hosts_and_schemes_skipped",
+                 "file://elsewhere.example/m/a.mp3\r\nhttps://example.org/a.mp3\r\nsmb://nas/m/a.mp3\r\nfile:relative.mp3\r\n",
+                 {}, 4},
+        DropCase{"line_breaks_and_nul_skipped",
+                 "file:///m/line%0Abreak.mp3\r\nfile:///m/cr%0Dname.mp3\r\nfile:///m/nul%00.mp3\r\nfile:///m/ok.mp3\r\n",
+                 E({"/m/ok.mp3"}), 3},
+        DropCase{"nothing_dropped", "", {}, 0}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
+TEST(Drops, FoldersAreCountedApartFromOtherSkips)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("sub"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QList<QUrl> urls = {
-        QUrl::fromLocalFile(QStringLiteral("/music/b.mp3")),
-        QUrl::fromLocalFile(folder),
-        QUrl(QStringLiteral("https://example.org/a.mp3")),
-        QUrl::fromLocalFile(QStringLiteral("/music/line\nbreak.mp3")),
-        QUrl::fromLocalFile(QStringLiteral("/music/cr\rname.mp3")),
-        QUrl::fromLocalFile(QString::fromUtf8("/music/\xc3\xa9t\xc3\xa9.mp3")),
-        QUrl::fromLocalFile(QStringLiteral("/music/a.mp3")),
-    };
-    const DroppedEntries drop = entriesFromDrop(urls);
-    EXPECT_EQ(drop.entries, E({"/music/b.mp3", "/music/\xc3\xa9t\xc3\xa9.mp3", "/music/a.mp3"}));
-    EXPECT_EQ(drop.skipped, 4);
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("sub")));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+    const DroppedEntries drop = entriesFromUriList("file://" + folder.toPercentEncoding("/") + "\r\n" +
+                                                   "file://" + folder.toPercentEncoding("/") + "/\r\n" +
+                                                   "https://example.org/a.mp3\r\nfile:///m/a.mp3\r\n");
+    EXPECT_EQ(drop.entries, E({"/m/a.mp3"}));
+    EXPECT_EQ(drop.folders, 2);
+    EXPECT_EQ(drop.skipped, 1);
 }
 
 } // namespace

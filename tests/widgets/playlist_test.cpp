@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 #include <random>
 
@@ -632,11 +635,12 @@ TEST_F(Playlist, AppendEntriesAddsAllOrNothing)
     EXPECT_EQ(window->playlistCount(), playlist::kMaxEntries);
 }
 
-// What a file manager delivers when files are dropped on the list.
-void drop(QWidget* target, const QList<QUrl>& urls)
+// What a file manager delivers when files are dropped on the list: the
+// text/uri-list bytes as it wrote them.
+void dropUriList(QWidget* target, const QByteArray& uriList)
 {
     QMimeData data;
-    data.setUrls(urls);
+    data.setData(QStringLiteral("text/uri-list"), uriList);
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
@@ -646,6 +650,13 @@ void drop(QWidget* target, const QList<QUrl>& urls)
     QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
     ASSERT_TRUE(dropped.isAccepted());
+}
+
+void drop(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    dropUriList(target, data.data(QStringLiteral("text/uri-list")));
 }
 
 TEST_F(Playlist, DroppedLocalFilesAreAppendedInOrderAndTheRestCounted)
@@ -664,9 +675,37 @@ TEST_F(Playlist, DroppedLocalFilesAreAppendedInOrderAndTheRestCounted)
     EXPECT_EQ(window->playlistEntries(), expected);
     EXPECT_EQ(coverEntries(*window), expected);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("2 dropped items were skipped")));
+    // The folder is named as a folder, not as a name with a line break.
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("1 dropped folder was skipped: folders are not added, only files.\n"
+                             "1 dropped item was skipped: only local files whose names hold no line break can be added."));
     EXPECT_EQ(window->currentIndex(), 0); // as after Add
     EXPECT_EQ(buttonsOf(*window), "11110000");
+}
+
+TEST_F(Playlist, DroppedNamesKeepTheirBytesEvenWhenTheyAreNotText)
+{
+    // A Latin-1 name is not valid UTF-8; a file manager sends it percent-encoded.
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray latin1 = folder + "/caf\xe9 song.mp3";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    dropUriList(window->lst_mp3->viewport(),
+                "file://" + latin1.toPercentEncoding("/") + "\r\nfile://localhost" + folder + "/%C3%A9.mp3\r\n");
+    EXPECT_EQ(window->playlistEntries(), Entries({latin1, folder + "/\xc3\xa9.mp3"}));
+    EXPECT_EQ(coverEntries(*window), window->playlistEntries());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Playlist, DroppedFoldersAloneGetTheFolderMessage)
+{
+    ASSERT_TRUE(QDir().mkpath(path("one")));
+    ASSERT_TRUE(QDir().mkpath(path("two")));
+    drop(window->lst_mp3->viewport(), {QUrl::fromLocalFile(path("one")), QUrl::fromLocalFile(path("two"))});
+    EXPECT_EQ(window->playlistCount(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("2 dropped folders were skipped: folders are not added, only files."));
 }
 
 TEST_F(Playlist, ADropBeyondCapacityAddsNothing)

@@ -1,0 +1,98 @@
+#include "commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace app {
+
+namespace {
+
+const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("Shows this help and exits."));
+const QCommandLineOption kVersion({QStringLiteral("v"), QStringLiteral("version")},
+                                  QStringLiteral("Shows the version and exits."));
+
+// One parser for both the parsing and the help text, so they cannot differ.
+void describe(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Builds MP3 playlists and hands them to your music player.\n"
+                       "Files given are added to the playlist in order; an .m3u file adds its entries.\n"
+                       "When Tunewell already runs on this display, the files go to it."));
+    parser.addOption(kHelp);
+    parser.addOption(kVersion);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An MP3 file or an M3U playlist."),
+                                 QStringLiteral("[FILE...]"));
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<QByteArray>& args)
+{
+    CommandLine result;
+    QStringList decoded;
+    for (const QByteArray& arg : args)
+        decoded << QString::fromLocal8Bit(arg);
+
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(decoded)) {
+        result.action = CommandLine::Action::Error;
+        result.error = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(kHelp)) {
+        result.action = CommandLine::Action::Help;
+        return result;
+    }
+    if (parser.isSet(kVersion)) {
+        result.action = CommandLine::Action::Version;
+        return result;
+    }
+
+    // The parser hands back decoded text, which loses bytes that are not
+    // valid in the locale. Each positional argument is one of the original
+    // arguments, in the same order; option words are plain ASCII, so an
+    // argument that decodes equal to the next positional one has its bytes.
+    const QStringList positional = parser.positionalArguments();
+    qsizetype next = 0;
+    for (std::size_t i = 1; i < args.size() && next < positional.size(); ++i) {
+        if (decoded[static_cast<qsizetype>(i)] == positional[next]) {
+            result.files.push_back(args[i]);
+            ++next;
+        }
+    }
+    return result;
+}
+
+QString helpText()
+{
+    QCommandLineParser parser;
+    describe(parser);
+    return parser.helpText();
+}
+
+QString versionText() { return QStringLiteral("Tunewell " TUNEWELL_VERSION); }
+
+QByteArray absoluteFilePath(const QByteArray& path, const QByteArray& cwd)
+{
+    const QByteArray joined = path.startsWith('/') ? path : cwd + '/' + path;
+    std::vector<QByteArray> kept;
+    for (const QByteArray& segment : joined.split('/')) {
+        if (segment.isEmpty() || segment == ".")
+            continue;
+        if (segment == "..") {
+            if (!kept.empty())
+                kept.pop_back();
+            continue;
+        }
+        kept.push_back(segment);
+    }
+    QByteArray result;
+    for (const QByteArray& segment : kept)
+        result += '/' + segment;
+    return result.isEmpty() ? QByteArray("/") : result;
+}
+
+} // namespace app

@@ -1,0 +1,121 @@
+// Files handed to the program on its command line, directly or through a later
+// start on the same display, and showing the window for such a start.
+#include "frmmain.h"
+
+#include "platform/messagebox.h"
+#include "playlist/m3u.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// More than this many refusals in one message would not fit on the screen.
+constexpr qsizetype kProblemsShown = 10;
+
+QString shownPath(const QByteArray& path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
+
+QString number(qsizetype n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
+
+bool isPlaylistName(const QByteArray& path) { return path.toLower().endsWith(".m3u"); }
+
+// Reads a playlist file by its bytes (its name need not be valid text), by
+// Load's rules. Returns the problem, or "" with the entries filled in.
+QString readPlaylist(const QByteArray& path, playlist::Entries& entries)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QStringLiteral("%1 could not be read (%2).").arg(shownPath(path), QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("%1 is not a playlist file.").arg(shownPath(path));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("%1 could not be read (%2).").arg(shownPath(path), file.errorString());
+    }
+    playlist::M3uRead read = playlist::readM3u(file);
+    file.close();
+    switch (read.status) {
+    case playlist::M3uRead::Status::Ok:
+        entries = std::move(read.entries);
+        return {};
+    case playlist::M3uRead::Status::ReadFailed:
+        return QStringLiteral("%1 could not be read (%2).").arg(shownPath(path), read.error);
+    case playlist::M3uRead::Status::TooManyLines:
+        return QStringLiteral("%1 holds more than %2 lines, and a playlist holds at most %2 entries.")
+            .arg(shownPath(path), number(playlist::kMaxEntries));
+    }
+    return {};
+}
+
+} // namespace
+
+void frmmain::presentMainWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmmain::openFiles(const std::vector<QByteArray>& paths)
+{
+    if (paths.empty())
+        return;
+    playlist::Entries adding;
+    QStringList problems;
+    for (const QByteArray& path : paths) {
+        // A line-based playlist file could not hold such a name.
+        if (path.contains('\r') || path.contains('\n')) {
+            problems << QStringLiteral("%1 was not added: its name holds a line break.").arg(shownPath(path));
+            continue;
+        }
+        struct stat info {};
+        if (::stat(path.constData(), &info) != 0) {
+            problems << (errno == ENOENT || errno == ENOTDIR
+                             ? QStringLiteral("%1 does not exist.").arg(shownPath(path))
+                             : QStringLiteral("%1 could not be read (%2).")
+                                   .arg(shownPath(path), QString::fromLocal8Bit(std::strerror(errno))));
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            problems << QStringLiteral("%1 is a folder; folders are not added.").arg(shownPath(path));
+            continue;
+        }
+        if (isPlaylistName(path)) {
+            playlist::Entries listed;
+            if (const QString problem = readPlaylist(path, listed); !problem.isEmpty()) {
+                problems << problem;
+                continue;
+            }
+            adding.insert(adding.end(), listed.begin(), listed.end());
+            continue;
+        }
+        adding.push_back(path);
+    }
+
+    if (!adding.empty())
+        appendEntries(adding); // all or nothing, with its own message when full
+    // As after Add, whatever was added.
+    cmd_save->setEnabled(true);
+    cmd_Random->setEnabled(true);
+
+    if (problems.isEmpty())
+        return;
+    QStringList shown = problems.mid(0, kProblemsShown);
+    if (problems.size() > kProblemsShown)
+        shown << QStringLiteral("... and %1 more.").arg(number(problems.size() - kProblemsShown));
+    platform::messageBoxes().information(this, shown.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,378 @@
+// The command line and the one-instance channel without a window: the
+// argument and request parsers as tables, the private-folder checks, and two
+// instances in one process handing over through a real socket.
+#include "app/commandline.h"
+#include "app/instance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+
+using app::CommandLine;
+using app::OpenRequest;
+using app::ParsedRequest;
+
+namespace {
+
+using Bytes = std::vector<QByteArray>;
+using Status = ParsedRequest::Status;
+
+Bytes B(std::initializer_list<const char*> texts)
+{
+    Bytes out;
+    for (const char* t : texts)
+        out.emplace_back(t);
+    return out;
+}
+
+// ---- command line ------------------------------------------------------------
+
+struct LineCase {
+    const char* name;
+    Bytes args;
+    CommandLine::Action action;
+    Bytes files;
+};
+
+class CommandLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLines, GiveTheActionAndTheFilesInOrderAsBytes)
+{
+    const LineCase& c = GetParam();
+    const CommandLine line = app::parseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << line.error.toStdString();
+    EXPECT_EQ(line.files, c.files);
+}
+
+using A = CommandLine::Action;
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLines,
+    ::testing::Values(
+        LineCase{"nothing", B({"tunewell"}), A::Run, {}},
+        LineCase{"help_long", B({"tunewell", "--help"}), A::Help, {}},
+        LineCase{"help_short", B({"tunewell", "-h"}), A::Help, {}},
+        LineCase{"version_long", B({"tunewell", "--version"}), A::Version, {}},
+        LineCase{"version_short", B({"tunewell", "-v"}), A::Version, {}},
+        LineCase{"version_after_files", B({"tunewell", "a.mp3", "--version"}), A::Version, {}},
+        LineCase{"files_in_order", B({"tunewell", "b.mp3", "list.m3u", "/m/a.mp3"}), A::Run,
+                 B({"b.mp3", "list.m3u", "/m/a.mp3"})},
+        LineCase{"latin1_name_kept", B({"tunewell", "caf\xe9.mp3", "\xff"}), A::Run, B({"caf\xe9.mp3", "\xff"})},
+        LineCase{"same_name_twice", B({"tunewell", "a.mp3", "a.mp3"}), A::Run, B({"a.mp3", "a.mp3"})},
+        LineCase{"option_words_after_double_dash", B({"tunewell", "--", "--help", "-v", "--"}), A::Run,
+                 B({"--help", "-v", "--"})},
+        LineCase{"single_dash_is_a_name", B({"tunewell", "-"}), A::Run, B({"-"})},
+        LineCase{"unknown_option", B({"tunewell", "--shuffle", "a.mp3"}), A::Error, {}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ErrorsNameTheOptionAndTextsAreTheProgramsOwn)
+{
+    EXPECT_TRUE(app::parseCommandLine(B({"tunewell", "--shuffle"})).error.contains(QStringLiteral("shuffle")));
+    EXPECT_EQ(app::versionText(), QStringLiteral("Tunewell 1.1"));
+    const QString help = app::helpText();
+    for (const char* word : {"--help", "--version", "[FILE...]", ".m3u"})
+        EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
+}
+
+struct PathCase {
+    const char* path;
+    const char* cwd;
+    const char* absolute;
+};
+
+class AbsolutePaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(AbsolutePaths, AreJoinedAndCleanedByteForByte)
+{
+    const PathCase& c = GetParam();
+    EXPECT_EQ(app::absoluteFilePath(c.path, c.cwd), QByteArray(c.absolute));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, AbsolutePaths,
+                         ::testing::Values(PathCase{"a.mp3", "/home/u", "/home/u/a.mp3"},
+                                           PathCase{"/m/a.mp3", "/home/u", "/m/a.mp3"},
+                                           PathCase{"./x/../a.mp3", "/home/u", "/home/u/a.mp3"},
+                                           PathCase{"../../../a.mp3", "/home/u", "/a.mp3"},
+                                           PathCase{"//m///a.mp3", "/", "/m/a.mp3"},
+                                           PathCase{"caf\xe9.mp3", "/d\xff", "/d\xff/caf\xe9.mp3"},
+                                           PathCase{"...mp3", "/h", "/h/...mp3"},
+                                           PathCase{"", "/home/u", "/home/u"},
+                                           PathCase{"a.mp3", "", "/a.mp3"}));
+
+// ---- the request ----------------------------------------------------------------
+
+TEST(Request, IsEncodedAsDocumented)
+{
+    EXPECT_EQ(app::encodeRequest({}), QByteArray("tunewell-open 1 0\n"));
+    EXPECT_EQ(app::encodeRequest({B({"/a", "/b c"})}), QByteArray("tunewell-open 1 8\n/a\0/b c\0", 26));
+}
+
+class RoundTrips : public ::testing::TestWithParam<OpenRequest> {};
+
+TEST_P(RoundTrips, ParseBackWholeAndEveryShorterStartIsIncomplete)
+{
+    const QByteArray bytes = app::encodeRequest(GetParam());
+    const ParsedRequest parsed = app::parseRequest(bytes);
+    ASSERT_EQ(parsed.status, Status::Complete);
+    EXPECT_EQ(parsed.request, GetParam());
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        ASSERT_EQ(app::parseRequest(bytes.left(n)).status, Status::Incomplete) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Request, RoundTrips,
+                         ::testing::Values(OpenRequest{}, OpenRequest{B({"/m/a.mp3"})},
+                                           OpenRequest{B({"/m/caf\xe9.mp3", "/m/line\nbreak.mp3", "/l.m3u"})},
+                                           OpenRequest{Bytes(300, QByteArray("/m/").append(QByteArray(200, 'x')))}));
+
+struct BadCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class BadRequests : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadRequests, AreInvalidNotWaitedFor)
+{
+    const ParsedRequest parsed = app::parseRequest(GetParam().bytes);
+    EXPECT_EQ(parsed.status, Status::Invalid);
+    EXPECT_TRUE(parsed.request.files.empty());
+}
+
+QByteArray raw(const char* data, qsizetype size) { return QByteArray(data, size); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Request, BadRequests,
+    ::testing::Values(BadCase{"other_program", "GET / HTTP/1.0\r\n"}, BadCase{"other_version", "tunewell-open 2 0\n"},
+                      BadCase{"no_length", "tunewell-open 1 \n"}, BadCase{"leading_zero", "tunewell-open 1 03\n/a\0"},
+                      BadCase{"signed_length", "tunewell-open 1 +3\n/a"},
+                      BadCase{"length_too_large", "tunewell-open 1 8388609\n"},
+                      BadCase{"length_far_too_large", "tunewell-open 1 99999999999999999999"},
+                      BadCase{"bytes_after_the_request", raw("tunewell-open 1 3\n/a\0x", 22)},
+                      BadCase{"body_not_ended_by_nul", "tunewell-open 1 2\n/a"},
+                      BadCase{"relative_name", raw("tunewell-open 1 6\na.mp3\0", 24)},
+                      BadCase{"empty_name", raw("tunewell-open 1 4\n/a\0\0", 22)},
+                      BadCase{"one_bad_name_spoils_all", raw("tunewell-open 1 5\n/a\0b\0", 23)}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// ---- where the socket lives -------------------------------------------------------
+
+TEST(InstanceName, IsOnePerDisplayAndAFileName)
+{
+    EXPECT_EQ(app::instanceName(":0"), app::instanceName(":0.0"));
+    EXPECT_EQ(app::instanceName("host:1.2"), app::instanceName("host:1"));
+    EXPECT_NE(app::instanceName(":0"), app::instanceName(":1"));
+    EXPECT_NE(app::instanceName("a:0"), app::instanceName("b:0"));
+    EXPECT_FALSE(app::instanceName("../../x:0").contains('/'));
+    EXPECT_TRUE(app::instanceName(":0").startsWith("tunewell-"));
+}
+
+class Folders : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QByteArray path(const char* name) const { return QFile::encodeName(dir.filePath(QLatin1String(name))); }
+    QByteArray folder(const char* name, mode_t mode) const
+    {
+        const QByteArray p = path(name);
+        EXPECT_EQ(::mkdir(p.constData(), mode), 0);
+        EXPECT_EQ(::chmod(p.constData(), mode), 0);
+        return p;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Folders, OnlyARealFolderOfOursClosedToOthersIsPrivate)
+{
+    const QByteArray good = folder("good", 0700);
+    EXPECT_EQ(app::privateFolderProblem(good), QString());
+    EXPECT_NE(app::privateFolderProblem(folder("group", 0750)), QString());
+    EXPECT_NE(app::privateFolderProblem(folder("world", 0701)), QString());
+    EXPECT_NE(app::privateFolderProblem(folder("unusable", 0500)), QString());
+    ASSERT_EQ(::symlink(good.constData(), path("link").constData()), 0);
+    EXPECT_NE(app::privateFolderProblem(path("link")), QString());
+    QFile file(QFile::decodeName(path("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ::chmod(path("file").constData(), 0700);
+    EXPECT_NE(app::privateFolderProblem(path("file")), QString());
+    EXPECT_NE(app::privateFolderProblem(path("missing")), QString());
+    EXPECT_NE(app::privateFolderProblem("relative"), QString());
+    EXPECT_NE(app::privateFolderProblem(""), QString());
+}
+
+TEST_F(Folders, AFolderOfAnotherUserIsNotPrivate)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QByteArray theirs = folder("theirs", 0700);
+    ASSERT_EQ(::chown(theirs.constData(), 65534, 65534), 0);
+    EXPECT_TRUE(app::privateFolderProblem(theirs).contains(QStringLiteral("another user")));
+}
+
+// Sets an environment variable for one test.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const QByteArray& value) : name(name), old(qgetenv(name)), had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { had ? (void)qputenv(name, old) : (void)qunsetenv(name); }
+    const char* name;
+    QByteArray old;
+    bool had;
+};
+
+TEST_F(Folders, TheRuntimeFolderWhenPrivateElseOneOfOurOwn)
+{
+    const QByteArray runtime = folder("runtime", 0700);
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(dir.path()));
+    {
+        const ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+        const app::InstanceFolder place = app::instanceFolder();
+        EXPECT_EQ(place.folder, runtime);
+        EXPECT_EQ(place.problem, QString());
+    }
+    ::chmod(runtime.constData(), 0755);
+    const ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+    const QByteArray own = path("tunewell-") + QByteArray::number(::getuid());
+    app::InstanceFolder place = app::instanceFolder();
+    EXPECT_EQ(place.folder, own);
+    EXPECT_TRUE(place.problem.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << place.problem.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::lstat(own.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // Someone made our folder open to others: no place at all.
+    ::chmod(own.constData(), 0777);
+    place = app::instanceFolder();
+    EXPECT_EQ(place.folder, QByteArray());
+    EXPECT_TRUE(place.problem.contains(QStringLiteral("mode"))) << place.problem.toStdString();
+}
+
+// ---- two instances in one process ---------------------------------------------------
+
+class Instances : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = QFile::encodeName(dir.path());
+    }
+    QByteArray socketPath() const { return folder + "/tunewell-x.socket"; }
+    QTemporaryDir dir;
+    QByteArray folder;
+};
+
+TEST_F(Instances, TheFirstHoldsTheLockUntilItEnds)
+{
+    auto first = std::make_unique<app::Instance>(folder, "tunewell-x");
+    ASSERT_EQ(first->claim(), app::Instance::Role::First);
+    app::Instance later(folder, "tunewell-x");
+    EXPECT_EQ(later.claim(), app::Instance::Role::Later);
+    app::Instance otherDisplay(folder, "tunewell-y");
+    EXPECT_EQ(otherDisplay.claim(), app::Instance::Role::First);
+    first.reset();
+    app::Instance next(folder, "tunewell-x");
+    EXPECT_EQ(next.claim(), app::Instance::Role::First);
+    EXPECT_EQ(app::Instance("", "tunewell-x").claim(), app::Instance::Role::Unavailable);
+}
+
+TEST_F(Instances, ALaterStartHandsOverItsFilesAndIsAnswered)
+{
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+
+    const OpenRequest request{B({"/m/caf\xe9.mp3", "/m/list.m3u"})};
+    // The later start blocks as the real one does; the first answers from its event loop.
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(folder, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver(request, 5000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    EXPECT_EQ(received.at(0).at(0).value<OpenRequest>(), request);
+    EXPECT_TRUE(handed.get());
+}
+
+TEST_F(Instances, AStaleSocketFromACrashIsTakenOver)
+{
+    // What a crashed instance leaves: a socket file nobody listens on.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath().size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, socketPath().constData(), socketPath().size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(socketPath())));
+
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(folder, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver({}, 5000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    EXPECT_TRUE(handed.get());
+}
+
+TEST_F(Instances, WhatTheFirstCannotParseIsIgnoredAndNotAnswered)
+{
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+
+    QLocalSocket peer;
+    peer.connectToServer(QFile::decodeName(socketPath()));
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    peer.write(QByteArray("tunewell-open 1 3\na.m\0", 22));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QLocalSocket::UnconnectedState, 5000);
+    EXPECT_EQ(peer.readAll(), QByteArray());
+    EXPECT_EQ(received.count(), 0);
+
+    // The first still takes the next good request.
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(folder, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver({B({"/a.mp3"})}, 5000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    EXPECT_TRUE(handed.get());
+}
+
+TEST_F(Instances, AHandOverThatNobodyTakesFailsInTime)
+{
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First); // holds the lock, never listens
+    app::Instance later(folder, "tunewell-x");
+    ASSERT_EQ(later.claim(), app::Instance::Role::Later);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(later.handOver({}, 300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(Peer, TheOtherEndOfOurOwnSocketIsThisUser)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(app::peerIsThisUser(pair[0]));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_FALSE(app::peerIsThisUser(-1));
+}
+
+} // namespace
