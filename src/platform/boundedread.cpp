@@ -66,6 +66,14 @@ private:
 
 } // namespace
 
+QString irregularKind(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    return kindOf(status.st_mode);
+}
+
 BoundedRead readWholeFile(const QString& path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);

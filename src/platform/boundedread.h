@@ -16,6 +16,10 @@ struct BoundedRead {
     QString reason;   // the system's words when Unreadable; what the file is when NotAFile
 };
 
+// What the file at path, after following links, is when it is there and no
+// regular file: "a folder", "a named pipe", "a socket", "a device"; "" otherwise.
+QString irregularKind(const QString& path);
+
 // Reads path, after following links, when it is a regular file of at most
 // maxBytes. The size is checked before the first read and again while
 // reading, since the file may grow meanwhile; memory stays near its size.

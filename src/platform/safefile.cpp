@@ -1,5 +1,7 @@
 #include "safefile.h"
 
+#include "boundedread.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -134,6 +136,9 @@ QString FileWrite::describe() const
 
 FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
 {
+    // A pipe or a device would be replaced by a regular file, not written to.
+    if (const QString kind = irregularKind(path); !kind.isEmpty())
+        return failure(QStringLiteral("it is %1, not a regular file").arg(kind));
     // An unfinished QSaveFile removes its temporary file when it goes, so
     // every early return below leaves the old file as it was.
     QSaveFile file(path);

@@ -12,6 +12,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -194,6 +195,25 @@ INSTANTIATE_TEST_SUITE_P(Disks, FilesFullDisk,
                                            FullDisk{"OnePageFree", 4096, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Files, SaveOntoANamedPipeLeavesItAPipeAndSaysWhatItIs)
+{
+    const QString pipe = path("pipe.m3u");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = path("link.m3u");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    fill({"/m/a.mp3"});
+    for (const QString& chosen : {pipe, link}) {
+        boxes.shown.clear();
+        saveAs(chosen);
+        EXPECT_TRUE(onlyMessage().contains(chosen + QStringLiteral(" could not be written (it is a named pipe")))
+            << onlyMessage().toStdString();
+        struct stat status {};
+        EXPECT_TRUE(::stat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(buttonsOf(*window), "11000000");
+    }
+}
+
 // ---- Save As.. where no new file can be made -----------------------------------
 
 // A folder on a read-only file system that holds one writable file: the file
@@ -206,32 +226,40 @@ struct LockedFolder {
 
 class FilesLockedFolder : public Files {
 protected:
+    // Sets whyNot and gives nothing when the file systems cannot be set up.
     std::optional<LockedFolder> lockedFolder(const QByteArray& old, qint64 backingBytes, qint64 spareBytes)
     {
         const QString backing = mountTmpfs(QStringLiteral("backing"), backingBytes);
-        if (backing.isEmpty())
+        const QString folder = backing.isEmpty() ? QString() : mountTmpfs(QStringLiteral("locked"), 64 * 1024);
+        if (folder.isEmpty()) {
+            whyNot = mountProblem();
             return std::nullopt;
-        const QString folder = mountTmpfs(QStringLiteral("locked"), 64 * 1024);
-        if (folder.isEmpty())
-            return std::nullopt;
+        }
         LockedFolder locked{folder, QDir(folder).filePath(QStringLiteral("list.m3u")),
                             QDir(backing).filePath(QStringLiteral("list.m3u"))};
-        if (!writeFile(locked.backing, old) || !writeFile(locked.file, {}) || !mounts.back().makeReadOnly())
+        if (!writeFile(locked.backing, old) || !writeFile(locked.file, {}) || !mounts.back().makeReadOnly()) {
+            whyNot = QStringLiteral("cannot make a read-only tmpfs here");
             return std::nullopt;
+        }
         mounts.push_back(ScratchMount::bindFile(locked.backing, locked.file));
-        if (!mounts.back().mounted())
+        if (!mounts.back().mounted()) {
+            whyNot = mountProblem();
             return std::nullopt;
-        if (!testsupport::fillUp(QDir(backing).filePath(QStringLiteral("filler")), spareBytes))
+        }
+        if (!testsupport::fillUp(QDir(backing).filePath(QStringLiteral("filler")), spareBytes)) {
+            whyNot = QStringLiteral("cannot fill the tmpfs");
             return std::nullopt;
+        }
         return locked;
     }
+    QString whyNot;
 };
 
 TEST_F(FilesLockedFolder, SaveRewritesAWritableFileInPlaceWhenTheFolderTakesNoNewFile)
 {
     const std::optional<LockedFolder> locked = lockedFolder("old\r\n", 64 * 1024, 8192);
     if (!locked)
-        GTEST_SKIP() << mountProblem().toStdString();
+        GTEST_SKIP() << whyNot.toStdString();
     ASSERT_FALSE(writeFile(QDir(locked->folder).filePath(QStringLiteral("probe")), "x"));
 
     fill({"/m/a.mp3", "", "/m/b.mp3"});
@@ -248,7 +276,7 @@ TEST_F(FilesLockedFolder, AFailedRewriteInPlacePutsTheOldBytesBackAndSaysSo)
     const QByteArray old = QByteArray("/old/song.mp3\r\n").repeated(200); // 3,000 bytes
     const std::optional<LockedFolder> locked = lockedFolder(old, 64 * 1024, 0);
     if (!locked)
-        GTEST_SKIP() << mountProblem().toStdString();
+        GTEST_SKIP() << whyNot.toStdString();
 
     fill(Entries(20, QByteArray(498, 'y').prepend('/'))); // 10,000 bytes: more than the file's pages
     saveAs(locked->file);
