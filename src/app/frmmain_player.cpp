@@ -6,6 +6,7 @@
 #include "platform/filedialog.h"
 #include "platform/keystrokes.h"
 #include "platform/messagebox.h"
+#include "platform/shownpath.h"
 #include "player.h"
 #include "settings/frmconfig.h"
 
@@ -42,7 +43,8 @@ void frmmain::cmd_play_Click()
     const std::vector<app::PlayerStart> starts = app::playerStarts(PlayerPath, playlist.path);
     if (!app::startPlayerOnce(starts[0], this))
         return;
-    platform::messageBoxes().information(this, PlayerPath + QLatin1Char(' ') + playlist.path);
+    platform::messageBoxes().information(
+        this, platform::shownPath(PlayerPath) + QLatin1Char(' ') + platform::shownPath(playlist.path));
     app::startPlayerOnce(starts[1], this);
 }
 

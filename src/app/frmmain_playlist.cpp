@@ -10,6 +10,8 @@
 
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/safefile.h"
+#include "platform/shownpath.h"
 #include "playlist/buttons.h"
 #include "playlist/drops.h"
 #include "playlist/m3u.h"
@@ -18,12 +20,10 @@
 #include "playlist/reorder.h"
 #include "playlist/shuffle.h"
 
-#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
 
 using playlist::ButtonStates;
 using playlist::Entries;
@@ -43,7 +43,34 @@ QString capacityMessage(qsizetype wouldHold)
         .arg(number(wouldHold), number(playlist::kMaxEntries));
 }
 
-QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+using platform::shownPath;
+
+// Why a chosen playlist file was not loaded, for the message that names it.
+QString loadFailure(const QString& path, const playlist::M3uRead& read)
+{
+    const QString file = shownPath(path);
+    switch (read.status) {
+    case playlist::M3uRead::Status::Ok:
+        break;
+    case playlist::M3uRead::Status::ReadFailed:
+        return QStringLiteral("The playlist was not loaded: %1 could not be read (%2).").arg(file, read.error);
+    case playlist::M3uRead::Status::NotAFile:
+        return QStringLiteral("The playlist was not loaded: %1 is %2, not a playlist file.").arg(file, read.error);
+    case playlist::M3uRead::Status::TooLarge:
+        if (read.grew)
+            return QStringLiteral("The playlist was not loaded: %1 grew beyond %2 bytes while it was read, "
+                                  "and no playlist file is larger.")
+                .arg(file, number(playlist::kMaxM3uBytes));
+        return QStringLiteral("The playlist was not loaded: %1 is %2 bytes, "
+                              "and no playlist file is larger than %3 bytes.")
+            .arg(file, number(read.size), number(playlist::kMaxM3uBytes));
+    case playlist::M3uRead::Status::TooManyLines:
+        return QStringLiteral("The playlist was not loaded: %1 holds more than %2 lines, "
+                              "and a playlist holds at most %2 entries.")
+            .arg(file, number(playlist::kMaxEntries));
+    }
+    return {};
+}
 
 } // namespace
 
@@ -245,8 +272,15 @@ void frmmain::cmd_add_Click()
 {
     PlaylistState& state = *m_playlist;
     const QString path = ShowFileDialog(this, kMp3Filter, 1);
-    if (!path.isEmpty() && state.fits(*this, 1))
-        state.append({QFile::encodeName(path)});
+    const playlist::Entry entry = QFile::encodeName(path);
+    if (entry.contains('\r') || entry.contains('\n')) {
+        // Saved, the name would become two lines.
+        platform::messageBoxes().information(
+            this, QStringLiteral("%1 was not added: only files whose names hold no line break can be added.")
+                      .arg(shownPath(path)));
+    } else if (!path.isEmpty() && state.fits(*this, 1)) {
+        state.append({entry});
+    }
     state.changeButtons(*this, playlist::applyAddOrLoad);
 }
 
@@ -298,18 +332,11 @@ void frmmain::cmd_save_Click()
         return;
 
     // The old file stays whole until the new one is complete.
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        saved = playlist::writeM3u(file, state.entries->entries());
-        if (!saved)
-            file.cancelWriting();
-        saved = file.commit() && saved;
-    }
-    if (!saved) {
+    const platform::FileWrite write = platform::writeWholeFile(path, playlist::m3uBytes(state.entries->entries()));
+    if (!write.written) {
         // Nothing was saved, so Save As.. stays on and nothing else changes.
         platform::messageBoxes().information(this, QStringLiteral("The playlist was not saved: %1 could not be written (%2).")
-                                                        .arg(shownPath(path), file.errorString()));
+                                                        .arg(shownPath(path), write.describe()));
         return;
     }
 
@@ -335,31 +362,13 @@ void frmmain::cmd_load_Click()
     const QString path = ShowFileDialog(this, kM3uFilter, 1);
     if (!path.isEmpty()) {
         // The whole file is read and split before the playlist is touched.
-        QFile file(path);
-        playlist::M3uRead read;
-        if (!file.open(QIODevice::ReadOnly)) {
-            read.status = playlist::M3uRead::Status::ReadFailed;
-            read.error = file.errorString();
-        } else {
-            read = playlist::readM3u(file);
-            file.close();
-        }
-        switch (read.status) {
-        case playlist::M3uRead::Status::Ok:
+        playlist::M3uRead read = playlist::loadM3u(path);
+        if (read.status == playlist::M3uRead::Status::Ok) {
             state.clearCurrent(*this);
             state.cover->replace(read.entries);
             state.entries->replace(std::move(read.entries));
-            break;
-        case playlist::M3uRead::Status::ReadFailed:
-            platform::messageBoxes().information(
-                this, QStringLiteral("The playlist was not loaded: %1 could not be read (%2).").arg(shownPath(path), read.error));
-            break;
-        case playlist::M3uRead::Status::TooManyLines:
-            platform::messageBoxes().information(
-                this, QStringLiteral("The playlist was not loaded: %1 holds more than %2 lines, "
-                                     "and a playlist holds at most %2 entries.")
-                          .arg(shownPath(path), number(playlist::kMaxEntries)));
-            break;
+        } else {
+            platform::messageBoxes().information(this, loadFailure(path, read));
         }
     }
     state.changeButtons(*this, playlist::applyAddOrLoad);

@@ -1,12 +1,14 @@
 #include "player.h"
 
+#include "platform/boundedread.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
 #include "platform/process.h"
+#include "platform/safefile.h"
+#include "platform/shownpath.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace app {
@@ -16,19 +18,22 @@ QString g_programFolderForTests;
 
 const QString kTemporaryName = QStringLiteral("tmp.m3u");
 
-// Empty when the file was written.
+// Empty when the file holds exactly the line.
 QString writeLine(const QString& path, const QByteArray& entry)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder %1 could not be created").arg(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(entry);
-    file.write("\r\n", 2);
-    if (!file.commit())
-        return file.errorString();
+        return QStringLiteral("the folder %1 could not be created").arg(platform::shownPath(folder));
+    const QByteArray line = entry + "\r\n";
+    const platform::FileWrite write = platform::writeWholeFile(path, line);
+    if (!write.written)
+        return write.describe();
+    // The player reads what is there, so what is there is what counts.
+    const platform::BoundedRead back = platform::readWholeFile(path, line.size());
+    if (back.status == platform::BoundedRead::Status::Unreadable)
+        return QStringLiteral("it could not be read back (%1)").arg(back.reason);
+    if (back.status != platform::BoundedRead::Status::Ok || back.bytes != line)
+        return QStringLiteral("it does not hold the line that was written");
     return {};
 }
 
@@ -50,7 +55,8 @@ std::vector<PlayerStart> playerStarts(const QString& player, const QString& file
 
 QString playerFailureText(const QString& player, const QString& reason)
 {
-    return QStringLiteral("The player could not be started.\n\nLocation: %1\nReason: %2").arg(player, reason);
+    return QStringLiteral("The player could not be started.\n\nLocation: %1\nReason: %2")
+        .arg(platform::shownPath(player), reason);
 }
 
 bool startPlayerOnce(const PlayerStart& start, QWidget* parent)
@@ -81,7 +87,7 @@ TemporaryPlaylist writeTemporaryPlaylist(const QByteArray& entry)
         const QString error = writeLine(path, entry);
         if (error.isEmpty())
             return {true, path, {}};
-        failures << QStringLiteral("%1: %2").arg(path, error);
+        failures << QStringLiteral("%1: %2").arg(platform::shownPath(path), error);
     }
     return {false, {}, failures.join(QLatin1Char('\n'))};
 }

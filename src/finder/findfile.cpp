@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/shownpath.h"
 #include "platform/twips.h"
 #include "walk.h"
 
@@ -305,7 +306,8 @@ void FindFile::cmdSearch_Click()
         if (!dirList->setPath(highlighted, &failure)) {
             dirList->setListIndex(-1);
             platform::messageBoxes().information(
-                this, QStringLiteral("%1 cannot be opened: %2").arg(QFile::decodeName(highlighted), failure.reason));
+                this, QStringLiteral("%1 cannot be opened: %2")
+                          .arg(platform::shownPath(QFile::decodeName(highlighted)), failure.reason));
         }
         return;
     }
@@ -423,7 +425,7 @@ void FindFile::reportSkipped(bool /*stoppedEarly*/)
                       ? QStringLiteral("1 folder could not be read and was skipped:")
                       : QStringLiteral("%1 folders could not be read and were skipped:").arg(m_skippedCount));
         for (const Skipped& skipped : m_firstSkipped)
-            lines << QStringLiteral("%1 (%2)").arg(QFile::decodeName(skipped.path), skipped.reason);
+            lines << QStringLiteral("%1 (%2)").arg(platform::shownPath(QFile::decodeName(skipped.path)), skipped.reason);
         if (m_skippedCount > kSkippedNamed)
             lines << QStringLiteral("and %1 more.").arg(m_skippedCount - kSkippedNamed);
     }

@@ -1,5 +1,7 @@
 #include "m3u.h"
 
+#include "platform/boundedread.h"
+
 #include <QIODevice>
 
 namespace playlist {
@@ -104,6 +106,29 @@ M3uRead splitM3u(const QByteArray& bytes, int maxLines)
         return result;
     }
     result.entries = splitter.finish();
+    return result;
+}
+
+M3uRead loadM3u(const QString& path)
+{
+    const platform::BoundedRead file = platform::readWholeFile(path, kMaxM3uBytes);
+    M3uRead result;
+    switch (file.status) {
+    case platform::BoundedRead::Status::Ok:
+        return splitM3u(file.bytes);
+    case platform::BoundedRead::Status::Unreadable:
+        result.status = M3uRead::Status::ReadFailed;
+        break;
+    case platform::BoundedRead::Status::NotAFile:
+        result.status = M3uRead::Status::NotAFile;
+        break;
+    case platform::BoundedRead::Status::TooLarge:
+        result.status = M3uRead::Status::TooLarge;
+        break;
+    }
+    result.error = file.reason;
+    result.size = file.size;
+    result.grew = file.grew;
     return result;
 }
 

@@ -10,12 +10,25 @@ class QIODevice;
 
 namespace playlist {
 
+// The longest line a playlist needs: a path of the longest length the
+// system allows.
+inline constexpr qint64 kMaxLineBytes = 4096;
+// No playlist file is larger than a full playlist of the longest lines, each
+// ended by CR LF.
+inline constexpr qint64 kMaxM3uBytes = qint64(kMaxEntries) * (kMaxLineBytes + 2);
+
 struct M3uRead {
-    enum class Status { Ok, ReadFailed, TooManyLines };
+    enum class Status { Ok, ReadFailed, TooManyLines, NotAFile, TooLarge };
     Status status = Status::Ok;
     Entries entries; // only meaningful when status is Ok
-    QString error;   // the device's words for a failed read
+    QString error;   // the device's words for a failed read; what the file is when NotAFile
+    qint64 size = 0; // the file's size when TooLarge
+    bool grew = false; // TooLarge only while it was read
 };
+
+// Reads the playlist file at path: a regular file, after following links, of
+// at most kMaxM3uBytes. Named pipes and devices are refused unread.
+M3uRead loadM3u(const QString& path);
 
 // Reads the whole device. Stops as soon as line maxLines + 1 begins, so a huge
 // file chosen by mistake is not held in memory.

@@ -84,6 +84,30 @@ void PlaylistModel::rearrange(Entries order)
         emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, EntryRole});
 }
 
-QString PlaylistModel::displayText(const Entry& entry) { return QFile::decodeName(entry); }
+namespace {
+
+// Where to cut bytes at or before `cut` so that no UTF-8 sequence loses its
+// tail: a lead byte whose sequence would not fit goes with the rest.
+qsizetype utf8Boundary(const Entry& bytes, qsizetype cut)
+{
+    for (qsizetype back = 1; back <= 4 && back <= cut; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[cut - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: its lead is further back
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? cut - back : cut;
+    }
+    return cut;
+}
+
+} // namespace
+
+QString PlaylistModel::displayText(const Entry& entry)
+{
+    if (entry.size() <= kShownBytes)
+        return QFile::decodeName(entry);
+    const qsizetype cut = utf8Boundary(entry, kShownBytes);
+    return QFile::decodeName(entry.first(cut)) + QChar(0x2026);
+}
 
 } // namespace playlist

@@ -33,6 +33,9 @@ public:
     void rearrange(Entries order);
 
     // How an entry is painted: the bytes decoded as the file system would.
+    // Only the first kShownBytes are decoded, so a huge line costs no more
+    // than a long path; a cut text ends in an ellipsis.
+    static constexpr qsizetype kShownBytes = 4096;
     static QString displayText(const Entry& entry);
 
 private:

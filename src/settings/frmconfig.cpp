@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "platform/shownpath.h"
 #include "platform/optionstore.h"
 #include "platform/twips.h"
 #include "settings.h"
@@ -282,7 +283,7 @@ void frmconfig::reportStoreFailure()
 {
     platform::messageBoxes().information(
         this, QStringLiteral("Tunewell could not save its options to %1 (%2).")
-                  .arg(platform::OptionStore::fileName(), settingsError()));
+                  .arg(platform::shownPath(platform::OptionStore::fileName()), settingsError()));
 }
 
 void frmconfig::cmd_apply_Click()

@@ -501,6 +501,17 @@ TEST_F(Playlist, AFailedSaveKeepsTheOldFileTellsTheUserAndKeepsSaveAsOn)
     ReadOnlyFolder locked(folder);
     if (locked.canCreate())
         GTEST_SKIP() << "no way to make a folder read-only here";
+    // A writable file would be rewritten in place; this one refuses that too.
+    struct LockedFile {
+        QString path;
+        bool immutable = QFile::setPermissions(path, QFileDevice::ReadOwner)
+                         && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+        ~LockedFile()
+        {
+            if (immutable)
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        }
+    } lockedFile{out};
 
     dialogs.answers.push_back(out);
     click(window->cmd_save);

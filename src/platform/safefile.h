@@ -1,0 +1,34 @@
+#pragma once
+// Writing a whole file, complete or not at all. Every file the program writes
+// goes through here, so a full disk or a refused rename never leaves a cut-off
+// file behind while the caller believes it saved.
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+struct FileWrite {
+    // What became of the file that was there before, when the write failed.
+    enum class OldFile {
+        Untouched, // the new bytes went to a temporary file beside it
+        Restored,  // written in place, failed, and the old bytes were put back
+        Damaged,   // written in place, failed, and the old bytes could not be put back
+    };
+    bool written = false;
+    QString reason; // the system's words for the step that failed
+    OldFile oldFile = OldFile::Untouched;
+    QString restoreReason; // why the old bytes could not be put back, when Damaged
+
+    // The reason, and for an in-place write what became of the old bytes; for
+    // the parentheses of a message that names the file.
+    QString describe() const;
+};
+
+// Writes bytes as the whole new content of path. The bytes go to a temporary
+// file in the same folder, which replaces path only after every byte was
+// written, flushed and synced. A folder that takes no new files, holding a
+// file the user may write, has that file rewritten in place instead; if that
+// fails, the old bytes are written back.
+FileWrite writeWholeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace platform
