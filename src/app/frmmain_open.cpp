@@ -3,17 +3,15 @@
 #include "frmmain.h"
 
 #include "platform/messagebox.h"
+#include "platform/shownpath.h"
 #include "playlist/m3u.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
 #include <QStringList>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,41 +21,21 @@ namespace {
 // More than this many refusals in one message would not fit on the screen.
 constexpr qsizetype kProblemsShown = 10;
 
-QString shownPath(const QByteArray& path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
+QString shownPath(const QByteArray& path) { return platform::shownPath(QFile::decodeName(path)); }
 
 QString number(qsizetype n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
 
 bool isPlaylistName(const QByteArray& path) { return path.toLower().endsWith(".m3u"); }
 
-// Reads a playlist file by its bytes (its name need not be valid text), by
-// Load's rules. Returns the problem, or "" with the entries filled in.
+// Reads a playlist file by Load's rules. Returns the problem, or "" with the
+// entries filled in.
 QString readPlaylist(const QByteArray& path, playlist::Entries& entries)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return QStringLiteral("%1 could not be read (%2).").arg(shownPath(path), QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return QStringLiteral("%1 is not a playlist file.").arg(shownPath(path));
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return QStringLiteral("%1 could not be read (%2).").arg(shownPath(path), file.errorString());
-    }
-    playlist::M3uRead read = playlist::readM3u(file);
-    file.close();
-    switch (read.status) {
-    case playlist::M3uRead::Status::Ok:
-        entries = std::move(read.entries);
-        return {};
-    case playlist::M3uRead::Status::ReadFailed:
-        return QStringLiteral("%1 could not be read (%2).").arg(shownPath(path), read.error);
-    case playlist::M3uRead::Status::TooManyLines:
-        return QStringLiteral("%1 holds more than %2 lines, and a playlist holds at most %2 entries.")
-            .arg(shownPath(path), number(playlist::kMaxEntries));
-    }
+    const QString name = QFile::decodeName(path);
+    playlist::M3uRead read = playlist::loadM3u(name);
+    if (read.status != playlist::M3uRead::Status::Ok)
+        return playlist::loadProblem(name, read);
+    entries = std::move(read.entries);
     return {};
 }
 

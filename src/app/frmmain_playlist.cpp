@@ -45,33 +45,6 @@ QString capacityMessage(qsizetype wouldHold)
 
 using platform::shownPath;
 
-// Why a chosen playlist file was not loaded, for the message that names it.
-QString loadFailure(const QString& path, const playlist::M3uRead& read)
-{
-    const QString file = shownPath(path);
-    switch (read.status) {
-    case playlist::M3uRead::Status::Ok:
-        break;
-    case playlist::M3uRead::Status::ReadFailed:
-        return QStringLiteral("The playlist was not loaded: %1 could not be read (%2).").arg(file, read.error);
-    case playlist::M3uRead::Status::NotAFile:
-        return QStringLiteral("The playlist was not loaded: %1 is %2, not a playlist file.").arg(file, read.error);
-    case playlist::M3uRead::Status::TooLarge:
-        if (read.grew)
-            return QStringLiteral("The playlist was not loaded: %1 grew beyond %2 bytes while it was read, "
-                                  "and no playlist file is larger.")
-                .arg(file, number(playlist::kMaxM3uBytes));
-        return QStringLiteral("The playlist was not loaded: %1 is %2 bytes, "
-                              "and no playlist file is larger than %3 bytes.")
-            .arg(file, number(read.size), number(playlist::kMaxM3uBytes));
-    case playlist::M3uRead::Status::TooManyLines:
-        return QStringLiteral("The playlist was not loaded: %1 holds more than %2 lines, "
-                              "and a playlist holds at most %2 entries.")
-            .arg(file, number(playlist::kMaxEntries));
-    }
-    return {};
-}
-
 } // namespace
 
 struct frmmain::PlaylistState {
@@ -368,7 +341,8 @@ void frmmain::cmd_load_Click()
             state.cover->replace(read.entries);
             state.entries->replace(std::move(read.entries));
         } else {
-            platform::messageBoxes().information(this, loadFailure(path, read));
+            platform::messageBoxes().information(
+                this, QStringLiteral("The playlist was not loaded: %1").arg(playlist::loadProblem(path, read)));
         }
     }
     state.changeButtons(*this, playlist::applyAddOrLoad);

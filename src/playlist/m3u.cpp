@@ -1,8 +1,10 @@
 #include "m3u.h"
 
 #include "platform/boundedread.h"
+#include "platform/shownpath.h"
 
 #include <QIODevice>
+#include <QLocale>
 
 namespace playlist {
 namespace {
@@ -130,6 +132,35 @@ M3uRead loadM3u(const QString& path)
     result.size = file.size;
     result.grew = file.grew;
     return result;
+}
+
+namespace {
+
+QString number(qint64 n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
+
+} // namespace
+
+QString loadProblem(const QString& path, const M3uRead& read)
+{
+    const QString file = platform::shownPath(path);
+    switch (read.status) {
+    case M3uRead::Status::Ok:
+        break;
+    case M3uRead::Status::ReadFailed:
+        return QStringLiteral("%1 could not be read (%2).").arg(file, read.error);
+    case M3uRead::Status::NotAFile:
+        return QStringLiteral("%1 is %2, not a playlist file.").arg(file, read.error);
+    case M3uRead::Status::TooLarge:
+        if (read.grew)
+            return QStringLiteral("%1 grew beyond %2 bytes while it was read, and no playlist file is larger.")
+                .arg(file, number(kMaxM3uBytes));
+        return QStringLiteral("%1 is %2 bytes, and no playlist file is larger than %3 bytes.")
+            .arg(file, number(read.size), number(kMaxM3uBytes));
+    case M3uRead::Status::TooManyLines:
+        return QStringLiteral("%1 holds more than %2 lines, and a playlist holds at most %2 entries.")
+            .arg(file, number(kMaxEntries));
+    }
+    return {};
 }
 
 QByteArray m3uBytes(const Entries& entries)

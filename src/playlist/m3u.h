@@ -29,6 +29,9 @@ struct M3uRead {
 // Reads the playlist file at path: a regular file, after following links, of
 // at most kMaxM3uBytes. Named pipes and devices are refused unread.
 M3uRead loadM3u(const QString& path);
+// Why loadM3u did not load path, as a sentence that names the file ("" when
+// it did).
+QString loadProblem(const QString& path, const M3uRead& read);
 
 // Reads the whole device. Stops as soon as line maxLines + 1 begins, so a huge
 // file chosen by mistake is not held in memory.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -105,6 +106,21 @@ TEST_F(OpenFiles, WhatCannotBeAddedIsNamedInOneMessageAndTheRestIsAdded)
                              "%1/no/such.m3u does not exist.")
                   .arg(shown));
     EXPECT_EQ(boxes.shown[0].title, platform::kProgramTitle);
+}
+
+TEST_F(OpenFiles, APlaylistThatIsNoRegularFileIsRefusedUnread)
+{
+    // Read by Load's rules: a named pipe would block the program for good.
+    const QByteArray pipe = folder + "/pipe.m3u";
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const QByteArray good = file("good.mp3");
+
+    window->openFiles({pipe, good});
+
+    EXPECT_EQ(window->playlistEntries(), Entries({good}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("%1/pipe.m3u is a named pipe, not a playlist file.").arg(QDir::toNativeSeparators(dir.path())));
 }
 
 TEST_F(OpenFiles, BeyondCapacityNothingIsAdded)
