@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <cmath>
 #include <map>
@@ -41,10 +42,13 @@ frmmain::frmmain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmmain"));
+    platform::installAccessibility();
+    platform::setAccessibleWindowRole(this, QAccessible::Window);
     buildLayout();
     setupPlaylist();
     setupPlayer();
     setupFinder();
+    setupShortcuts();
     Form_Load();
 }
 
@@ -108,6 +112,23 @@ void frmmain::buildLayout()
     connect(cmd_config, &QPushButton::clicked, this, &frmmain::cmd_config_Click);
     connect(cmd_quite, &QPushButton::clicked, this, &frmmain::cmd_quite_Click);
     connect(cmd_find, &QPushButton::clicked, this, &frmmain::cmd_find_Click);
+}
+
+void frmmain::setupShortcuts()
+{
+    // Each key clicks its button, so a disabled button's key does nothing and
+    // every rule that holds for a click holds for the key.
+    const auto clickOn = [](const QKeySequence& keys, QPushButton* button, QWidget* where,
+                                Qt::ShortcutContext context) {
+        auto* shortcut = new QShortcut(keys, where);
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    };
+    clickOn(QKeySequence(Qt::Key_Delete), cmd_delete, lst_mp3, Qt::WidgetShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_O), cmd_load, this, Qt::WindowShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_S), cmd_save, this, Qt::WindowShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_F), cmd_find, this, Qt::WindowShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_Q), cmd_quite, this, Qt::WindowShortcut);
 }
 
 void frmmain::Form_Load()

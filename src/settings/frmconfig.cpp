@@ -8,23 +8,24 @@
 #include "platform/twips.h"
 #include "settings.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 
 #include <map>
 
-#ifndef TUNEWELL_README_PATH
-#define TUNEWELL_README_PATH "/usr/local/share/doc/tunewell/README.md"
+#include <QFileInfo>
+
+#ifndef TUNEWELL_README_FROM_PROGRAM
+#define TUNEWELL_README_FROM_PROGRAM "../share/doc/tunewell/README.md"
+#endif
+#ifndef TUNEWELL_SOURCE_README
+#define TUNEWELL_SOURCE_README ""
 #endif
 
 using platform::classicFont;
@@ -38,15 +39,6 @@ const QString kAskFileCaption = QStringLiteral(
     "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
 const QString kPlayListCaption =
     QStringLiteral("Allow Mp3 list to be played if left clicked on icon in system tray");
-
-// Two states for the user; the third (greyed) only when code sets it.
-class TwoStateCheckBox final : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
-};
 
 WrappingCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption, QRect at)
 {
@@ -67,74 +59,12 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption, 
 
 } // namespace
 
-WrappingCheckBox::WrappingCheckBox(QWidget* parent)
-    : QWidget(parent), m_box(new TwoStateCheckBox(this)), m_label(new QLabel(this))
-{
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(m_box, 0, Qt::AlignVCenter);
-    layout->addWidget(m_label, 1);
-    m_label->setWordWrap(true);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_label->installEventFilter(this);
-    setFocusProxy(m_box);
-    setFocusPolicy(Qt::StrongFocus);
-    connect(m_box, &QCheckBox::stateChanged, this, [this] { emit valueChanged(value()); });
-}
-
-int WrappingCheckBox::value() const
-{
-    switch (m_box->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    }
-    return 0;
-}
-
-void WrappingCheckBox::setValue(int value)
-{
-    const Qt::CheckState state = value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-    m_box->setCheckState(state);
-}
-
-QString WrappingCheckBox::text() const { return m_label->text(); }
-
-void WrappingCheckBox::setText(const QString& text)
-{
-    m_label->setText(text);
-    m_box->setAccessibleName(text);
-    setAccessibleName(text);
-    layout()->activate();
-    platform::fitTextToBox(m_label);
-}
-
-void WrappingCheckBox::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    platform::fitTextToBox(m_label);
-}
-
-void WrappingCheckBox::click() { m_box->click(); }
-
-bool WrappingCheckBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_label && event->type() == QEvent::MouseButtonRelease && isEnabled()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint())) {
-            m_box->setFocus(Qt::MouseFocusReason);
-            click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 frmconfig::frmconfig(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("frmconfig"));
+    platform::installAccessibility();
+    platform::setAccessibleWindowRole(this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("Tunewell Setup "));
     setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
     setFont(classicFont());
@@ -180,9 +110,10 @@ frmconfig::frmconfig(QWidget* mainWindow)
     lbltxt[0]->setFont(classicFont(true));
     for (QLabel* label : {Label1, lbltxt[1], lbltxt[0]})
         platform::fitTextToBox(label);
-    Text1 = new QPlainTextEdit(QStringLiteral(TUNEWELL_README_PATH), this);
+    const QString readme = readmePath(platform::executableFolder());
+    Text1 = new QPlainTextEdit(readme.isEmpty() ? tr("No README was found beside the program.") : readme, this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAccessibleName(QStringLiteral("Home page"));
+    Text1->setAccessibleName(tr("README file"));
     Text1->setGeometry(twipsRect(4320, 960, 2895, 495));
     Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -230,6 +161,19 @@ frmconfig::frmconfig(QWidget* mainWindow)
 }
 
 void frmconfig::Form_Load() { CenterForm(this); }
+
+QString frmconfig::readmePath(const QString& programFolder, const QString& sourceReadme)
+{
+    // Installed, the README lies in the documentation folder of the prefix the
+    // program was installed under; run from a build, in the source tree.
+    const QString installed =
+        QFileInfo(programFolder + QLatin1Char('/') + QStringLiteral(TUNEWELL_README_FROM_PROGRAM)).absoluteFilePath();
+    for (const QString& candidate : {installed, sourceReadme}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return {};
+}
 
 void frmconfig::presentLocation(const QString& storedLocation)
 {
@@ -358,3 +302,5 @@ bool frmconfig::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QString frmconfig::sourceTreeReadme() { return QStringLiteral(TUNEWELL_SOURCE_README); }

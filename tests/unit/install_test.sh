@@ -47,12 +47,11 @@ if [[ "$icon" == *.xpm ]]; then
   [ "$colours" -le 16 ] || fail "the icon has $colours colours, more than 16"
 fi
 
-# The README lies where the configuration window tells the user to look.
+# The program finds its README relative to its own folder, so it finds the
+# installed one under any prefix and inside a DESTDIR stage alike.
 # Qt keeps the text as UTF-16, hence strings -el.
-readme=$({ strings -el "$program"; strings "$program"; } | grep -o '^/.*/README\.md$' | head -n 1)
-[ -n "$readme" ] || fail "the program names no README path"
-relative=${readme#"$configured"/}
-[ "$relative" != "$readme" ] || fail "the README path $readme is not under the prefix $configured"
-[ -f "$root/$relative" ] || fail "the program points at $readme, but $relative was not installed"
-cmp -s "$root/$relative" "$(dirname "$0")/../../README.md" || fail "the installed README differs from the project's"
+readme=$({ strings -el "$program"; strings "$program"; } | grep -o '^\.\./.*/README\.md$' | head -n 1)
+[ -n "$readme" ] || fail "the program names no README path relative to its folder"
+[ -f "$root/bin/$readme" ] || fail "the program looks for bin/$readme, which was not installed"
+cmp -s "$root/bin/$readme" "$(dirname "$0")/../../README.md" || fail "the installed README differs from the project's"
 echo "PASS ($mode)"
