@@ -58,7 +58,7 @@ void frmmain::buildLayout()
 {
     setWindowTitle(QStringLiteral("Tunewell"));
     setFont(platform::classicFont());
-    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setWindowIcon(platform::programIcon());
     setFixedSize(platform::twipsToPixels(4335), platform::twipsToPixels(4665));
 
     Image1 = new QLabel(this);

@@ -146,7 +146,7 @@ FindFile::~FindFile()
 void FindFile::buildLayout()
 {
     setWindowTitle(QStringLiteral("Find Mp3s"));
-    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setWindowIcon(platform::programIcon());
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsToPixels(4665), twipsToPixels(3555));
     QPalette palette = this->palette();

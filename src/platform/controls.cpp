@@ -106,6 +106,14 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
     return label;
 }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
 {
     QWidget* previous = nullptr;

@@ -4,6 +4,7 @@
 // them, as people expect of any focused button.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -17,6 +18,10 @@ namespace platform {
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at);
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect at);
+
+// The program's icon at every size it is drawn in, for windows and the tray,
+// so it stays sharp at any size and scale factor.
+QIcon programIcon();
 
 // Tab moves through the widgets in the order of their tab indexes, across
 // frames and pages alike.

@@ -66,7 +66,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
     platform::installAccessibility();
     platform::setAccessibleWindowRole(this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("Tunewell Setup "));
-    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setWindowIcon(platform::programIcon());
     setFont(classicFont());
     setFixedSize(platform::twipsToPixels(7305), platform::twipsToPixels(3525));
 
