@@ -35,10 +35,10 @@ using platform::twipsRect;
 
 namespace {
 
-const QString kAskFileCaption = QStringLiteral(
-    "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
-const QString kPlayListCaption =
-    QStringLiteral("Allow Mp3 list to be played if left clicked on icon in system tray");
+const char* const kAskFileCaption = QT_TRANSLATE_NOOP(
+    "frmconfig", "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
+const char* const kPlayListCaption =
+    QT_TRANSLATE_NOOP("frmconfig", "Allow Mp3 list to be played if left clicked on icon in system tray");
 
 WrappingCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption, QRect at)
 {
@@ -65,48 +65,48 @@ frmconfig::frmconfig(QWidget* mainWindow)
     setObjectName(QStringLiteral("frmconfig"));
     platform::installAccessibility();
     platform::setAccessibleWindowRole(this, QAccessible::Dialog);
-    setWindowTitle(QStringLiteral("Tunewell Setup "));
+    setWindowTitle(tr("Tunewell Setup "));
     setWindowIcon(platform::programIcon());
     setFont(classicFont());
     setFixedSize(platform::twipsToPixels(7305), platform::twipsToPixels(3525));
 
-    Frame1 = makeFrame(this, "Frame1", QStringLiteral("Mp3 Player Location"), twipsRect(0, 0, 3375, 1335));
+    Frame1 = makeFrame(this, "Frame1", tr("Mp3 Player Location"), twipsRect(0, 0, 3375, 1335));
     txt_location = new QLineEdit(QStringLiteral("C:\\WINPLAY3\\WINPLAY3.EXE"), Frame1);
     txt_location->setObjectName(QStringLiteral("txt_location"));
-    txt_location->setAccessibleName(QStringLiteral("Mp3 Player Location"));
+    txt_location->setAccessibleName(tr("Mp3 Player Location"));
     txt_location->setGeometry(twipsRect(120, 360, 3135, 285));
     txt_location->setEnabled(false);
-    cmd_Locate = makeButton(Frame1, "cmd_Locate", QStringLiteral("Browse"), twipsRect(120, 840, 1335, 375));
+    cmd_Locate = makeButton(Frame1, "cmd_Locate", tr("Browse"), twipsRect(120, 840, 1335, 375));
 
-    Frame2 = makeFrame(this, "Frame2", QStringLiteral("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
-    Check1 = makeCheck(Frame2, "Check1", kAskFileCaption, twipsRect(120, 240, 2775, 615));
+    Frame2 = makeFrame(this, "Frame2", tr("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
+    Check1 = makeCheck(Frame2, "Check1", tr(kAskFileCaption), twipsRect(120, 240, 2775, 615));
     txt_m3u = new QLineEdit(Frame2);
     txt_m3u->setObjectName(QStringLiteral("txt_m3u"));
-    txt_m3u->setAccessibleName(QStringLiteral("Playlist to play"));
+    txt_m3u->setAccessibleName(tr("Playlist to play"));
     txt_m3u->setGeometry(twipsRect(120, 960, 3135, 285));
     txt_m3u->setEnabled(false);
     // Only the Browse button and the fill change it: no typing, pasting or dropping.
     txt_m3u->setReadOnly(true);
     txt_m3u->installEventFilter(this);
-    cmd_locatemp3 = makeButton(Frame2, "cmd_locatemp3", QStringLiteral("Browse"), twipsRect(120, 1440, 1335, 375));
+    cmd_locatemp3 = makeButton(Frame2, "cmd_locatemp3", tr("Browse"), twipsRect(120, 1440, 1335, 375));
     cmd_locatemp3->setEnabled(false);
-    chk_play = makeCheck(Frame2, "chk_play", QStringLiteral("Autoplay List on Application Startup"),
+    chk_play = makeCheck(Frame2, "chk_play", tr("Autoplay List on Application Startup"),
                          twipsRect(1680, 1320, 1575, 615));
 
     Frame3 = makeFrame(this, "Frame3", QString(), twipsRect(3480, 2520, 3735, 975));
-    cmd_ok = makeButton(Frame3, "cmd_ok", QStringLiteral("OK"), twipsRect(120, 360, 975, 375));
-    cmd_cancel = makeButton(Frame3, "cmd_cancel", QStringLiteral("Cancel"), twipsRect(1320, 360, 975, 375));
-    cmd_apply = makeButton(Frame3, "cmd_apply", QStringLiteral("Apply"), twipsRect(2520, 360, 975, 375));
+    cmd_ok = makeButton(Frame3, "cmd_ok", tr("OK"), twipsRect(120, 360, 975, 375));
+    cmd_cancel = makeButton(Frame3, "cmd_cancel", tr("Cancel"), twipsRect(1320, 360, 975, 375));
+    cmd_apply = makeButton(Frame3, "cmd_apply", tr("Apply"), twipsRect(2520, 360, 975, 375));
     cmd_apply->setEnabled(false);
 
-    chk_min = makeCheck(this, "chk_min", QStringLiteral("Minimize Winplay on Startup"), twipsRect(3600, 1920, 3735, 255));
+    chk_min = makeCheck(this, "chk_min", tr("Minimize Winplay on Startup"), twipsRect(3600, 1920, 3735, 255));
     chk_min->setValue(1);
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Report problems as the README explains."),
+    Label1 = makeLabel(this, "Label1", tr("Report problems as the README explains."),
                        twipsRect(4320, 600, 2895, 255));
     lbltxt[1] = makeLabel(this, "lbltxt_1",
-                          QStringLiteral("%1 The Tunewell developers").arg(QDate::currentDate().year()),
+                          tr("%1 The Tunewell developers").arg(QDate::currentDate().year()),
                           twipsRect(4680, 300, 1980, 195));
-    lbltxt[0] = makeLabel(this, "lbltxt_0", QStringLiteral("Tunewell 1,1"), twipsRect(4680, 120, 1665, 195));
+    lbltxt[0] = makeLabel(this, "lbltxt_0", tr("Tunewell 1,1"), twipsRect(4680, 120, 1665, 195));
     lbltxt[0]->setFont(classicFont(true));
     for (QLabel* label : {Label1, lbltxt[1], lbltxt[0]})
         platform::fitTextToBox(label);
@@ -129,10 +129,10 @@ frmconfig::frmconfig(QWidget* mainWindow)
         }
         Text1->setPalette(palette);
     }
-    chk_ststupin = makeCheck(this, "chk_ststupin", QStringLiteral("Statup in SystemTray"),
+    chk_ststupin = makeCheck(this, "chk_ststupin", tr("Statup in SystemTray"),
                              twipsRect(3600, 1560, 2295, 255));
     chk_ststupin->setValue(1);
-    chk_hide = makeCheck(this, "chk_hide", QStringLiteral("Hide Winplay When Playing"),
+    chk_hide = makeCheck(this, "chk_hide", tr("Hide Winplay When Playing"),
                          twipsRect(3600, 2280, 3735, 255));
     chk_hide->hide();
     picIcon = makeLabel(this, "picIcon", QString(), twipsRect(3480, 240, 615, 735));
@@ -183,7 +183,7 @@ void frmconfig::presentLocation(const QString& storedLocation)
 void frmconfig::Check1_Click()
 {
     const bool playList = Check1->value() == 1;
-    Check1->setText(playList ? kPlayListCaption : kAskFileCaption);
+    Check1->setText(tr(playList ? kPlayListCaption : kAskFileCaption));
     txt_m3u->setEnabled(playList);
     cmd_locatemp3->setEnabled(playList);
     chk_play->setEnabled(playList);

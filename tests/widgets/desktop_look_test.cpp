@@ -5,6 +5,7 @@
 #include "finder/findfile.h"
 #include "foundation_fixture.h"
 #include "platform/controls.h"
+#include "platform/desktop.h"
 #include "settings/frmconfig.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
@@ -255,6 +257,29 @@ TEST(Icons, ThirtyTwoPixelsKeepTheDesignsColours)
 {
     const QImage design = QImage(QStringLiteral(":/tunewell.xpm")).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(drawn(32), design);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Translations, QtsOwnTextsFollowTheLanguageOursStayAsLaidOut)
+{
+    ASSERT_TRUE(platform::installQtTranslations(QLocale(QLocale::German, QLocale::Germany)))
+        << "Qt's German translations are missing (Debian: qt6-translations-l10n)";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+
+    foundationtest::Services services;
+    testsupport::writeStore(validStore());
+    frmmain main;
+    EXPECT_EQ(main.cmd_save->text(), QStringLiteral("Save As.."));
+    EXPECT_EQ(main.config()->cmd_cancel->text(), QStringLiteral("Cancel"));
+}
+
+TEST(Translations, ALanguageQtHasNoTextsForLoadsNothing)
+{
+    EXPECT_FALSE(platform::installQtTranslations(QLocale(QLocale::Zulu, QLocale::SouthAfrica)));
 }
 
 } // namespace
