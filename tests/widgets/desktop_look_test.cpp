@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -260,6 +262,38 @@ TEST(Icons, ThirtyTwoPixelsKeepTheDesignsColours)
 }
 
 // ---------------------------------------------------------------------------
+
+void writeFile(const QString& path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Tunewell\n");
+}
+
+TEST(Readme, TheInstalledOneComesFirstThenTheSourceTreesThenNone)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    const QString installed = prefix.filePath(QStringLiteral("share/doc/tunewell/README.md"));
+    const QString source = prefix.filePath(QStringLiteral("src/README.md"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+
+    EXPECT_EQ(frmconfig::readmePath(bin, source), QString()); // neither exists
+    writeFile(source);
+    EXPECT_EQ(frmconfig::readmePath(bin, source), QFileInfo(source).canonicalFilePath());
+    writeFile(installed);
+    EXPECT_EQ(frmconfig::readmePath(bin, source), QFileInfo(installed).canonicalFilePath());
+}
+
+TEST_F(DarkDesktop, TheConfigurationWindowShowsAReadmeThatExists)
+{
+    frmmain main;
+    const QString shown = main.config()->Text1->toPlainText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/README.md"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(shown).isFile()) << shown.toStdString();
+}
 
 TEST(Translations, QtsOwnTextsFollowTheLanguageOursStayAsLaidOut)
 {
