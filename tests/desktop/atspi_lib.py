@@ -2,33 +2,10 @@
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-
-def step(text):
-    print("---", time.strftime("%H:%M:%S"), text, flush=True)
-
-
-def fail(text):
-    print("FAIL:", text, file=sys.stderr, flush=True)
-    sys.exit(1)
-
-
-def wait_for(what, probe, seconds=20):
-    """Polls probe() until it returns something true; fails after seconds."""
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            found = probe()
-        except Exception:  # an object that went away between two calls
-            found = None
-        if found:
-            return found
-        if time.monotonic() > end:
-            fail(f"{what} within {seconds} s")
-        time.sleep(0.05)
+from desktop_lib import fail, step, wait_for, write_store  # noqa: F401 (step: for the tests)
 
 
 def showing(acc):
@@ -106,11 +83,7 @@ def press(acc):
 def start(tunewell, cwd):
     """Starts the program on the accessibility bus, with a store that shows the
     main window; its output goes to TUNEWELL_TEST_DIR/tunewell.out."""
-    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "Tunewell")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Tunewell.conf"), "w") as store:
-        store.write("[Mp3%20Player]\nLocation=/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
-                    "Startup=0\nStartupsys=0\nstarthide=0\n")
+    write_store()
     # Reaching the registry starts the accessibility bus before the program
     # looks for it.
     pyatspi.Registry.getDesktop(0)

@@ -8,33 +8,10 @@ import subprocess
 import sys
 import time
 
+from desktop_lib import fail, run, wait_for, write_store, x_window
+
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
-
-
-def fail(text):
-    print("FAIL:", text, file=sys.stderr, flush=True)
-    sys.exit(1)
-
-
-def run(*args):
-    return subprocess.run(args, capture_output=True, text=True).stdout
-
-
-def wait_for(what, probe, seconds=20):
-    end = time.monotonic() + seconds
-    while True:
-        found = probe()
-        if found:
-            return found
-        if time.monotonic() > end:
-            fail(f"{what} within {seconds} s")
-        time.sleep(0.05)
-
-
-def x_window(title):
-    ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$").split()
-    return ids[0] if ids else None
 
 
 def outer(xid):
@@ -86,11 +63,7 @@ def click_in(xid, x, y):
 
 
 def main():
-    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "Tunewell")
-    os.makedirs(config)
-    with open(os.path.join(config, "Tunewell.conf"), "w") as store:
-        store.write("[Mp3%20Player]\nLocation=/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
-                    "Startup=0\nStartupsys=0\nstarthide=0\n")
+    write_store()
     log = open(os.path.join(WORK, "tunewell.out"), "w")
     program = subprocess.Popen([TUNEWELL], cwd=WORK, stdout=log, stderr=subprocess.STDOUT)
     try:

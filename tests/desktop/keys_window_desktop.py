@@ -11,6 +11,7 @@ import time
 import pyatspi
 
 from atspi_lib import dump, fail, find, nodes, start, step, stop, wait_for, window
+from desktop_lib import x_window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
@@ -19,12 +20,6 @@ DIALOG = "Please Select a Command Prompt"
 
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
-
-
-def x_window(title):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                         capture_output=True, text=True).stdout.split()
-    return out[0] if out else None
 
 
 def keys(title, *names):
