@@ -162,7 +162,6 @@ void FindFile::buildLayout()
     lblCriteria = makeLabel(Picture1, "lblCriteria", QStringLiteral("Search &Criteria:"), twipsRect(840, 120, 1335, 255));
     txtSearchSpec = new finder::PatternBox(QStringLiteral("*.MP3"), Picture1);
     txtSearchSpec->setObjectName(QStringLiteral("txtSearchSpec"));
-    txtSearchSpec->setAccessibleName(QStringLiteral("Search Criteria"));
     txtSearchSpec->setGeometry(twipsRect(2280, 120, 1575, 285));
     filList = new finder::FileList(Picture1);
     filList->setObjectName(QStringLiteral("filList"));
@@ -186,6 +185,7 @@ void FindFile::buildLayout()
     m_results = new finder::ResultsModel(this);
     lstFoundFiles = new QListView(Picture2);
     lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
+    // A list takes no name from the label in front of it.
     lstFoundFiles->setAccessibleName(QStringLiteral("Files Found"));
     lstFoundFiles->setGeometry(twipsRect(120, 480, 4095, 2205));
     lstFoundFiles->setModel(m_results);

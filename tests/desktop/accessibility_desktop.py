@@ -69,7 +69,7 @@ def run():
     press(find(main_window, "push button", "Find"))
     finder = wait_for("the finder", lambda: window("Find Mp3s"))
     check_window(finder, "frame", [("push button", b) for b in ("Search", "Add", "Add All", "Exit")]
-                 + [("combo box", "Drives")])
+                 + [("combo box", "Drives"), ("text", "Search Criteria:")])
     drives = find(finder, "combo box", "Drives")
     if drives.name == "/":
         fail("the drive list is named by its value")

@@ -60,13 +60,14 @@ def find(root, role, name):
 
 def check_window(root, role, controls):
     """The window has the role, holds each (role, name) once, and no other
-    control shares a name with one of them (a group may name its field)."""
+    control shares a name with one of them (a group or a label may name the
+    field it captions)."""
     step(f"{root.name!r}: a {role}, each control once")
     if root.getRoleName() != role:
         fail(f"{root.name!r} is a {root.getRoleName()}, not a {role}")
     for control_role, name in controls:
         find(root, control_role, name)
-        others = [n for n in nodes(root)[1:] if n.name == name and n.getRoleName() not in (control_role, "panel")]
+        others = [n for n in nodes(root)[1:] if n.name == name and n.getRoleName() not in (control_role, "panel", "label")]
         if others:
             fail(f"{name!r} appears also as {[o.getRoleName() for o in others]}:\n" + "\n".join(dump(root)))
 
@@ -93,9 +94,14 @@ def start(tunewell, cwd):
 
 
 def stop(program):
+    """Ends the program if it still runs; shows its output when the test is
+    failing (called from a finally block) or the program failed by itself."""
+    failing = sys.exc_info()[0] is not None
     if program.poll() is None:
         program.terminate()
         program.wait(10)
-    if program.returncode not in (0, None):
+    elif program.returncode != 0:
+        failing = True
+    if failing:
         with open(os.path.join(os.environ["TUNEWELL_TEST_DIR"], "tunewell.out")) as log:
             print("--- the program's output\n" + log.read(), file=sys.stderr)
