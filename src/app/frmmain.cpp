@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <cmath>
 #include <map>
@@ -41,10 +42,15 @@ frmmain::frmmain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmmain"));
+    platform::installAccessibility();
+    platform::setAccessibleWindowRole(this, QAccessible::Window);
+    // Before the first message box or dialog, whose buttons Qt names.
+    platform::installQtTranslations();
     buildLayout();
     setupPlaylist();
     setupPlayer();
     setupFinder();
+    setupShortcuts();
     Form_Load();
 }
 
@@ -52,9 +58,9 @@ frmmain::~frmmain() { Form_Terminate(); }
 
 void frmmain::buildLayout()
 {
-    setWindowTitle(QStringLiteral("Tunewell"));
+    setWindowTitle(tr("Tunewell"));
     setFont(platform::classicFont());
-    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setWindowIcon(platform::programIcon());
     setFixedSize(platform::twipsToPixels(4335), platform::twipsToPixels(4665));
 
     Image1 = new QLabel(this);
@@ -62,33 +68,33 @@ void frmmain::buildLayout()
     Image1->setPixmap(QPixmap(QStringLiteral(":/tunewell.xpm")));
     Image1->setGeometry(twipsRect(3840, 120, 480, 480));
 
-    f = new QGroupBox(QStringLiteral("Tunewell"), this);
+    f = new QGroupBox(tr("Tunewell"), this);
     f->setObjectName(QStringLiteral("f"));
     f->setGeometry(twipsRect(0, 0, 4335, 3855));
     f->setAutoFillBackground(true); // Image1 lies behind it, never seen
 
-    lst_mp3 = makeList(f, "lst_mp3", QStringLiteral("Playlist"));
-    List1 = makeList(f, "List1", QStringLiteral("Work list"));
+    lst_mp3 = makeList(f, "lst_mp3", tr("Playlist"));
+    List1 = makeList(f, "List1", tr("Work list"));
     List1->hide();
-    List2 = makeList(f, "List2", QStringLiteral("Playlist"));
+    List2 = makeList(f, "List2", tr("Playlist"));
     List2->hide();
 
-    cmd_first = makeButton(f, "cmd_first", QStringLiteral("First"), twipsRect(3600, 360, 615, 375));
-    cmd_down = makeButton(f, "cmd_down", QStringLiteral("Down"), twipsRect(3600, 1320, 615, 375));
-    cmd_last = makeButton(f, "cmd_last", QStringLiteral("Last"), twipsRect(3600, 1800, 615, 375));
-    cmd_add = makeButton(f, "cmd_add", QStringLiteral("Add"), twipsRect(120, 2400, 975, 375));
-    cmd_delete = makeButton(f, "cmd_delete", QStringLiteral("Delete"), twipsRect(1320, 2400, 975, 375));
-    cmd_play = makeButton(f, "cmd_play", QStringLiteral("Play"), twipsRect(2520, 2400, 975, 375));
-    cmd_Random = makeButton(f, "cmd_Random", QStringLiteral("Random"), twipsRect(120, 2880, 975, 375));
-    cmd_save = makeButton(f, "cmd_save", QStringLiteral("Save As.."), twipsRect(1320, 2880, 975, 375));
-    cmd_load = makeButton(f, "cmd_load", QStringLiteral("Load"), twipsRect(2520, 2880, 975, 375));
-    cmd_player = makeButton(f, "cmd_player", QStringLiteral("Play List"), twipsRect(120, 3360, 975, 375));
-    cmd_find = makeButton(f, "cmd_find", QStringLiteral("Find"), twipsRect(1320, 3360, 975, 375));
+    cmd_first = makeButton(f, "cmd_first", tr("First"), twipsRect(3600, 360, 615, 375));
+    cmd_down = makeButton(f, "cmd_down", tr("Down"), twipsRect(3600, 1320, 615, 375));
+    cmd_last = makeButton(f, "cmd_last", tr("Last"), twipsRect(3600, 1800, 615, 375));
+    cmd_add = makeButton(f, "cmd_add", tr("Add"), twipsRect(120, 2400, 975, 375));
+    cmd_delete = makeButton(f, "cmd_delete", tr("Delete"), twipsRect(1320, 2400, 975, 375));
+    cmd_play = makeButton(f, "cmd_play", tr("Play"), twipsRect(2520, 2400, 975, 375));
+    cmd_Random = makeButton(f, "cmd_Random", tr("Random"), twipsRect(120, 2880, 975, 375));
+    cmd_save = makeButton(f, "cmd_save", tr("Save As.."), twipsRect(1320, 2880, 975, 375));
+    cmd_load = makeButton(f, "cmd_load", tr("Load"), twipsRect(2520, 2880, 975, 375));
+    cmd_player = makeButton(f, "cmd_player", tr("Play List"), twipsRect(120, 3360, 975, 375));
+    cmd_find = makeButton(f, "cmd_find", tr("Find"), twipsRect(1320, 3360, 975, 375));
     // Up belongs to the window and lies in front of the frame's button column.
-    CMD_UP = makeButton(this, "CMD_UP", QStringLiteral("Up"), twipsRect(3600, 840, 615, 375));
-    cmd_config = makeButton(this, "cmd_config", QStringLiteral("Configure"), twipsRect(120, 4200, 975, 375));
-    cmd_ok = makeButton(this, "cmd_ok", QStringLiteral("Ok"), twipsRect(1320, 4200, 975, 375));
-    cmd_quite = makeButton(this, "cmd_quite", QStringLiteral("Exit"), twipsRect(2520, 4200, 975, 375));
+    CMD_UP = makeButton(this, "CMD_UP", tr("Up"), twipsRect(3600, 840, 615, 375));
+    cmd_config = makeButton(this, "cmd_config", tr("Configure"), twipsRect(120, 4200, 975, 375));
+    cmd_ok = makeButton(this, "cmd_ok", tr("Ok"), twipsRect(1320, 4200, 975, 375));
+    cmd_quite = makeButton(this, "cmd_quite", tr("Exit"), twipsRect(2520, 4200, 975, 375));
     Image1->lower();
     CMD_UP->raise();
 
@@ -108,6 +114,23 @@ void frmmain::buildLayout()
     connect(cmd_config, &QPushButton::clicked, this, &frmmain::cmd_config_Click);
     connect(cmd_quite, &QPushButton::clicked, this, &frmmain::cmd_quite_Click);
     connect(cmd_find, &QPushButton::clicked, this, &frmmain::cmd_find_Click);
+}
+
+void frmmain::setupShortcuts()
+{
+    // Each key clicks its button, so a disabled button's key does nothing and
+    // every rule that holds for a click holds for the key.
+    const auto clickOn = [](const QKeySequence& keys, QPushButton* button, QWidget* where,
+                                Qt::ShortcutContext context) {
+        auto* shortcut = new QShortcut(keys, where);
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    };
+    clickOn(QKeySequence(Qt::Key_Delete), cmd_delete, lst_mp3, Qt::WidgetShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_O), cmd_load, this, Qt::WindowShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_S), cmd_save, this, Qt::WindowShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_F), cmd_find, this, Qt::WindowShortcut);
+    clickOn(QKeySequence(Qt::CTRL | Qt::Key_Q), cmd_quite, this, Qt::WindowShortcut);
 }
 
 void frmmain::Form_Load()

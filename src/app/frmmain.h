@@ -118,6 +118,7 @@ protected:
 
 private:
     void buildLayout();
+    void setupShortcuts();
     void setupPlaylist(); // frmmain_playlist.cpp
     void setupPlayer();   // frmmain_player.cpp
     void setupFinder();   // frmmain_find.cpp

@@ -17,8 +17,11 @@ int AddTrayIcon(const QString& tip, QWidget* window)
     data.uFlags = platform::kTrayMessage | platform::kTrayIcon | platform::kTrayTip;
     data.uCallbackMessage = platform::kMouseMove;
     data.hIcon = 0;
+    // Image1 shows the window's icon; the window holds that design at every
+    // size, so the tray's icon stays sharp at any size and scale factor.
     if (auto* image = window ? window->findChild<QLabel*>(QStringLiteral("Image1")) : nullptr)
-        data.hIcon = platform::iconHandle(QIcon(image->pixmap()));
+        data.hIcon = platform::iconHandle(window->windowIcon().availableSizes().size() > 1 ? window->windowIcon()
+                                                                                          : QIcon(image->pixmap()));
     // Single-byte characters; what does not fit in 63 is cut off before the NUL.
     const QByteArray bytes = tip.toLatin1();
     data.szTip.fill('\0');

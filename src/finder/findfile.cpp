@@ -11,6 +11,7 @@
 
 #include <QAbstractListModel>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -74,6 +75,7 @@ const QString kSearchCaption = QStringLiteral("&Search");
 const QString kResetCaption = QStringLiteral("&Reset");
 const QColor kBackColour(0xC0, 0xC0, 0xC0); // &H00C0C0C0
 const QColor kForeColour(0x80, 0x00, 0x00); // &H00000080: blue, green, red
+const QColor kDisabledCaption(0x80, 0x80, 0x80);
 constexpr int kFlushIntervalMs = 50;
 constexpr int kSkippedNamed = 5;
 
@@ -89,10 +91,23 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 {
     auto* button = platform::makeButton(parent, name, caption, at);
     button->setFont(classicFont(false));
+    // The layout fixes the buttons' grey, so their captions get the classic
+    // black (and grey when disabled) rather than a dark theme's white.
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, kBackColour);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledCaption);
     button->setPalette(palette);
     return button;
+}
+
+// The count label lies off its page, where nobody can read it; a screen reader
+// hears the count as the results list's description instead.
+void describeCount(QListView* results, int count)
+{
+    results->setAccessibleDescription(count == 1 ? QCoreApplication::translate("FindFile", "1 file found")
+                                                 : QCoreApplication::translate("FindFile", "%1 files found").arg(count));
 }
 
 QWidget* makePage(QWidget* parent, const char* name, QRect at)
@@ -116,6 +131,8 @@ FindFile::FindFile(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FindFile"));
+    platform::installAccessibility();
+    platform::setAccessibleWindowRole(this, QAccessible::Window);
     buildLayout();
     Form_Load();
 }
@@ -130,7 +147,7 @@ FindFile::~FindFile()
 void FindFile::buildLayout()
 {
     setWindowTitle(QStringLiteral("Find Mp3s"));
-    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    setWindowIcon(platform::programIcon());
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsToPixels(4665), twipsToPixels(3555));
     QPalette palette = this->palette();
@@ -146,7 +163,6 @@ void FindFile::buildLayout()
     lblCriteria = makeLabel(Picture1, "lblCriteria", QStringLiteral("Search &Criteria:"), twipsRect(840, 120, 1335, 255));
     txtSearchSpec = new finder::PatternBox(QStringLiteral("*.MP3"), Picture1);
     txtSearchSpec->setObjectName(QStringLiteral("txtSearchSpec"));
-    txtSearchSpec->setAccessibleName(QStringLiteral("Search Criteria"));
     txtSearchSpec->setGeometry(twipsRect(2280, 120, 1575, 285));
     filList = new finder::FileList(Picture1);
     filList->setObjectName(QStringLiteral("filList"));
@@ -170,12 +186,14 @@ void FindFile::buildLayout()
     m_results = new finder::ResultsModel(this);
     lstFoundFiles = new QListView(Picture2);
     lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
+    // A list takes no name from the label in front of it.
     lstFoundFiles->setAccessibleName(QStringLiteral("Files Found"));
     lstFoundFiles->setGeometry(twipsRect(120, 480, 4095, 2205));
     lstFoundFiles->setModel(m_results);
     lstFoundFiles->setUniformItemSizes(true);
     lstFoundFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFoundFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    describeCount(lstFoundFiles, 0);
     lblfound->setBuddy(lstFoundFiles);
     platform::fitTextToBox(lblfound);
     Picture2->hide();
@@ -406,6 +424,7 @@ void FindFile::flushResults()
     const double counted = lblCount->text().toDouble() + static_cast<double>(m_pending.size());
     m_results->append(m_pending);
     lblCount->setText(countText(counted));
+    describeCount(lstFoundFiles, m_results->rowCount());
 }
 
 void FindFile::noteSkipped(const QByteArray& path, const finder::ReadFailure& failure)
@@ -447,6 +466,7 @@ void FindFile::ClearSearch()
     m_results->clear();
     m_clearing = false;
     lblCount->setText(QStringLiteral("0"));
+    describeCount(lstFoundFiles, 0);
     m_searchActive = false;
     Picture2->hide();
     cmdSearch->setText(kSearchCaption);

@@ -1,16 +1,97 @@
 #include "controls.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace platform {
+namespace {
+
+constexpr char kWindowRoleProperty[] = "tunewellAccessibleRole";
+constexpr int kCaptionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+// Never a default button, so Enter does nothing by itself in a window; but
+// Enter on the focused button clicks it, as it does in every Qt dialog.
+class Button final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat())
+                click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+// A drop-down list that says what it is. Qt on Linux names a combo box by its
+// current text, so the drive list would be announced as "/"; with an
+// accessible name set, that name is what a screen reader hears.
+class NamedComboBox final : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return combo()->accessibleName().isEmpty() ? combo()->currentText() : combo()->accessibleName();
+        if (t == QAccessible::Value)
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    // The popup's list, where the choices are.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction())
+            combo()->showPopup();
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* accessibleFor(const QString& /*className*/, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (const QVariant role = widget->property(kWindowRoleProperty); role.isValid() && widget->isWindow())
+        return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    // Decided when Qt first asks, which may be before the name is set.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable())
+        return new NamedComboBox(combo);
+    return nullptr;
+}
+
+} // namespace
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
 {
-    auto* button = new QPushButton(caption, parent);
+    // No accessible name: a screen reader reads the caption, whatever it is now.
+    auto* button = new Button(caption, parent);
     button->setObjectName(QLatin1String(name));
-    // The access key's "&" is not part of what a screen reader should say.
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setGeometry(at);
@@ -21,9 +102,16 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    label->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     label->setGeometry(at);
     return label;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
@@ -33,6 +121,118 @@ void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
         if (previous)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
+    }
+}
+
+void setAccessibleWindowRole(QWidget* window, QAccessible::Role role)
+{
+    window->setProperty(kWindowRoleProperty, static_cast<int>(role));
+}
+
+void installAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(accessibleFor);
+}
+
+// ---------------------------------------------------------------------------
+
+WrappingCheckBox::WrappingCheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    connect(this, &QCheckBox::stateChanged, this, [this] { emit valueChanged(value()); });
+}
+
+int WrappingCheckBox::value() const
+{
+    switch (checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    }
+    return 0;
+}
+
+void WrappingCheckBox::setValue(int value)
+{
+    setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// Two states for the user; the third (greyed) only when code sets it.
+void WrappingCheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+
+bool WrappingCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void WrappingCheckBox::setText(const QString& text)
+{
+    QCheckBox::setText(text);
+    fitCaption();
+}
+
+QRect WrappingCheckBox::indicatorRect() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+}
+
+QRect WrappingCheckBox::captionRect() const
+{
+    const int left = indicatorRect().right() + 1 + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    return QRect(left, 0, std::max(0, width() - left), height());
+}
+
+bool WrappingCheckBox::fits(const QFont& font) const
+{
+    const QRect box = captionRect();
+    const QRect needed = QFontMetrics(font).boundingRect(box, kCaptionFlags, text());
+    return needed.width() <= box.width() && needed.height() <= box.height();
+}
+
+bool WrappingCheckBox::captionFits() const { return fits(font()); }
+
+void WrappingCheckBox::fitCaption()
+{
+    // Start from the size the box was meant to have, so a shorter caption set
+    // later gets its full size back.
+    QFont shrunk = font();
+    if (m_pointSize <= 0)
+        m_pointSize = shrunk.pointSizeF();
+    for (double size = m_pointSize;; size -= 0.25) {
+        shrunk.setPointSizeF(size);
+        if (fits(shrunk) || size - 0.25 < 6.0)
+            break;
+    }
+    setFont(shrunk);
+    update();
+}
+
+void WrappingCheckBox::resizeEvent(QResizeEvent* event)
+{
+    QCheckBox::resizeEvent(event);
+    fitCaption();
+}
+
+void WrappingCheckBox::paintEvent(QPaintEvent* /*event*/)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+
+    QStyleOptionButton indicator = option;
+    indicator.rect = indicatorRect();
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
+
+    const QRect caption = captionRect();
+    style()->drawItemText(&painter, caption, kCaptionFlags, option.palette, isEnabled(), text(), QPalette::WindowText);
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = painter.fontMetrics().boundingRect(caption, kCaptionFlags, text()).adjusted(-1, 0, 1, 0) & rect();
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
 

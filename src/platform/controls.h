@@ -1,6 +1,10 @@
 #pragma once
 // Controls as every window of the program places them: named, at a fixed spot,
-// and buttons that never answer Enter or Escape by themselves.
+// and buttons that are never default buttons yet click when Enter is pressed on
+// them, as people expect of any focused button.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -15,8 +19,56 @@ namespace platform {
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at);
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect at);
 
+// The program's icon at every size it is drawn in, for windows and the tray,
+// so it stays sharp at any size and scale factor.
+QIcon programIcon();
+
 // Tab moves through the widgets in the order of their tab indexes, across
 // frames and pages alike.
 void chainTabOrder(const std::map<int, QWidget*>& byTabIndex);
+
+// What a screen reader is told a top-level window is (a frame or a dialog);
+// plain QWidget windows would otherwise be announced as fillers.
+void setAccessibleWindowRole(QWidget* window, QAccessible::Role role);
+
+// Teaches Qt's accessibility the program's own rules: the window roles above,
+// and a drop-down list named by its accessible name where one is set (Qt on
+// Linux names it by its current value). Safe to call more than once; every
+// window calls it before it builds its controls.
+void installAccessibility();
+
+// A check box whose caption wraps inside its box (Qt's own cannot wrap). It is
+// one control, so a screen reader finds it once, named by its caption at all
+// times. Clicking anywhere in its box toggles it. Values are 0, 1 and 2
+// (greyed); a click only ever toggles between 0 and 1.
+class WrappingCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit WrappingCheckBox(QWidget* parent = nullptr);
+    int value() const;          // 0, 1 or 2
+    void setValue(int value);   // runs valueChanged only when the value changes
+    // The caption; a longer one is drawn smaller until it fits the box.
+    void setText(const QString& text);
+    // Whether the caption is wholly visible in the box as it is drawn now.
+    bool captionFits() const;
+    // Where the caption is drawn, in the box's coordinates.
+    QRect captionRect() const;
+
+signals:
+    void valueChanged(int value);
+
+protected:
+    void nextCheckState() override;
+    bool hitButton(const QPoint& pos) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRect indicatorRect() const;
+    bool fits(const QFont& font) const;
+    void fitCaption();
+
+    double m_pointSize = 0; // the size the caption is drawn at when it fits
+};
 
 } // namespace platform

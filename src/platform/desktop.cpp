@@ -3,8 +3,11 @@
 #include "twips.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QScreen>
 #include <QWidget>
 
@@ -28,20 +31,73 @@ QString executableFolder() { return QCoreApplication::applicationDirPath(); }
 
 QString currentDirectory() { return QDir::currentPath(); }
 
+bool installQtTranslations(const QLocale& locale)
+{
+    static int loaded = -1;
+    if (loaded >= 0)
+        return loaded == 1;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    loaded = translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(translator);
+    if (!loaded)
+        delete translator;
+    return loaded == 1;
+}
+
 void processPendingEvents() { QCoreApplication::processEvents(); }
 
 } // namespace platform
 
-void CenterForm(QWidget* window)
+namespace {
+
+bool framed(const QWidget* window) { return window->frameGeometry().size() != window->size(); }
+
+void centreOuterSize(QWidget* window)
 {
     using namespace platform;
     const QSize screen = screenSize(window);
-    // Once the window manager has framed the window, centre the frame; before
-    // that the client size is all there is.
-    const QRect frame = window->frameGeometry();
-    const QSize outer = window->isVisible() || frame.size() != window->size() ? frame.size() : window->size();
+    const QSize outer = window->frameGeometry().size();
     const TwipsPoint at = centeredPosition(pixelsToTwips(screen.width()), pixelsToTwips(screen.height()),
                                            pixelsToTwips(outer.width()), pixelsToTwips(outer.height()));
     // move() places the frame's top-left corner for a top-level window.
     window->move(at.left / kTwipsPerPixel, at.top / kTwipsPerPixel);
+}
+
+// The window manager adds the frame only once the window is first shown, and
+// only then does Qt learn its size. Until then the window is centred by its
+// inner size; this centres it again, once, as soon as the frame is known.
+class CentreWhenFramed final : public QObject {
+public:
+    static constexpr char kName[] = "tunewellCentreWhenFramed";
+
+    explicit CentreWhenFramed(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                                    || event->type() == QEvent::Show) && framed(m_window)) {
+            m_window->removeEventFilter(this);
+            centreOuterSize(m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void CenterForm(QWidget* window)
+{
+    centreOuterSize(window);
+    if (!framed(window) && window->isWindow() && !window->findChild<QObject*>(QLatin1String(CentreWhenFramed::kName), Qt::FindDirectChildrenOnly))
+        new CentreWhenFramed(window);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small facts about the desktop and the process, and the window-centring rule
 // every window's load runs first.
+#include <QLocale>
 #include <QSize>
 #include <QString>
 
@@ -23,6 +24,11 @@ TwipsPoint centeredPosition(int screenWidth, int screenHeight, int windowWidth, 
 // The folder that holds the running executable, and the process's current one.
 QString executableFolder();
 QString currentDirectory();
+
+// Qt's own texts (file dialog, message box buttons) in the locale's language,
+// from the translations Qt ships; false when there are none for it. Once per
+// run is enough: later calls do nothing and say whether the first one loaded.
+bool installQtTranslations(const QLocale& locale = QLocale());
 
 // Lets pending window events run once.
 void processPendingEvents();

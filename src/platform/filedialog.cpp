@@ -33,6 +33,16 @@ std::vector<FilterPair> filterPairs(const QString& filter)
     return pairs;
 }
 
+// "*.m3u" gives "m3u"; a pattern that is not one extension gives "".
+QString suffixOf(const FilterPair& pair)
+{
+    const QString& pattern = pair.patterns.constFirst();
+    if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3)
+        return {};
+    const QString suffix = pattern.mid(2);
+    return suffix.contains(QRegularExpression(QStringLiteral("[*?\\[]"))) ? QString() : suffix;
+}
+
 bool isExePattern(const QString& pattern) { return pattern.compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0; }
 
 bool wantsPrograms(const FilterPair& pair)
@@ -112,6 +122,10 @@ public:
         if (request.kind == FileDialogKind::Save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
+            // A name typed without extension gets the first file type's, so a
+            // saved playlist is one the player and Load's filter recognise.
+            if (!pairs.empty())
+                dialog.setDefaultSuffix(suffixOf(pairs.front()));
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);

@@ -105,6 +105,11 @@ std::uint32_t iconHandle(const QIcon& icon)
     return static_cast<std::uint32_t>(table.size());
 }
 
+QIcon iconFromHandle(std::uint32_t handle)
+{
+    return handle > 0 && handle <= icons().size() ? icons()[handle - 1] : QIcon();
+}
+
 int eventCodeForActivation(int activationReason)
 {
     switch (static_cast<QSystemTrayIcon::ActivationReason>(activationReason)) {

@@ -59,6 +59,7 @@ public:
 std::uint32_t windowHandle(QWidget* window);
 QWidget* windowFromHandle(std::uint32_t handle);
 std::uint32_t iconHandle(const QIcon& icon);
+QIcon iconFromHandle(std::uint32_t handle); // a null icon for an unknown handle
 
 class TrayService {
 public:

@@ -9,23 +9,24 @@
 #include "platform/twips.h"
 #include "settings.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 
 #include <map>
 
-#ifndef TUNEWELL_README_PATH
-#define TUNEWELL_README_PATH "/usr/local/share/doc/tunewell/README.md"
+#include <QFileInfo>
+
+#ifndef TUNEWELL_README_FROM_PROGRAM
+#define TUNEWELL_README_FROM_PROGRAM "../share/doc/tunewell/README.md"
+#endif
+#ifndef TUNEWELL_SOURCE_README
+#define TUNEWELL_SOURCE_README ""
 #endif
 
 using platform::classicFont;
@@ -35,19 +36,10 @@ using platform::twipsRect;
 
 namespace {
 
-const QString kAskFileCaption = QStringLiteral(
-    "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
-const QString kPlayListCaption =
-    QStringLiteral("Allow Mp3 list to be played if left clicked on icon in system tray");
-
-// Two states for the user; the third (greyed) only when code sets it.
-class TwoStateCheckBox final : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
-};
+const char* const kAskFileCaption = QT_TRANSLATE_NOOP(
+    "frmconfig", "When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play");
+const char* const kPlayListCaption =
+    QT_TRANSLATE_NOOP("frmconfig", "Allow Mp3 list to be played if left clicked on icon in system tray");
 
 WrappingCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption, QRect at)
 {
@@ -68,122 +60,61 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption, 
 
 } // namespace
 
-WrappingCheckBox::WrappingCheckBox(QWidget* parent)
-    : QWidget(parent), m_box(new TwoStateCheckBox(this)), m_label(new QLabel(this))
-{
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(m_box, 0, Qt::AlignVCenter);
-    layout->addWidget(m_label, 1);
-    m_label->setWordWrap(true);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_label->installEventFilter(this);
-    setFocusProxy(m_box);
-    setFocusPolicy(Qt::StrongFocus);
-    connect(m_box, &QCheckBox::stateChanged, this, [this] { emit valueChanged(value()); });
-}
-
-int WrappingCheckBox::value() const
-{
-    switch (m_box->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    }
-    return 0;
-}
-
-void WrappingCheckBox::setValue(int value)
-{
-    const Qt::CheckState state = value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-    m_box->setCheckState(state);
-}
-
-QString WrappingCheckBox::text() const { return m_label->text(); }
-
-void WrappingCheckBox::setText(const QString& text)
-{
-    m_label->setText(text);
-    m_box->setAccessibleName(text);
-    setAccessibleName(text);
-    layout()->activate();
-    platform::fitTextToBox(m_label);
-}
-
-void WrappingCheckBox::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    platform::fitTextToBox(m_label);
-}
-
-void WrappingCheckBox::click() { m_box->click(); }
-
-bool WrappingCheckBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_label && event->type() == QEvent::MouseButtonRelease && isEnabled()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint())) {
-            m_box->setFocus(Qt::MouseFocusReason);
-            click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 frmconfig::frmconfig(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("frmconfig"));
-    setWindowTitle(QStringLiteral("Tunewell Setup "));
-    setWindowIcon(QIcon(QStringLiteral(":/tunewell.xpm")));
+    platform::installAccessibility();
+    platform::setAccessibleWindowRole(this, QAccessible::Dialog);
+    setWindowTitle(tr("Tunewell Setup "));
+    setWindowIcon(platform::programIcon());
     setFont(classicFont());
     setFixedSize(platform::twipsToPixels(7305), platform::twipsToPixels(3525));
 
-    Frame1 = makeFrame(this, "Frame1", QStringLiteral("Mp3 Player Location"), twipsRect(0, 0, 3375, 1335));
+    Frame1 = makeFrame(this, "Frame1", tr("Mp3 Player Location"), twipsRect(0, 0, 3375, 1335));
     txt_location = new QLineEdit(QStringLiteral("C:\\WINPLAY3\\WINPLAY3.EXE"), Frame1);
     txt_location->setObjectName(QStringLiteral("txt_location"));
-    txt_location->setAccessibleName(QStringLiteral("Mp3 Player Location"));
+    txt_location->setAccessibleName(tr("Mp3 Player Location"));
     txt_location->setGeometry(twipsRect(120, 360, 3135, 285));
     txt_location->setEnabled(false);
-    cmd_Locate = makeButton(Frame1, "cmd_Locate", QStringLiteral("Browse"), twipsRect(120, 840, 1335, 375));
+    cmd_Locate = makeButton(Frame1, "cmd_Locate", tr("Browse"), twipsRect(120, 840, 1335, 375));
 
-    Frame2 = makeFrame(this, "Frame2", QStringLiteral("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
-    Check1 = makeCheck(Frame2, "Check1", kAskFileCaption, twipsRect(120, 240, 2775, 615));
+    Frame2 = makeFrame(this, "Frame2", tr("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
+    Check1 = makeCheck(Frame2, "Check1", tr(kAskFileCaption), twipsRect(120, 240, 2775, 615));
     txt_m3u = new QLineEdit(Frame2);
     txt_m3u->setObjectName(QStringLiteral("txt_m3u"));
-    txt_m3u->setAccessibleName(QStringLiteral("Playlist to play"));
+    txt_m3u->setAccessibleName(tr("Playlist to play"));
     txt_m3u->setGeometry(twipsRect(120, 960, 3135, 285));
     txt_m3u->setEnabled(false);
     // Only the Browse button and the fill change it: no typing, pasting or dropping.
     txt_m3u->setReadOnly(true);
     txt_m3u->installEventFilter(this);
-    cmd_locatemp3 = makeButton(Frame2, "cmd_locatemp3", QStringLiteral("Browse"), twipsRect(120, 1440, 1335, 375));
+    cmd_locatemp3 = makeButton(Frame2, "cmd_locatemp3", tr("Browse"), twipsRect(120, 1440, 1335, 375));
     cmd_locatemp3->setEnabled(false);
-    chk_play = makeCheck(Frame2, "chk_play", QStringLiteral("Autoplay List on Application Startup"),
+    chk_play = makeCheck(Frame2, "chk_play", tr("Autoplay List on Application Startup"),
                          twipsRect(1680, 1320, 1575, 615));
 
     Frame3 = makeFrame(this, "Frame3", QString(), twipsRect(3480, 2520, 3735, 975));
-    cmd_ok = makeButton(Frame3, "cmd_ok", QStringLiteral("OK"), twipsRect(120, 360, 975, 375));
-    cmd_cancel = makeButton(Frame3, "cmd_cancel", QStringLiteral("Cancel"), twipsRect(1320, 360, 975, 375));
-    cmd_apply = makeButton(Frame3, "cmd_apply", QStringLiteral("Apply"), twipsRect(2520, 360, 975, 375));
+    cmd_ok = makeButton(Frame3, "cmd_ok", tr("OK"), twipsRect(120, 360, 975, 375));
+    cmd_cancel = makeButton(Frame3, "cmd_cancel", tr("Cancel"), twipsRect(1320, 360, 975, 375));
+    cmd_apply = makeButton(Frame3, "cmd_apply", tr("Apply"), twipsRect(2520, 360, 975, 375));
     cmd_apply->setEnabled(false);
 
-    chk_min = makeCheck(this, "chk_min", QStringLiteral("Minimize Winplay on Startup"), twipsRect(3600, 1920, 3735, 255));
+    chk_min = makeCheck(this, "chk_min", tr("Minimize Winplay on Startup"), twipsRect(3600, 1920, 3735, 255));
     chk_min->setValue(1);
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Report problems as the README explains."),
+    Label1 = makeLabel(this, "Label1", tr("Report problems as the README explains."),
                        twipsRect(4320, 600, 2895, 255));
     lbltxt[1] = makeLabel(this, "lbltxt_1",
-                          QStringLiteral("%1 The Tunewell developers").arg(QDate::currentDate().year()),
+                          tr("%1 The Tunewell developers").arg(QDate::currentDate().year()),
                           twipsRect(4680, 300, 1980, 195));
-    lbltxt[0] = makeLabel(this, "lbltxt_0", QStringLiteral("Tunewell 1,1"), twipsRect(4680, 120, 1665, 195));
+    lbltxt[0] = makeLabel(this, "lbltxt_0", tr("Tunewell 1,1"), twipsRect(4680, 120, 1665, 195));
     lbltxt[0]->setFont(classicFont(true));
     for (QLabel* label : {Label1, lbltxt[1], lbltxt[0]})
         platform::fitTextToBox(label);
-    Text1 = new QPlainTextEdit(QStringLiteral(TUNEWELL_README_PATH), this);
+    const QString readme = readmePath(platform::executableFolder());
+    Text1 = new QPlainTextEdit(readme.isEmpty() ? tr("No README was found beside the program.") : readme, this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAccessibleName(QStringLiteral("Home page"));
+    Text1->setAccessibleName(tr("README file"));
     Text1->setGeometry(twipsRect(4320, 960, 2895, 495));
     Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -199,10 +130,10 @@ frmconfig::frmconfig(QWidget* mainWindow)
         }
         Text1->setPalette(palette);
     }
-    chk_ststupin = makeCheck(this, "chk_ststupin", QStringLiteral("Statup in SystemTray"),
+    chk_ststupin = makeCheck(this, "chk_ststupin", tr("Statup in SystemTray"),
                              twipsRect(3600, 1560, 2295, 255));
     chk_ststupin->setValue(1);
-    chk_hide = makeCheck(this, "chk_hide", QStringLiteral("Hide Winplay When Playing"),
+    chk_hide = makeCheck(this, "chk_hide", tr("Hide Winplay When Playing"),
                          twipsRect(3600, 2280, 3735, 255));
     chk_hide->hide();
     picIcon = makeLabel(this, "picIcon", QString(), twipsRect(3480, 240, 615, 735));
@@ -232,6 +163,19 @@ frmconfig::frmconfig(QWidget* mainWindow)
 
 void frmconfig::Form_Load() { CenterForm(this); }
 
+QString frmconfig::readmePath(const QString& programFolder, const QString& sourceReadme)
+{
+    // Installed, the README lies in the documentation folder of the prefix the
+    // program was installed under; run from a build, in the source tree.
+    const QString installed =
+        QFileInfo(programFolder + QLatin1Char('/') + QStringLiteral(TUNEWELL_README_FROM_PROGRAM)).absoluteFilePath();
+    for (const QString& candidate : {installed, sourceReadme}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return {};
+}
+
 void frmconfig::presentLocation(const QString& storedLocation)
 {
     txt_location->setText(storedLocation.isEmpty() ? settings::kDefaultLocation : storedLocation);
@@ -240,7 +184,7 @@ void frmconfig::presentLocation(const QString& storedLocation)
 void frmconfig::Check1_Click()
 {
     const bool playList = Check1->value() == 1;
-    Check1->setText(playList ? kPlayListCaption : kAskFileCaption);
+    Check1->setText(tr(playList ? kPlayListCaption : kAskFileCaption));
     txt_m3u->setEnabled(playList);
     cmd_locatemp3->setEnabled(playList);
     chk_play->setEnabled(playList);
@@ -359,3 +303,5 @@ bool frmconfig::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QString frmconfig::sourceTreeReadme() { return QStringLiteral(TUNEWELL_SOURCE_README); }

@@ -2,41 +2,17 @@
 // The configuration window. Its controls are the program's live options for the
 // whole run: start-up fills them, the tray and Play List read them, and closing
 // the window puts the stored values back into them.
+#include "platform/controls.h"
+
 #include <QWidget>
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// A check box whose caption wraps inside its box (Qt's own cannot wrap).
-// Clicking the caption toggles it, and the caption is its accessible name.
-// Values are 0, 1 and 2 (greyed); a click only ever toggles between 0 and 1.
-class WrappingCheckBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit WrappingCheckBox(QWidget* parent = nullptr);
-    int value() const;          // 0, 1 or 2
-    void setValue(int value);   // runs valueChanged only when the value changes
-    QString text() const;
-    void setText(const QString& text);
-    QCheckBox* box() const { return m_box; }
-    QLabel* label() const { return m_label; }
-    void click();               // as the user's click
-
-signals:
-    void valueChanged(int value);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QCheckBox* m_box;
-    QLabel* m_label;
-};
+using platform::WrappingCheckBox;
 
 class frmconfig : public QWidget {
     Q_OBJECT
@@ -77,6 +53,11 @@ public:
     // Reads the store again and presents every value as start-up does, then
     // clears the unsaved-changes mark. Runs whenever the window closes.
     void returnToStoredValues();
+
+    // The README the information area shows: the installed one (found from the
+    // program's folder), else the source tree's; "" when neither exists.
+    static QString readmePath(const QString& programFolder, const QString& sourceReadme = sourceTreeReadme());
+    static QString sourceTreeReadme();
 
     void Form_Load();
     void Check1_Click();

@@ -35,24 +35,36 @@ desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ "${exec_line%% *}" = tunewell ] || fail "Exec= is \"$exec_line\", not the installed tunewell"
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
-icon=""
-for candidate in "$root"/share/icons/hicolor/*/apps/"$icon_name".* "$root"/share/pixmaps/"$icon_name".*; do
-  [ -f "$candidate" ] && icon=$candidate && break
-done
-[ -n "$icon" ] || fail "no installed icon named \"$icon_name\" (share/icons/hicolor or share/pixmaps)"
-# One 32 x 32 image of at most 16 colours.
-if [[ "$icon" == *.xpm ]]; then
-  read -r width height colours _ < <(grep -m1 -o '"[0-9]\+ [0-9]\+ [0-9]\+ [0-9]\+' "$icon" | tr -d '"')
-  [ "$width x $height" = "32 x 32" ] || fail "the icon is $width x $height, not 32 x 32"
-  [ "$colours" -le 16 ] || fail "the icon has $colours colours, more than 16"
-fi
+[ "$icon_name" = tunewell ] || fail "Icon= is \"$icon_name\", not the theme name tunewell"
 
-# The README lies where the configuration window tells the user to look.
+# The theme's icons: one PNG of each size the desktops ask for, and the SVG.
+hicolor=$root/share/icons/hicolor
+for size in 16 22 24 32 48 64 128 256; do
+  png=$hicolor/${size}x${size}/apps/$icon_name.png
+  [ -f "$png" ] || fail "no ${size}x${size} icon at ${png#"$root"/}"
+  read -r width height < <(identify -format '%w %h\n' "$png")
+  [ "$width x $height" = "$size x $size" ] || fail "the ${size}x${size} icon is $width x $height"
+done
+# The 32-pixel image is the design itself: at most 16 colours.
+colours=$(convert "$hicolor/32x32/apps/$icon_name.png" -alpha off -unique-colors -format '%w' info:)
+[ "$colours" -le 16 ] || fail "the 32-pixel icon has $colours colours, more than 16"
+svg=$hicolor/scalable/apps/$icon_name.svg
+[ -f "$svg" ] || fail "no scalable icon at ${svg#"$root"/}"
+grep -q '<svg' "$svg" || fail "${svg#"$root"/} is no SVG"
+# Drawn at 32 pixels, the SVG is the same picture as the 32-pixel PNG.
+if command -v rsvg-convert >/dev/null; then
+  rsvg-convert -w 32 -h 32 "$svg" -o "$scratch/svg32.png" || fail "the SVG cannot be drawn"
+  differing=$(compare -metric AE "$scratch/svg32.png" "$hicolor/32x32/apps/$icon_name.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] || fail "the SVG drawn at 32 pixels differs from the PNG in $differing pixels"
+fi
+# The older place for icons keeps the design too.
+[ -f "$root/share/pixmaps/$icon_name.xpm" ] || fail "share/pixmaps/$icon_name.xpm is missing"
+
+# The program finds its README relative to its own folder, so it finds the
+# installed one under any prefix and inside a DESTDIR stage alike.
 # Qt keeps the text as UTF-16, hence strings -el.
-readme=$({ strings -el "$program"; strings "$program"; } | grep -o '^/.*/README\.md$' | head -n 1)
-[ -n "$readme" ] || fail "the program names no README path"
-relative=${readme#"$configured"/}
-[ "$relative" != "$readme" ] || fail "the README path $readme is not under the prefix $configured"
-[ -f "$root/$relative" ] || fail "the program points at $readme, but $relative was not installed"
-cmp -s "$root/$relative" "$(dirname "$0")/../../README.md" || fail "the installed README differs from the project's"
+readme=$({ strings -el "$program"; strings "$program"; } | grep -o '^\.\./.*/README\.md$' | head -n 1)
+[ -n "$readme" ] || fail "the program names no README path relative to its folder"
+[ -f "$root/bin/$readme" ] || fail "the program looks for bin/$readme, which was not installed"
+cmp -s "$root/bin/$readme" "$(dirname "$0")/../../README.md" || fail "the installed README differs from the project's"
 echo "PASS ($mode)"

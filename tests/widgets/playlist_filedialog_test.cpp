@@ -197,6 +197,33 @@ TEST_F(RealFileDialog, SaveHasTheSameTitleAndReturnsTheTypedName)
     EXPECT_EQ(chosen, path("new.m3u"));
 }
 
+TEST_F(RealFileDialog, SaveAddsTheExtensionOnlyToANameWithoutOne)
+{
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"new", "new.m3u"},
+        {"new.m3u", "new.m3u"},
+        {"new.M3U", "new.M3U"},
+        {"new.list", "new.list"},
+    };
+    for (const auto& c : cases) {
+        const QString chosen = withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), 2, [&](QFileDialog* d) {
+            d->setDirectory(dir.path());
+            typeAndAccept(d, QString::fromLatin1(c.typed));
+        });
+        EXPECT_EQ(chosen, path(c.saved)) << c.typed;
+    }
+}
+
+TEST_F(RealFileDialog, OpenAddsNoExtension)
+{
+    QString suffix = QStringLiteral("unset");
+    withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), 1, [&](QFileDialog* d) { suffix = d->defaultSuffix(); });
+    EXPECT_EQ(suffix, QString());
+}
+
 TEST_F(RealFileDialog, ProgramsAreListedBesideExeFiles)
 {
     Names seen;

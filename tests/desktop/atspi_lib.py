@@ -1,0 +1,107 @@
+# Helpers for desktop tests that read the program through AT-SPI.
+import os
+import subprocess
+import sys
+
+import pyatspi
+
+from desktop_lib import fail, step, wait_for, write_store  # noqa: F401 (step: for the tests)
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def nodes(acc):
+    """Every showing object below acc, acc itself first."""
+    found = [acc]
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None and showing(child):
+            found.extend(nodes(child))
+    return found
+
+
+def dump(acc, depth=0):
+    lines = [f"{'  ' * depth}{acc.getRoleName()} {acc.name!r} {acc.description!r}"]
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None and showing(child):
+            lines.extend(dump(child, depth + 1))
+    return lines
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "tunewell":
+            return app
+    return None
+
+
+def window(name):
+    app = application()
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.name == name and showing(child):
+            return child
+    return None
+
+
+def find(root, role, name):
+    """The one showing object of that role and name; fails on none or several."""
+    matches = [n for n in nodes(root) if n.getRoleName() == role and n.name == name]
+    if len(matches) != 1:
+        fail(f"{len(matches)} showing {role} objects named {name!r} in {root.name!r}:\n"
+             + "\n".join(dump(root)))
+    return matches[0]
+
+
+def check_window(root, role, controls):
+    """The window has the role, holds each (role, name) once, and no other
+    control shares a name with one of them (a group or a label may name the
+    field it captions)."""
+    step(f"{root.name!r}: a {role}, each control once")
+    if root.getRoleName() != role:
+        fail(f"{root.name!r} is a {root.getRoleName()}, not a {role}")
+    for control_role, name in controls:
+        find(root, control_role, name)
+        others = [n for n in nodes(root)[1:] if n.name == name and n.getRoleName() not in (control_role, "panel", "label")]
+        if others:
+            fail(f"{name!r} appears also as {[o.getRoleName() for o in others]}:\n" + "\n".join(dump(root)))
+
+
+def press(acc):
+    action = acc.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "Toggle", "toggle"):
+            action.doAction(i)
+            return
+    fail(f"{acc.name!r} offers no press action")
+
+
+def start(tunewell, cwd):
+    """Starts the program on the accessibility bus, with a store that shows the
+    main window; its output goes to TUNEWELL_TEST_DIR/tunewell.out."""
+    write_store()
+    # Reaching the registry starts the accessibility bus before the program
+    # looks for it.
+    pyatspi.Registry.getDesktop(0)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    log = open(os.path.join(os.environ["TUNEWELL_TEST_DIR"], "tunewell.out"), "w")
+    return subprocess.Popen([tunewell], cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+
+def stop(program):
+    """Ends the program if it still runs; shows its output when the test is
+    failing (called from a finally block) or the program failed by itself."""
+    failing = sys.exc_info()[0] is not None
+    if program.poll() is None:
+        program.terminate()
+        program.wait(10)
+    elif program.returncode != 0:
+        failing = True
+    if failing:
+        with open(os.path.join(os.environ["TUNEWELL_TEST_DIR"], "tunewell.out")) as log:
+            print("--- the program's output\n" + log.read(), file=sys.stderr)
