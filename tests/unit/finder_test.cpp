@@ -3,6 +3,7 @@
 #include "finder/paths.h"
 #include "finder/pattern.h"
 #include "finder/walk.h"
+#include "widgets/finder_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,23 @@ std::vector<QByteArray> walkFiles(const QByteArray& start, std::vector<QByteArra
     };
     EXPECT_EQ(walkTree(start, pseudoFileSystemDevices(), hooks), WalkEnd::Completed);
     return found;
+}
+
+// The order and the results stay what they always were, checked against the
+// order written out plainly, on the trees that show it best.
+TEST(FinderWalk, WideAndHiddenTreesGiveTheReferenceOrder)
+{
+    const std::pair<const char*, void (*)(const findertest::Tree&)> trees[] = {
+        {"wide", [](const findertest::Tree& t) { findertest::buildWideFolder(t, 300); }},
+        {"hidden", findertest::buildHiddenTree},
+    };
+    for (const auto& [name, build] : trees) {
+        findertest::Tree t;
+        build(t);
+        const std::vector<QByteArray> expected = findertest::referenceMusic(t.root());
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(walkFiles(t.root()), expected) << name;
+    }
 }
 
 TEST(FinderWalk, ListsDeeperAndLaterDirectoriesFirst)
