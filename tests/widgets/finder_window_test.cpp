@@ -617,10 +617,10 @@ TEST_F(FinderWindow, HostileTreeEndsWithFindsResultsAndOneReport)
     t.file(deep + "/bottom.mp3");
     startAt(t.root());
 
-    // Entering "music" (after "line\nbreak dir" would be, before "doomed"),
-    // remove "doomed": it vanishes before the walk gets to it.
+    // Once the top is listed, remove "doomed": it vanishes before the walk
+    // gets to it (the read ahead is busy with "music", entered first).
     QObject::connect(&finder, &FindFile::directoryEntered, &finder, [&](const QByteArray& path) {
-        if (path == t.at("music"))
+        if (path == t.root())
             QDir(QFile::decodeName(t.at("doomed"))).removeRecursively();
     });
     finder.cmdSearch->click();
