@@ -4,9 +4,11 @@
 // back, so both see the same warm cache; each result carries find's time as
 // its floor ("floor_ms") and the ratio of the two. The trees, built once in a
 // temporary folder when first needed:
-//   nested  2,000 folders, 40,000 files (20,000 matching), hidden folders too;
-//   large   20,000 folders, 400,000 files (20,000 matching), hidden folders too;
+//   deep    2,000 folders three levels deep, 40,000 files (20,000 matching);
+//   large   20,000 folders four levels deep, 400,000 files (20,000 matching);
 //   wide/W  one folder holding W empty subfolders and W matching files.
+// In the first two, each top folder also holds a hidden folder of music and
+// a hidden file, which neither lists.
 // After the run, the growth exponent of both over the wide folders is printed.
 #include "finder/findfile.h"
 #include "platform/doubles/recording_services.h"
@@ -36,12 +38,10 @@ namespace {
 QByteArray g_base; // the temporary folder that holds every tree
 
 struct TreeShape {
-    int tops = 0;          // folders below the root
-    int subsEach = 0;      // folders below each of those
-    int filesPerDir = 0;   // files in each of the folders above
+    std::vector<int> fanOut; // folders in each folder, level by level below the root
+    int filesPerDir = 0;     // files in each of those folders
     int matchingPerDir = 0;
-    bool hidden = false;   // a hidden folder of music in each top folder, never listed
-    int wide = 0;          // instead: one folder of `wide` empty subfolders and `wide` matching files
+    int wide = 0;            // instead: one folder of `wide` empty subfolders and `wide` matching files
 };
 
 struct Tree {
@@ -67,6 +67,32 @@ int fillDirectory(const QByteArray& dir, const TreeShape& shape)
     return shape.matchingPerDir;
 }
 
+// The folders of one level below `dir`, each filled, then the levels below them.
+bool buildLevel(const QByteArray& dir, const TreeShape& shape, size_t level, int* matching)
+{
+    if (level == shape.fanOut.size())
+        return true;
+    for (int i = 0; i < shape.fanOut[level]; ++i) {
+        const QByteArray sub = dir + (level == 0 ? "/Artist " : "/Album ") + QByteArray::number(i);
+        if (::mkdir(sub.constData(), 0755) != 0)
+            return false;
+        *matching += fillDirectory(sub, shape);
+        if (level == 0) {
+            const QByteArray hidden = sub + "/.cache";
+            if (::mkdir(hidden.constData(), 0755) != 0 || ::mkdir((hidden + "/old").constData(), 0755) != 0)
+                return false;
+            for (int k = 0; k < 5; ++k) {
+                touch(hidden + "/kept " + QByteArray::number(k) + ".mp3");
+                touch(hidden + "/old/kept " + QByteArray::number(k) + ".mp3");
+            }
+            touch(sub + "/.hidden.mp3");
+        }
+        if (!buildLevel(sub, shape, level + 1, matching))
+            return false;
+    }
+    return true;
+}
+
 bool buildTree(Tree& tree, const TreeShape& shape)
 {
     if (::mkdir(tree.root.constData(), 0755) != 0)
@@ -80,29 +106,7 @@ bool buildTree(Tree& tree, const TreeShape& shape)
         tree.expected = shape.wide;
         return true;
     }
-    for (int top = 0; top < shape.tops; ++top) {
-        const QByteArray a = tree.root + "/Artist " + QByteArray::number(top);
-        if (::mkdir(a.constData(), 0755) != 0)
-            return false;
-        tree.expected += fillDirectory(a, shape);
-        if (shape.hidden) {
-            const QByteArray cache = a + "/.cache";
-            if (::mkdir(cache.constData(), 0755) != 0 || ::mkdir((cache + "/old").constData(), 0755) != 0)
-                return false;
-            for (int i = 0; i < 5; ++i) {
-                touch(cache + "/kept " + QByteArray::number(i) + ".mp3");
-                touch(cache + "/old/kept " + QByteArray::number(i) + ".mp3");
-            }
-            touch(a + "/.hidden.mp3");
-        }
-        for (int sub = 0; sub < shape.subsEach; ++sub) {
-            const QByteArray b = a + "/Album " + QByteArray::number(sub);
-            if (::mkdir(b.constData(), 0755) != 0)
-                return false;
-            tree.expected += fillDirectory(b, shape);
-        }
-    }
-    return true;
+    return buildLevel(tree.root, shape, 0, &tree.expected);
 }
 
 Tree& treeFor(const std::string& name, const TreeShape& shape)
@@ -230,10 +234,10 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
     };
-    add("nested", {50, 39, 20, 10, true, 0});  // 50 + 50 * 39 = 2,000 folders
-    add("large", {100, 199, 20, 1, true, 0});  // 100 + 100 * 199 = 20,000 folders
+    add("deep", {{20, 9, 10}, 20, 10, 0});      // 20 + 180 + 1,800 = 2,000 folders
+    add("large", {{20, 9, 10, 10}, 20, 1, 0});  // 20 + 180 + 1,800 + 18,000 = 20,000 folders
     for (int width : {1000, 2000, 4000, 8000})
-        add("wide/" + std::to_string(width), {0, 0, 0, 0, false, width});
+        add("wide/" + std::to_string(width), {{}, 0, 0, width});
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

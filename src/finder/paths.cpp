@@ -64,7 +64,6 @@ void classify(int dirFd, const char* name, unsigned char type, DirectoryListing&
     // FIFOs, sockets and devices are never listed.
 }
 
-
 } // namespace
 
 bool nameLess(const QByteArray& a, const QByteArray& b)
