@@ -13,11 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
-#include <mutex>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace finder;
@@ -310,40 +308,6 @@ TEST(FinderWalk, AReadThatSaysStopEndsTheWalk)
     EXPECT_FALSE(filesListed);
 }
 
-// Reads as the file system does, except that one directory waits until released.
-class HeldReader final : public DirectoryReader {
-public:
-    explicit HeldReader(QByteArray held) : m_held(std::move(held)) {}
-    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
-    {
-        if (path == m_held) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_waiting = true;
-            m_changed.notify_all();
-            m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_released; });
-        }
-        return readDirectory(path, links, failure);
-    }
-    void waitUntilHeld() const
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_waiting; });
-    }
-    void release()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    QByteArray m_held;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    mutable bool m_waiting = false;
-    bool m_released = false;
-};
-
 TEST(FinderReadAhead, GivesTheDirectoryAskedForWhateverWasReadAhead)
 {
     Tree t;
@@ -375,7 +339,7 @@ TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
     Tree t;
     t.dir("slow");
     t.file("slow/s.mp3");
-    auto reader = std::make_shared<HeldReader>(t.at("slow"));
+    auto reader = std::make_shared<findertest::HeldReader>(t.at("slow"));
     Listing listing;
     ReadFailure failure;
     {
@@ -383,7 +347,7 @@ TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
         ReadAhead reads(reader);
         int waited = 0;
         std::thread releaser([&] {
-            reader->waitUntilHeld();
+            reader->waitUntilHolding();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             reader->release();
         });
@@ -393,7 +357,7 @@ TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
         ASSERT_TRUE(listing);
         EXPECT_EQ(listing->files, (std::vector<QByteArray>{"s.mp3"}));
     }
-    auto held = std::make_shared<HeldReader>(t.at("slow"));
+    auto held = std::make_shared<findertest::HeldReader>(t.at("slow"));
     {
         // Giving up returns at once, and so does the end of the reader, while
         // the read is still held.
@@ -401,7 +365,7 @@ TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
         listing.reset();
         EXPECT_FALSE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, [] { return false; }));
         EXPECT_FALSE(listing);
-        held->waitUntilHeld();
+        held->waitUntilHolding();
     }
     held->release();
 }

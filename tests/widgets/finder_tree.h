@@ -1,6 +1,8 @@
 #pragma once
 // Trees of files for the finder's tests, built with the raw system calls so
 // that any byte can be part of a name, and what `find` lists for them.
+#include "finder/readahead.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -9,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -43,6 +48,50 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Reads as the file system does, except one directory, whose read is held
+// until the test lets it go (or five seconds have passed, so that code which
+// waits for it on the wrong thread fails the test instead of hanging it).
+class HeldReader final : public finder::DirectoryReader {
+public:
+    explicit HeldReader(QByteArray held) : m_held(std::move(held)) {}
+
+    finder::Listing read(const QByteArray& path, finder::LinkPolicy links, finder::ReadFailure* failure) const override
+    {
+        if (path == m_held) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_holding = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_released; });
+            m_holding = false;
+        }
+        return finder::readDirectory(path, links, failure);
+    }
+    // The held read has begun and not ended.
+    bool holding() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_holding;
+    }
+    void waitUntilHolding() const
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_holding; });
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    QByteArray m_held;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable bool m_holding = false;
+    bool m_released = false;
 };
 
 // What `find` lists as music below the directory: hidden names pruned, regular

@@ -15,57 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <sys/mount.h>
 
+using findertest::HeldReader;
 using findertest::Tree;
 
 namespace {
-
-// Reads as the file system does, except one folder, whose read waits until
-// the test lets it go (or five seconds have passed, so a window that never
-// answers fails the test instead of hanging it).
-class SlowReader final : public finder::DirectoryReader {
-public:
-    explicit SlowReader(QByteArray slow) : m_slow(std::move(slow)) {}
-
-    finder::Listing read(const QByteArray& path, finder::LinkPolicy links, finder::ReadFailure* failure) const override
-    {
-        if (path == m_slow) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_blocked = true;
-            m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_released; });
-            m_blocked = false;
-        }
-        return finder::readDirectory(path, links, failure);
-    }
-    bool blocked() const
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_blocked;
-    }
-    void release()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    bool released() const
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_released;
-    }
-
-private:
-    QByteArray m_slow;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    mutable bool m_blocked = false;
-    bool m_released = false;
-};
 
 class FinderWalk : public ::testing::Test {
 protected:
@@ -89,7 +45,7 @@ protected:
     }
     void slowAt(const QByteArray& path)
     {
-        reader = std::make_shared<SlowReader>(path);
+        reader = std::make_shared<HeldReader>(path);
         finder.setDirectoryReader(reader);
     }
     // Five folders a..e with a file each, and one of the top's own.
@@ -100,6 +56,18 @@ protected:
             t.file(QByteArray(folder) + "/x.mp3");
         }
         t.file("top.mp3");
+    }
+    // Search, and Escape as soon as the slow folder is being read.
+    void searchPressingEscapeDuringTheSlowRead()
+    {
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, &finder, [&] {
+            if (reader->holding())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        user.start();
+        finder.cmdSearch->click();
     }
     void expectStoppedState(const std::vector<QByteArray>& foundBefore)
     {
@@ -115,7 +83,7 @@ protected:
 
     platform::RecordingMessageBoxes boxes;
     FindFile finder;
-    std::shared_ptr<SlowReader> reader;
+    std::shared_ptr<HeldReader> reader;
     std::vector<std::vector<QByteArray>> appended;
 };
 
@@ -132,7 +100,7 @@ TEST_F(FinderWalk, AnswersWhileAFolderIsSlowToRead)
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, &finder, [&] {
-        if (!reader->blocked())
+        if (!reader->holding())
             return;
         if (++ticksWhileBlocked == 3) {
             QListView* list = finder.lstFoundFiles;
@@ -186,17 +154,9 @@ TEST_F(FinderWalk, EscapeDuringASlowReadStopsWithoutWaitingForIt)
     slowAt(t.at("b"));
     finder.dirList->setPath(t.root());
     showActive();
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, &finder, [&] {
-        if (reader->blocked())
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    });
-    user.start();
-    finder.cmdSearch->click();
-    user.stop();
+    searchPressingEscapeDuringTheSlowRead();
 
-    EXPECT_TRUE(reader->blocked()); // still reading: the walk did not wait for it
+    EXPECT_TRUE(reader->holding()); // still reading: the walk did not wait for it
     expectStoppedState({t.at("e/x.mp3"), t.at("d/x.mp3"), t.at("c/x.mp3")});
 }
 
@@ -208,15 +168,7 @@ TEST_F(FinderWalk, StoppedThenStartedAgainGivesWhatOneWholeWalkGives)
     slowAt(t.at("Sub 50"));
     finder.dirList->setPath(t.root());
     showActive();
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, &finder, [&] {
-        if (reader->blocked())
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    });
-    user.start();
-    finder.cmdSearch->click();
-    user.stop();
+    searchPressingEscapeDuringTheSlowRead();
     ASSERT_FALSE(finder.walking());
     const size_t partial = finder.results().size();
     reader->release();
