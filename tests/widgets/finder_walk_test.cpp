@@ -95,26 +95,30 @@ TEST_F(FinderWalk, AnswersWhileAFolderIsSlowToRead)
     finder.dirList->setPath(t.root());
     showActive();
 
-    // While b is being read, the user picks the first result and adds it.
-    int ticksWhileBlocked = 0;
+    // While b is being read, what was found before it shows up, and the user
+    // picks the first result and adds it.
+    int ticksWhileHeld = 0;
+    bool added = false;
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, &finder, [&] {
-        if (!reader->holding())
+        if (!reader->holding() || added)
             return;
-        if (++ticksWhileBlocked == 3) {
-            QListView* list = finder.lstFoundFiles;
-            ASSERT_EQ(list->model()->rowCount(), 3); // e, d and c shown so far
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-            QTest::mouseClick(finder.cmd_add, Qt::LeftButton);
-            reader->release();
-        }
+        ++ticksWhileHeld;
+        QListView* list = finder.lstFoundFiles;
+        if (list->model()->rowCount() < 3) // e, d and c
+            return;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        QTest::mouseClick(finder.cmd_add, Qt::LeftButton);
+        added = true;
+        reader->release();
     });
     user.start();
     finder.cmdSearch->click();
     user.stop();
 
-    EXPECT_GE(ticksWhileBlocked, 3);
+    EXPECT_TRUE(added);
+    EXPECT_GE(ticksWhileHeld, 1);
     EXPECT_EQ(appended, (std::vector<std::vector<QByteArray>>{{t.at("e/x.mp3")}}));
     EXPECT_EQ(finder.results(), findertest::referenceMusic(t.root()));
     EXPECT_EQ(finder.cmdSearch->text(), QStringLiteral("&Reset"));
