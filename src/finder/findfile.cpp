@@ -13,10 +13,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 
 using platform::twipsRect;
 using platform::twipsToPixels;
@@ -62,6 +64,29 @@ public:
 
 private:
     std::vector<QByteArray> m_entries;
+};
+
+// The results list: Qt makes the first row current when an unfocused list
+// gains the focus, without selecting it. Here no entry becomes current until
+// the user picks one, so Add keeps its state and the first Down selects row 0.
+class ResultsView final : public QListView {
+public:
+    using QListView::QListView;
+    // The focus is arriving: a change of the current entry now is nobody's click.
+    bool takingFocus() const { return m_takingFocus; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        m_takingFocus = true;
+        QListView::focusInEvent(event);
+        if (selectionModel() && !selectionModel()->hasSelection() && currentIndex().isValid())
+            selectionModel()->clearCurrentIndex();
+        m_takingFocus = false;
+    }
+
+private:
+    bool m_takingFocus = false;
 };
 
 } // namespace finder
@@ -184,7 +209,8 @@ void FindFile::buildLayout()
     lblfound = makeLabel(Picture2, "lblfound", QStringLiteral("&Files Found:"), twipsRect(120, 120, 1095, 255));
     lblCount = makeLabel(Picture2, "lblCount", QStringLiteral("0"), twipsRect(-960, 0, 1095, 255));
     m_results = new finder::ResultsModel(this);
-    lstFoundFiles = new QListView(Picture2);
+    m_resultsView = new finder::ResultsView(Picture2);
+    lstFoundFiles = m_resultsView;
     lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
     // A list takes no name from the label in front of it.
     lstFoundFiles->setAccessibleName(QStringLiteral("Files Found"));
@@ -225,6 +251,10 @@ void FindFile::buildLayout()
     connect(dirList, &finder::DirList::lostFocus, this, &FindFile::dirList_LostFocus);
     connect(txtSearchSpec, &QLineEdit::textChanged, this, &FindFile::txtSearchSpec_Change);
     connect(txtSearchSpec, &finder::PatternBox::gotFocus, this, &FindFile::txtSearchSpec_GotFocus);
+    // Enter in the pattern box searches, as the button does.
+    connect(txtSearchSpec, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &FindFile::escapePressed);
     connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::currentChanged, this, &FindFile::lstFoundFiles_Click);
     connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindFile::lstFoundFiles_Click);
 }
@@ -336,6 +366,8 @@ void FindFile::cmdSearch_Click()
     filList->setPattern(txtSearchSpec->text());
 
     m_walking = true;
+    m_stopRequested = false;
+    setCursor(Qt::BusyCursor);
     m_skippedCount = 0;
     m_firstSkipped.clear();
     m_lineBreakNames = 0;
@@ -347,6 +379,7 @@ void FindFile::cmdSearch_Click()
     if (!self)
         return;
     m_walking = false;
+    unsetCursor();
     flushResults();
 
     filList->setListing(dirList->path(), dirList->listing());
@@ -355,7 +388,7 @@ void FindFile::cmdSearch_Click()
     if (isVisible() && !m_programEnding)
         cmdSearch->setFocus(Qt::OtherFocusReason);
     cmd_addall->setEnabled(resultCount() > 0);
-    if (!m_programEnding)
+    if (!m_programEnding && !m_stopRequested)
         reportSkipped(stoppedEarly);
     emit searchFinished();
 }
@@ -363,18 +396,28 @@ void FindFile::cmdSearch_Click()
 bool FindFile::SearchDirTree(const QByteArray& startDir, const QByteArray& returnDir)
 {
     QPointer<FindFile> self(this);
+    m_searchActive = true;
+    // Shows what was found and lets pending events run; false when the walk
+    // is to stop.
+    const auto letEventsRun = [&] {
+        flushIfDue();
+        platform::processPendingEvents();
+        return self && m_searchActive && !m_stopRequested && !m_programEnding;
+    };
+    // Directories are read on a worker, the next while this one is applied;
+    // a slow one keeps the window answering while it is read.
+    finder::ReadAhead reads(m_reader);
     finder::WalkHooks hooks;
+    hooks.read = [&](const QByteArray& path, finder::LinkPolicy links, finder::Listing* listing,
+                     finder::ReadFailure* failure) { return reads.take(path, links, listing, failure, letEventsRun); };
+    hooks.upcoming = [&](const QByteArray& path, finder::LinkPolicy links) { reads.prefetch(path, links); };
     hooks.entered = [&](const QByteArray& path, const finder::Listing& listing) {
         m_searchActive = true;
         m_lineBreakNames += listing->lineBreakSubdirs;
         // The lists follow the walk; their views catch up only when shown.
         dirList->setListing(path, listing);
         emit directoryEntered(path);
-        flushIfDue();
-        platform::processPendingEvents();
-        if (!self)
-            return false;
-        return m_searchActive && !m_programEnding;
+        return letEventsRun();
     };
     hooks.returned = [&](const QByteArray& path, const finder::Listing& listing) { dirList->setListing(path, listing); };
     hooks.files = [&](const QByteArray& path, const finder::Listing&) { return listFiles(path); };
@@ -475,6 +518,15 @@ void FindFile::ClearSearch()
     drvList->setDrive(dirList->path());
 }
 
+void FindFile::escapePressed()
+{
+    if (m_walking) {
+        m_stopRequested = true;
+        return;
+    }
+    cmd_exit->click();
+}
+
 void FindFile::stopForProgramEnd()
 {
     m_programEnding = true;
@@ -506,8 +558,8 @@ QByteArray FindFile::currentResultText()
 
 void FindFile::lstFoundFiles_Click()
 {
-    // Emptying the list is no click: Add keeps its state.
-    if (m_clearing)
+    // Emptying the list, or the focus arriving, is no click: Add keeps its state.
+    if (m_clearing || m_resultsView->takingFocus())
         return;
     cmd_add->setEnabled(!currentResultText().isEmpty());
 }

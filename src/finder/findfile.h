@@ -3,12 +3,14 @@
 // and hand found files to the playlist. Shown modally by the main window's Find
 // and afterwards only hidden, so its results survive between showings.
 #include "lists.h"
+#include "readahead.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -18,7 +20,8 @@ class QPushButton;
 
 namespace finder {
 class ResultsModel;
-}
+class ResultsView;
+} // namespace finder
 
 class FindFile : public QWidget {
     Q_OBJECT
@@ -34,6 +37,8 @@ public:
     ~FindFile() override;
 
     void setPlaylistSink(PlaylistSink sink) { m_sink = std::move(sink); }
+    // Where the walk reads its directories (the file system unless set).
+    void setDirectoryReader(std::shared_ptr<const finder::DirectoryReader> reader) { m_reader = std::move(reader); }
 
     // Controls (also reachable by objectName).
     QPushButton* cmdSearch;
@@ -68,6 +73,8 @@ public:
     void lstFoundFiles_Click();
     void cmd_add_Click();
     void cmd_addall_Click();
+    // Escape: stops a running walk, as a full list does; otherwise Exit.
+    void escapePressed();
 
     bool searchActive() const { return m_searchActive; }
     bool walking() const { return m_walking; }
@@ -104,11 +111,14 @@ private:
     void reportSkipped(bool stoppedEarly);
 
     finder::ResultsModel* m_results = nullptr;
+    finder::ResultsView* m_resultsView = nullptr;
+    std::shared_ptr<const finder::DirectoryReader> m_reader;
     std::vector<QByteArray> m_pending; // found, not yet handed to the view
     QElapsedTimer m_sinceFlush;
     PlaylistSink m_sink;
     bool m_searchActive = false;
     bool m_walking = false;
+    bool m_stopRequested = false; // by the user, who wants no message about it
     bool m_programEnding = false;
     bool m_clearing = false;
     bool m_inDriveChange = false;

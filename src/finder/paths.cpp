@@ -19,10 +19,50 @@ inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c +
 
 bool holdsLineBreak(const char* name) { return std::strpbrk(name, "\r\n") != nullptr; }
 
-// Closes the directory stream however the read ends.
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
+// Closes the directory however the read ends.
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
 };
+
+// Files one entry under what it is: a link counts as what it points to,
+// except that directories reached through a link are never entered.
+void classify(int dirFd, const char* name, unsigned char type, DirectoryListing& listing)
+{
+    if (name[0] == '.')
+        return; // hidden, and "." and ".."
+    if (type == DT_UNKNOWN || type == DT_LNK) {
+        struct stat st {};
+        if (type == DT_UNKNOWN && ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return; // gone since it was listed
+        if (type == DT_UNKNOWN && S_ISLNK(st.st_mode))
+            type = DT_LNK;
+        if (type == DT_LNK) {
+            if (::fstatat(dirFd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                return; // dangling, or not a regular file
+            type = DT_REG;
+        } else if (S_ISDIR(st.st_mode)) {
+            type = DT_DIR;
+        } else if (S_ISREG(st.st_mode)) {
+            type = DT_REG;
+        } else {
+            return;
+        }
+    }
+
+    if (type == DT_DIR) {
+        if (holdsLineBreak(name))
+            ++listing.lineBreakSubdirs;
+        else
+            listing.subdirs.emplace_back(name);
+    } else if (type == DT_REG) {
+        if (holdsLineBreak(name))
+            listing.lineBreakFiles.emplace_back(name);
+        else
+            listing.files.emplace_back(name);
+    }
+    // FIFOs, sockets and devices are never listed.
+}
 
 } // namespace
 
@@ -124,64 +164,30 @@ Listing readDirectory(const QByteArray& path, LinkPolicy links, ReadFailure* fai
     const int fd = ::open(path.constData(), flags);
     if (fd < 0)
         return fail(errno);
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        return fail(error);
-    }
+    const FdCloser closer{fd};
 
     auto listing = std::make_shared<DirectoryListing>();
     struct stat self {};
-    if (::fstat(fd, &self) == 0)
+    if (::fstat(fd, &self) == 0) {
         listing->device = self.st_dev;
+        listing->inode = self.st_ino;
+    }
 
+    // The entries straight from the kernel, a buffer at a time: a walk reads
+    // tens of thousands of directories, and a directory stream would allocate
+    // and check each one again.
+    alignas(8) static thread_local char buffer[32768];
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                return fail(errno);
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got < 0)
+            return fail(errno);
+        if (got == 0)
             break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            classify(fd, entry->d_name, entry->d_type, *listing);
         }
-        const char* name = entry->d_name;
-        if (name[0] == '.')
-            continue; // hidden, and "." and ".."
-
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            struct stat st {};
-            // A link counts as what it points to, except that directories
-            // reached through a link are never entered.
-            if (type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // gone since it was listed
-            if (type == DT_UNKNOWN && S_ISLNK(st.st_mode))
-                type = DT_LNK;
-            if (type == DT_LNK) {
-                if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
-                    continue; // dangling, or not a regular file
-                type = DT_REG;
-            } else if (S_ISDIR(st.st_mode)) {
-                type = DT_DIR;
-            } else if (S_ISREG(st.st_mode)) {
-                type = DT_REG;
-            } else {
-                continue;
-            }
-        }
-
-        if (type == DT_DIR) {
-            if (holdsLineBreak(name))
-                ++listing->lineBreakSubdirs;
-            else
-                listing->subdirs.emplace_back(name);
-        } else if (type == DT_REG) {
-            if (holdsLineBreak(name))
-                listing->lineBreakFiles.emplace_back(name);
-            else
-                listing->files.emplace_back(name);
-        }
-        // FIFOs, sockets and devices are never listed.
     }
     sortNames(listing->subdirs);
     sortNames(listing->files);

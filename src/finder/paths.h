@@ -36,6 +36,7 @@ struct DirectoryListing {
     int lineBreakSubdirs = 0;
     std::vector<QByteArray> lineBreakFiles; // matched against the pattern later
     dev_t device = 0;
+    ino_t inode = 0; // with the device, which directory this is, whatever the path
 };
 using Listing = std::shared_ptr<const DirectoryListing>;
 

@@ -1,36 +1,70 @@
 #include "walk.h"
 
+#include <utility>
 #include <vector>
 
 namespace finder {
 
+namespace {
+
+struct Level {
+    QByteArray path;
+    Listing listing;
+    size_t next; // subdirectories still to enter, taken from the last one down
+};
+
+// The directory the walk enters next: the last subdirectory not yet entered
+// of the deepest level that has one, since finished levels are left first.
+const Level* levelWithNext(const std::vector<Level>& levels)
+{
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        if (level->next > 0)
+            return &*level;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices, const WalkHooks& hooks)
 {
-    struct Level {
-        QByteArray path;
-        Listing listing;
-        size_t next; // subdirectories still to enter, taken from the last one down
-    };
     std::vector<Level> levels;
+    std::set<std::pair<dev_t, ino_t>> entered;
 
-    const auto open = [&](const QByteArray& path, LinkPolicy links) -> Listing {
+    // False when the walk is to stop; a directory that is not to be entered
+    // leaves the listing empty.
+    const auto open = [&](const QByteArray& path, LinkPolicy links, Listing* listing) -> bool {
         ReadFailure failure;
-        Listing listing = readDirectory(path, links, &failure);
-        if (!listing) {
+        if (hooks.read) {
+            if (!hooks.read(path, links, listing, &failure))
+                return false;
+        } else {
+            *listing = readDirectory(path, links, &failure);
+        }
+        if (!*listing) {
             if (!failure.vanished() && hooks.skipped)
                 hooks.skipped(path, failure);
-            return nullptr;
+            return true;
         }
-        if (excludedDevices.count(listing->device))
-            return nullptr;
-        return listing;
+        if (excludedDevices.count((*listing)->device) || !entered.insert({(*listing)->device, (*listing)->inode}).second)
+            listing->reset();
+        return true;
+    };
+    const auto tellUpcoming = [&] {
+        if (!hooks.upcoming)
+            return;
+        if (const Level* level = levelWithNext(levels))
+            hooks.upcoming(joinPath(level->path, level->listing->subdirs[level->next - 1]), LinkPolicy::DoNotFollow);
     };
     const auto enter = [&](const QByteArray& path, const Listing& listing) {
         levels.push_back({path, listing, listing->subdirs.size()});
+        tellUpcoming();
         return !hooks.entered || hooks.entered(path, listing);
     };
 
-    const Listing first = open(start, LinkPolicy::Follow);
+    Listing first;
+    if (!open(start, LinkPolicy::Follow, &first))
+        return WalkEnd::Stopped;
     if (!first)
         return WalkEnd::Completed;
     if (!enter(start, first))
@@ -43,8 +77,12 @@ WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices
             const QByteArray child = joinPath(level.path, level.listing->subdirs[level.next]);
             // Only real directories are entered: one replaced by a link since
             // it was listed is refused here.
-            const Listing listing = open(child, LinkPolicy::DoNotFollow);
-            if (listing && !enter(child, listing))
+            Listing listing;
+            if (!open(child, LinkPolicy::DoNotFollow, &listing))
+                return WalkEnd::Stopped;
+            if (!listing)
+                tellUpcoming();
+            else if (!enter(child, listing))
                 return WalkEnd::Stopped;
             continue;
         }

@@ -6,7 +6,8 @@
 //
 // The walk keeps a stack of its own, so a deep tree costs heap, not call stack,
 // and each directory is read once per visit: going back up to a level reuses
-// the listing read on entry.
+// the listing read on entry. A directory is entered once per walk, however
+// many paths lead to it (bind mounts), so its files are listed once.
 #include "paths.h"
 
 #include <functional>
@@ -23,6 +24,12 @@ struct WalkHooks {
     std::function<bool(const QByteArray& path, const Listing& listing)> files;
     // A directory that could not be opened or read (not one that vanished).
     std::function<void(const QByteArray& path, const ReadFailure& failure)> skipped;
+    // Reads one directory (readDirectory when unset): true with the listing,
+    // or true with none and the failure; false stops the walk.
+    std::function<bool(const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure)> read;
+    // The directory the walk will read next, told as soon as it is known:
+    // before `entered` runs for the directory just read.
+    std::function<void(const QByteArray& path, LinkPolicy links)> upcoming;
 };
 
 enum class WalkEnd { Completed, Stopped };

@@ -2,7 +2,9 @@
 // path joining, what one read of a directory lists, and the order of a walk.
 #include "finder/paths.h"
 #include "finder/pattern.h"
+#include "finder/readahead.h"
 #include "finder/walk.h"
+#include "widgets/finder_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace finder;
@@ -171,6 +175,23 @@ std::vector<QByteArray> walkFiles(const QByteArray& start, std::vector<QByteArra
     return found;
 }
 
+// The order and the results stay what they always were, checked against the
+// order written out plainly, on the trees that show it best.
+TEST(FinderWalk, WideAndHiddenTreesGiveTheReferenceOrder)
+{
+    const std::pair<const char*, void (*)(const findertest::Tree&)> trees[] = {
+        {"wide", [](const findertest::Tree& t) { findertest::buildWideFolder(t, 300); }},
+        {"hidden", findertest::buildHiddenTree},
+    };
+    for (const auto& [name, build] : trees) {
+        findertest::Tree t;
+        build(t);
+        const std::vector<QByteArray> expected = findertest::referenceMusic(t.root());
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(walkFiles(t.root()), expected) << name;
+    }
+}
+
 TEST(FinderWalk, ListsDeeperAndLaterDirectoriesFirst)
 {
     Tree t;
@@ -232,6 +253,121 @@ TEST(FinderWalk, SkipsExcludedDevicesAndTheStartOfAnExcludedOne)
     hooks.entered = [&](const QByteArray&, const Listing&) { return ++entered > 0; };
     EXPECT_EQ(walkTree("/proc", pseudoFileSystemDevices(), hooks), WalkEnd::Completed);
     EXPECT_EQ(entered, 0);
+}
+
+TEST(FinderWalk, TellsEachDirectoryBeforeItIsRead)
+{
+    Tree t;
+    for (const char* d : {"S", "S/A", "S/A/A1", "S/A/A2", "S/B", "S/C", "S/C/C1"})
+        t.dir(d);
+    std::vector<std::string> events;
+    const auto rel = [&](const QByteArray& path) { return path.mid(t.root().size()).toStdString(); };
+    WalkHooks hooks;
+    hooks.read = [&](const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure) {
+        events.push_back("read " + rel(path));
+        *listing = readDirectory(path, links, failure);
+        return true;
+    };
+    hooks.upcoming = [&](const QByteArray& path, LinkPolicy links) {
+        EXPECT_EQ(links, LinkPolicy::DoNotFollow);
+        events.push_back("next " + rel(path));
+    };
+    hooks.entered = [&](const QByteArray& path, const Listing&) {
+        events.push_back("entered " + rel(path));
+        return true;
+    };
+    EXPECT_EQ(walkTree(t.at("S"), {}, hooks), WalkEnd::Completed);
+    // Each read was told as soon as the directory before it was read.
+    const std::vector<std::string> expected{
+        "read /S",        "next /S/C",    "entered /S",
+        "read /S/C",      "next /S/C/C1", "entered /S/C",
+        "read /S/C/C1",   "next /S/B",    "entered /S/C/C1",
+        "read /S/B",      "next /S/A",    "entered /S/B",
+        "read /S/A",      "next /S/A/A2", "entered /S/A",
+        "read /S/A/A2",   "next /S/A/A1", "entered /S/A/A2",
+        "read /S/A/A1",                   "entered /S/A/A1"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(FinderWalk, AReadThatSaysStopEndsTheWalk)
+{
+    Tree t;
+    t.dir("S");
+    t.dir("S/A");
+    t.file("S/s.mp3");
+    bool filesListed = false;
+    WalkHooks hooks;
+    hooks.read = [&](const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure) {
+        if (path.endsWith("/A"))
+            return false;
+        *listing = readDirectory(path, links, failure);
+        return true;
+    };
+    hooks.files = [&](const QByteArray&, const Listing&) { return filesListed = true; };
+    EXPECT_EQ(walkTree(t.at("S"), {}, hooks), WalkEnd::Stopped);
+    EXPECT_FALSE(filesListed);
+}
+
+TEST(FinderReadAhead, GivesTheDirectoryAskedForWhateverWasReadAhead)
+{
+    Tree t;
+    t.dir("A");
+    t.dir("B");
+    t.file("A/a.mp3");
+    t.file("B/b.mp3");
+    ReadAhead reads(nullptr);
+    Listing listing;
+    ReadFailure failure;
+
+    reads.prefetch(t.at("A"), LinkPolicy::DoNotFollow);
+    ASSERT_TRUE(reads.take(t.at("A"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->files, (std::vector<QByteArray>{"a.mp3"}));
+
+    reads.prefetch(t.at("A"), LinkPolicy::DoNotFollow); // the walk went elsewhere
+    ASSERT_TRUE(reads.take(t.at("B"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->files, (std::vector<QByteArray>{"b.mp3"}));
+
+    ASSERT_TRUE(reads.take(t.at("gone"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+    EXPECT_FALSE(listing);
+    EXPECT_EQ(failure.error, ENOENT);
+}
+
+TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
+{
+    Tree t;
+    t.dir("slow");
+    t.file("slow/s.mp3");
+    auto reader = std::make_shared<findertest::HeldReader>(t.at("slow"));
+    Listing listing;
+    ReadFailure failure;
+    {
+        // Waiting is told while the read takes its time; the read then arrives.
+        ReadAhead reads(reader);
+        int waited = 0;
+        std::thread releaser([&] {
+            reader->waitUntilHolding();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            reader->release();
+        });
+        ASSERT_TRUE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, [&] { return ++waited > 0; }));
+        releaser.join();
+        EXPECT_GE(waited, 1);
+        ASSERT_TRUE(listing);
+        EXPECT_EQ(listing->files, (std::vector<QByteArray>{"s.mp3"}));
+    }
+    auto held = std::make_shared<findertest::HeldReader>(t.at("slow"));
+    {
+        // Giving up returns at once, and so does the end of the reader, while
+        // the read is still held.
+        ReadAhead reads(held);
+        listing.reset();
+        EXPECT_FALSE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, [] { return false; }));
+        EXPECT_FALSE(listing);
+        held->waitUntilHolding();
+    }
+    held->release();
 }
 
 TEST(FinderWalk, GoesThreeHundredLevelsDeep)

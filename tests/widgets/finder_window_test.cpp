@@ -332,6 +332,32 @@ TEST_F(FinderWindow, SearchListsTheTreeInWalkOrderAndCounts)
     EXPECT_EQ(finder.lstFoundFiles->model()->index(4, 0).data().toString(), QFile::decodeName(r + "/s.mp3"));
 }
 
+TEST_F(FinderWindow, WideAndHiddenTreesGiveTheReferenceOrder)
+{
+    const std::pair<const char*, void (*)(const Tree&)> trees[] = {
+        {"wide", [](const Tree& t) { findertest::buildWideFolder(t, 400); }},
+        {"hidden", findertest::buildHiddenTree},
+    };
+    finder.show();
+    for (const auto& [name, build] : trees) {
+        Tree t;
+        build(t);
+        if (finder.cmdSearch->text() == QStringLiteral("&Reset"))
+            finder.cmdSearch->click();
+        startAt(t.root());
+        finder.cmdSearch->click();
+        const std::vector<QByteArray> expected = findertest::referenceMusic(t.root());
+        EXPECT_EQ(finder.results(), expected) << name;
+        // The lists end on the start, showing its own matching files.
+        EXPECT_EQ(finder.dirList->path(), t.root()) << name;
+        EXPECT_EQ(finder.filList->path(), t.root()) << name;
+        const auto own = std::count_if(expected.begin(), expected.end(), [&](const QByteArray& path) {
+            return path.lastIndexOf('/') == t.root().size();
+        });
+        EXPECT_EQ(finder.filList->listCount(), own) << name;
+    }
+}
+
 TEST_F(FinderWindow, EmptyStartGivesNoResultsAndResetMode)
 {
     Tree t;
@@ -591,10 +617,10 @@ TEST_F(FinderWindow, HostileTreeEndsWithFindsResultsAndOneReport)
     t.file(deep + "/bottom.mp3");
     startAt(t.root());
 
-    // Entering "music" (after "line\nbreak dir" would be, before "doomed"),
-    // remove "doomed": it vanishes before the walk gets to it.
+    // Once the top is listed, remove "doomed": it vanishes before the walk
+    // gets to it (the read ahead is busy with "music", entered first).
     QObject::connect(&finder, &FindFile::directoryEntered, &finder, [&](const QByteArray& path) {
-        if (path == t.at("music"))
+        if (path == t.root())
             QDir(QFile::decodeName(t.at("doomed"))).removeRecursively();
     });
     finder.cmdSearch->click();
