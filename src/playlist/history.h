@@ -119,6 +119,7 @@ public:
     explicit History(EditorTarget& target);
 
     QUndoStack& stack() { return m_stack; }
+    const QUndoStack& stack() const { return m_stack; }
 
     // A change begins: notes the state before it. Changes begun inside a
     // change are part of it.
