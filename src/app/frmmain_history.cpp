@@ -269,9 +269,8 @@ void frmmain::showPlaylistMenu(const QPoint& globalPos)
     item(QStringLiteral("Remove Duplicates"), &frmmain::removeDuplicates, !playlist::duplicatePositions(entries).empty());
     item(QStringLiteral("Remove Missing Files"), &frmmain::removeMissingFiles, !entries.empty());
     menu.addSeparator();
-    item(QStringLiteral("Sort by Path"), &frmmain::sortByPath, !playlist::keepsOrder(playlist::pathOrder(entries)));
-    item(QStringLiteral("Sort by File Name"), &frmmain::sortByFileName,
-         !playlist::keepsOrder(playlist::fileNameOrder(entries)));
+    item(QStringLiteral("Sort by Path"), &frmmain::sortByPath, !playlist::inPathOrder(entries));
+    item(QStringLiteral("Sort by File Name"), &frmmain::sortByFileName, !playlist::inFileNameOrder(entries));
     item(QStringLiteral("Reverse Order"), &frmmain::reverseOrder, !playlist::reversesToItself(entries));
     menu.exec(globalPos);
 }

@@ -25,6 +25,10 @@ Positions pathOrder(const Entries& entries);
 // The same rule on the last component of each path.
 Positions fileNameOrder(const Entries& entries);
 
+// Whether the entries already stand in that order (cheaper than sorting).
+bool inPathOrder(const Entries& entries);
+bool inFileNameOrder(const Entries& entries);
+
 // Whether order leaves every entry where it is.
 bool keepsOrder(const Positions& order);
 // Whether reversing would leave the same bytes in every place.
@@ -47,8 +51,10 @@ bool isRegularFile(const QByteArray& path);
 
 // The entries that name no existing regular file, and the empty ones. Stream
 // addresses ("://") stay. A relative entry is resolved against baseFolder.
-// keepGoing is asked now and then with the count checked so far; when it
-// answers false the scan stops and its result is meaningless.
+// Parts of the list are checked on several threads at once, so check and
+// keepGoing must be safe to call from any thread. keepGoing is asked now and
+// then with the count checked so far; when it answers false the scan stops
+// and its result is meaningless.
 Positions missingPositions(const Entries& entries, const QByteArray& baseFolder, const FileCheck& check,
                            const std::function<bool(int checked)>& keepGoing = {});
 
