@@ -14,6 +14,11 @@ namespace {
 // recognised in its new place.
 bool same(const Entry& a, const Entry& b) { return a.constData() == b.constData() && a.size() == b.size(); }
 
+bool sameEntries(const Entries& a, const Entries& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
 struct Sharing {
     const char* data;
     qsizetype size;
@@ -293,8 +298,14 @@ void History::end(const QString& label)
 {
     if (--m_depth > 0)
         return;
-    ListChange playlist = ListChange::between(m_playlistBefore, m_target.playlistModel().entries());
-    ListChange cover = ListChange::between(m_coverBefore, m_target.coverModel().entries());
+    const Entries& playlistAfter = m_target.playlistModel().entries();
+    const Entries& coverAfter = m_target.coverModel().entries();
+    ListChange playlist = ListChange::between(m_playlistBefore, playlistAfter);
+    // The cover list usually holds what the playlist holds, before and after
+    // (a Load, a clean-up): then it changed alike.
+    ListChange cover = sameEntries(m_coverBefore, m_playlistBefore) && sameEntries(coverAfter, playlistAfter)
+                           ? playlist
+                           : ListChange::between(m_coverBefore, coverAfter);
     m_playlistBefore.clear();
     m_coverBefore.clear();
     if (playlist.isNone() && cover.isNone())

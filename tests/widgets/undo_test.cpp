@@ -291,7 +291,8 @@ TEST_F(Undo, StepsGoBackInTurnAndANewStepDropsWhatWasUndone)
     EXPECT_FALSE(window->undoAction->isEnabled());
     redo();
     EXPECT_EQ(seen(*window), loaded);
-    click(window->cmd_Random); // nothing current: a new step
+    dialogs.answers.push_back(QStringLiteral("/m/d.mp3"));
+    click(window->cmd_add); // a new step
     EXPECT_FALSE(window->redoAction->isEnabled());
 }
 
