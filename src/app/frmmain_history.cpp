@@ -204,7 +204,7 @@ void frmmain::removeMissingFiles()
 
     // The check runs on a worker thread over its own copy of the list (the
     // bytes are shared, not copied); a slow share must not freeze the window.
-    QFuture<Positions> scan = QtConcurrent::run([entries, base, check](QPromise<Positions>& promise) {
+    QFuture<Positions> scan = QtConcurrent::run(playlist::fileCheckPool(), [entries, base, check](QPromise<Positions>& promise) {
         Positions missing = playlist::missingPositions(entries, base, check, [&](int checked) {
             promise.setProgressValue(checked);
             return !promise.isCanceled();

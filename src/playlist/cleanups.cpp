@@ -226,7 +226,7 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
     std::atomic<bool> stopped{false};
     // The runs ask in parallel: a file system that is slow to answer (a
     // network share) keeps more than one question open.
-    QtConcurrent::blockingMap(parts, [&](Part& part) {
+    QtConcurrent::blockingMap(fileCheckPool(), parts, [&](Part& part) {
         QByteArray resolved;
         for (size_t i = part.begin; i < part.end; ++i) {
             if ((i - part.begin) % 64 == 0 && keepGoing && !keepGoing(checked.load()))
@@ -255,6 +255,12 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
     for (const Part& part : parts)
         missing.insert(missing.end(), part.missing.begin(), part.missing.end());
     return missing;
+}
+
+QThreadPool* fileCheckPool()
+{
+    static QThreadPool* const pool = new QThreadPool; // never deleted, never waited for
+    return pool;
 }
 
 FileCheck fileCheck()

@@ -8,6 +8,8 @@
 #include <QByteArray>
 
 #include <functional>
+
+class QThreadPool;
 #include <vector>
 
 namespace playlist {
@@ -57,6 +59,11 @@ bool isRegularFile(const QByteArray& path);
 // and its result is meaningless.
 Positions missingPositions(const Entries& entries, const QByteArray& baseFolder, const FileCheck& check,
                            const std::function<bool(int checked)>& keepGoing = {});
+
+// The threads that ask about files. A question to a dead network share may
+// never come back; this pool is never waited for, so such a thread cannot
+// hold up the program's end.
+QThreadPool* fileCheckPool();
 
 // Where Remove Missing Files asks about files. Tests install a slow or
 // blocking one; empty restores isRegularFile.

@@ -490,7 +490,7 @@ TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
     fromMenu(QStringLiteral("Remove Missing Files"));
     watch.stop();
     gate->let();
-    QThreadPool::globalInstance()->waitForDone();
+    playlist::fileCheckPool()->waitForDone();
 
     EXPECT_TRUE(cancelled);
     EXPECT_NE(shown, nullptr);
