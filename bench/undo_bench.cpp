@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -250,6 +252,38 @@ void BM_RandomStepFloor_ApplyOrder(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RandomStepFloor_ApplyOrder)->Unit(benchmark::kMillisecond);
+
+// ---- what noting a move costs ------------------------------------------------------
+
+// First pressed on the middle entry, through the button (the step is noted)
+// and through the bare handler (no step), the same walk either way.
+void pickMiddle(frmmain& w)
+{
+    const QModelIndex middle = w.lst_mp3->model()->index(kCount / 2, 0);
+    w.lst_mp3->selectionModel()->setCurrentIndex(middle, QItemSelectionModel::ClearAndSelect);
+}
+
+void BM_FirstNotedAsStep(benchmark::State& state)
+{
+    Window& win = window();
+    for (auto _ : state) {
+        pickMiddle(*win.w);
+        win.w->cmd_first->click();
+        Window::settle();
+    }
+}
+BENCHMARK(BM_FirstNotedAsStep)->Unit(benchmark::kMillisecond);
+
+void BM_FirstBareHandler(benchmark::State& state)
+{
+    Window& win = window();
+    for (auto _ : state) {
+        pickMiddle(*win.w);
+        win.w->cmd_first_Click();
+        Window::settle();
+    }
+}
+BENCHMARK(BM_FirstBareHandler)->Unit(benchmark::kMillisecond);
 
 // ---- memory -----------------------------------------------------------------------
 

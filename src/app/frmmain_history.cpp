@@ -204,14 +204,15 @@ void frmmain::removeMissingFiles()
 
     // The check runs on a worker thread over its own copy of the list (the
     // bytes are shared, not copied); a slow share must not freeze the window.
-    QFuture<Positions> scan = QtConcurrent::run(playlist::fileCheckPool(), [entries, base, check](QPromise<Positions>& promise) {
+    const auto checkAll = [entries, base, check](QPromise<Positions>& promise) {
         Positions missing = playlist::missingPositions(entries, base, check, [&](int checked) {
             promise.setProgressValue(checked);
             return !promise.isCanceled();
         });
         if (!promise.isCanceled())
             promise.addResult(std::move(missing));
-    });
+    };
+    QFuture<Positions> scan = QtConcurrent::run(playlist::fileCheckPool(), checkAll);
 
     QProgressDialog progress(QStringLiteral("Checking the files of the playlist..."), QStringLiteral("Cancel"), 0,
                              count, this);
