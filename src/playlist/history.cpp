@@ -167,12 +167,9 @@ void ListChange::redo(PlaylistModel& list)
         list.replace(without(list.entries(), removed));
         break;
     }
-    case Kind::Replace: {
-        Entries shown = list.entries();
-        list.replace(std::move(m_held));
-        m_held = std::move(shown);
+    case Kind::Replace:
+        swapHeld(list);
         break;
-    }
     }
 }
 
@@ -225,13 +222,18 @@ void ListChange::undo(PlaylistModel& list)
         list.replace(std::move(restored));
         break;
     }
-    case Kind::Replace: {
-        Entries shown = list.entries();
-        list.replace(std::move(m_held));
-        m_held = std::move(shown);
+    case Kind::Replace:
+        swapHeld(list);
         break;
     }
-    }
+}
+
+// The list shown and the one held change places.
+void ListChange::swapHeld(PlaylistModel& list)
+{
+    Entries shown = list.entries();
+    list.replace(std::move(m_held));
+    m_held = std::move(shown);
 }
 
 size_t ListChange::heldBytes() const

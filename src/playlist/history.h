@@ -62,6 +62,8 @@ public:
     Kind kind() const { return m_kind; }
 
 private:
+    void swapHeld(PlaylistModel& list);
+
     Kind m_kind = Kind::None;
     int m_countBefore = 0;
     int m_countAfter = 0;

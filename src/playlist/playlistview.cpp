@@ -81,33 +81,36 @@ void PlaylistView::contextMenuEvent(QContextMenuEvent* event)
     emit menuRequested(event->globalPos());
 }
 
+namespace {
+
 // The right button only opens the menu: QListView would make the row under
 // it current, and with it run the selection rules.
+bool takeRightButton(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void PlaylistView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QListView::mousePressEvent(event);
+    if (!takeRightButton(event))
+        QListView::mousePressEvent(event);
 }
 
 void PlaylistView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QListView::mouseReleaseEvent(event);
+    if (!takeRightButton(event))
+        QListView::mouseReleaseEvent(event);
 }
 
 void PlaylistView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QListView::mouseDoubleClickEvent(event);
+    if (!takeRightButton(event))
+        QListView::mouseDoubleClickEvent(event);
 }
 
 void PlaylistView::keyPressEvent(QKeyEvent* event)
