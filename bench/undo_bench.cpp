@@ -268,8 +268,13 @@ void BM_FirstNotedAsStep(benchmark::State& state)
     Window& win = window();
     for (auto _ : state) {
         pickMiddle(*win.w);
+        const QByteArray moving = win.w->currentText();
         win.w->cmd_first->click();
         Window::settle();
+        if (win.w->playlistEntries().front().constData() != moving.constData()) {
+            state.SkipWithError("First moved nothing");
+            break;
+        }
     }
 }
 BENCHMARK(BM_FirstNotedAsStep)->Unit(benchmark::kMillisecond);
