@@ -163,7 +163,9 @@ private:
     void setupHistory();  // frmmain_history.cpp
     // A move button's click, noted as a step by its two places alone.
     void recordMove(const QString& label, playlist::Move how, void (frmmain::*click)());
-    void applyCleanup(const QString& label, playlist::Entries order);
+    // A clean-up's result as one step; positions, when known, say where each
+    // entry of order stood before.
+    void applyCleanup(const QString& label, playlist::Entries order, std::vector<int> positions = {});
 
     // What the history works on (frmmain_playlist.cpp).
     playlist::PlaylistModel& playlistModel() const;

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QtConcurrent>
 
+#include <numeric>
+
 using playlist::Entries;
 using playlist::Positions;
 
@@ -155,9 +157,10 @@ void frmmain::recordMove(const QString& label, playlist::Move how, void (frmmain
     m_history->pushMove(label, before.current, to, before);
 }
 
-void frmmain::applyCleanup(const QString& label, Entries order)
+void frmmain::applyCleanup(const QString& label, Entries order, Positions positions)
 {
     const EditStep step(*this, label);
+    m_history->expectOrder(std::move(positions));
     showCleanedUp(std::move(order));
 }
 
@@ -174,7 +177,7 @@ void frmmain::sortByPath()
     const Entries& entries = playlistModel().entries();
     const Positions order = playlist::pathOrder(entries);
     if (!playlist::keepsOrder(order))
-        applyCleanup(QStringLiteral("Sort by Path"), playlist::arranged(entries, order));
+        applyCleanup(QStringLiteral("Sort by Path"), playlist::arranged(entries, order), order);
 }
 
 void frmmain::sortByFileName()
@@ -182,14 +185,17 @@ void frmmain::sortByFileName()
     const Entries& entries = playlistModel().entries();
     const Positions order = playlist::fileNameOrder(entries);
     if (!playlist::keepsOrder(order))
-        applyCleanup(QStringLiteral("Sort by File Name"), playlist::arranged(entries, order));
+        applyCleanup(QStringLiteral("Sort by File Name"), playlist::arranged(entries, order), order);
 }
 
 void frmmain::reverseOrder()
 {
     const Entries& entries = playlistModel().entries();
-    if (!playlist::reversesToItself(entries))
-        applyCleanup(QStringLiteral("Reverse Order"), Entries(entries.rbegin(), entries.rend()));
+    if (playlist::reversesToItself(entries))
+        return;
+    Positions backwards(entries.size());
+    std::iota(backwards.rbegin(), backwards.rend(), 0);
+    applyCleanup(QStringLiteral("Reverse Order"), Entries(entries.rbegin(), entries.rend()), std::move(backwards));
 }
 
 void frmmain::removeMissingFiles()

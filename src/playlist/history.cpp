@@ -69,6 +69,14 @@ ListChange ListChange::moved(int from, int to, int count)
     return change;
 }
 
+ListChange ListChange::reordered(const std::vector<int>& order)
+{
+    ListChange change = unchanged(int(order.size()));
+    change.m_kind = Kind::Reorder;
+    change.m_positions.assign(order.begin(), order.end());
+    return change;
+}
+
 ListChange ListChange::between(const Entries& before, const Entries& after)
 {
     const size_t n = before.size();
@@ -302,7 +310,13 @@ void History::end(const QString& label)
         return;
     const Entries& playlistAfter = m_target.playlistModel().entries();
     const Entries& coverAfter = m_target.coverModel().entries();
-    ListChange playlist = ListChange::between(m_playlistBefore, playlistAfter);
+    const bool asExpected = !m_expectedOrder.empty() && m_expectedOrder.size() == m_playlistBefore.size()
+                            && m_expectedOrder.size() == playlistAfter.size() && m_playlistBefore.size() <= size_t(kMaxEntries)
+                            && std::equal(playlistAfter.begin(), playlistAfter.end(), m_expectedOrder.begin(),
+                                          [&](const Entry& now, int from) { return same(now, m_playlistBefore[size_t(from)]); });
+    ListChange playlist = asExpected ? ListChange::reordered(m_expectedOrder)
+                                     : ListChange::between(m_playlistBefore, playlistAfter);
+    m_expectedOrder.clear();
     // The cover list usually holds what the playlist holds, before and after
     // (a Load, a clean-up): then it changed alike.
     ListChange cover = sameEntries(m_coverBefore, m_playlistBefore) && sameEntries(coverAfter, playlistAfter)

@@ -43,6 +43,8 @@ public:
     // The entry at from now stands at to, the others keep their order.
     static ListChange moved(int from, int to, int count);
     static ListChange unchanged(int count);
+    // A new order given as old positions (after[i] = before[order[i]]).
+    static ListChange reordered(const std::vector<int>& order);
 
     bool isNone() const { return m_kind == Kind::None; }
     // The entry counts this change goes from and to.
@@ -129,6 +131,10 @@ public:
     // The change ends: pushes a step when the entries or their order changed.
     void end(const QString& label);
     bool recording() const { return m_depth > 0; }
+    // The change being made is this new order of the playlist's entries
+    // (after[i] = before[order[i]]), known already: end() checks it against
+    // the lists instead of working it out.
+    void expectOrder(std::vector<int> order) { m_expectedOrder = std::move(order); }
 
     // A move of the current entry from `from` to `to`, already made, noted
     // without copying the lists.
@@ -149,6 +155,7 @@ private:
     Entries m_playlistBefore;
     Entries m_coverBefore;
     Frame m_frameBefore;
+    std::vector<int> m_expectedOrder;
 };
 
 } // namespace playlist

@@ -194,3 +194,26 @@ TEST(History, AtLeastAHundredStepsAreKept)
 }
 
 } // namespace
+
+namespace {
+
+TEST(History, AnExpectedOrderIsTakenOnlyWhenTheListsShowIt)
+{
+    for (const bool right : {true, false}) {
+        FakeEditor editor;
+        editor.list.replace(E({"a", "b", "c"}));
+        playlist::History history(editor);
+        const playlist::EditorState before = editor.state();
+        history.begin();
+        history.expectOrder(right ? std::vector<int>{2, 0, 1} : std::vector<int>{1, 2, 0});
+        editor.list.rearrange(pick(before.entries, {2, 0, 1}));
+        history.end(QStringLiteral("Sort"));
+        const playlist::EditorState after = editor.state();
+        history.undo();
+        EXPECT_EQ(editor.state(), before) << right;
+        history.redo();
+        EXPECT_EQ(editor.state(), after) << right;
+    }
+}
+
+} // namespace
