@@ -6,7 +6,9 @@
 //   frmmain_player.cpp    Play, Play List, autoplay, the tray's left click, minimising
 //   frmmain_find.cpp      Find
 //   frmmain_open.cpp      files from the command line or a later start
+//   frmmain_history.cpp   undo and redo, the playlist's context menu and its clean-ups
 #include "platform/trayicon.h"
+#include "playlist/history.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,12 +17,17 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QListView;
 class QPushButton;
 class frmconfig;
 class FindFile;
+
+namespace playlist {
+enum class Move;
+}
 
 class frmmain : public QWidget, public platform::TrayNotificationReceiver {
     Q_OBJECT
@@ -92,6 +99,48 @@ public:
     // Appends to lst_mp3 and List2 as Add does. When the playlist would grow
     // past its capacity nothing is appended, the user is told, and false returned.
     bool appendEntries(const std::vector<QByteArray>& entries);
+    // The folder of the playlist file last loaded or saved; "" before either.
+    QString playlistFolder() const;
+
+    // frmmain_history.cpp
+    // Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    void undoStep();
+    void redoStep();
+    void removeDuplicates();
+    void removeMissingFiles();
+    void sortByPath();
+    void sortByFileName();
+    void reverseOrder();
+    // The playlist's context menu at globalPos, until it closes.
+    void showPlaylistMenu(const QPoint& globalPos);
+    // Everything an undo step restores.
+    playlist::EditorState editorState() const;
+    const playlist::History& history() const { return *m_history; }
+
+    // Makes whatever the enclosing scope does to the playlist one undo step,
+    // e.g. `const EditStep step(*this, QStringLiteral("Open"));`. Steps within
+    // a step are part of it; a scope that changes no entry and no order
+    // leaves no step.
+    class EditStep {
+    public:
+        EditStep(frmmain& window, QString label);
+        ~EditStep();
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+
+    private:
+        frmmain& m_window;
+        QString m_label;
+    };
+    // Runs fn as one undo step and gives back what it returns.
+    template <class Fn>
+    decltype(auto) recordStep(const QString& label, Fn&& fn)
+    {
+        const EditStep step(*this, label);
+        return fn();
+    }
 
     // frmmain_open.cpp
     // Shows the window and brings it to the front, as the tray icon's right
@@ -122,6 +171,21 @@ private:
     void setupPlaylist(); // frmmain_playlist.cpp
     void setupPlayer();   // frmmain_player.cpp
     void setupFinder();   // frmmain_find.cpp
+    void setupHistory();  // frmmain_history.cpp
+    // A move button's click, noted as a step by its two places alone.
+    void recordMove(const QString& label, playlist::Move how, void (frmmain::*click)());
+    // A clean-up's result as one step; positions, when known, say where each
+    // entry of order stood before.
+    void applyCleanup(const QString& label, playlist::Entries order, std::vector<int> positions = {});
+
+    // What the history works on (frmmain_playlist.cpp).
+    playlist::PlaylistModel& playlistModel() const;
+    playlist::PlaylistModel& coverModel() const;
+    playlist::Frame playlistFrame() const;
+    void setPlaylistFrame(const playlist::Frame& frame);
+    void leaveNoneCurrent();
+    // The lists after a clean-up: both hold order, nothing is current.
+    void showCleanedUp(playlist::Entries order);
     bool fillOptions();   // start-up steps 2-9; false on the first read failure
     void writeDefaults();
     void endProgram();
@@ -143,4 +207,10 @@ private:
     };
     std::unique_ptr<PlaylistState, PlaylistStateDeleter> m_playlist;
     std::unique_ptr<PlayerState, PlayerStateDeleter> m_player;
+    struct HistoryTarget;
+    struct HistoryTargetDeleter {
+        void operator()(HistoryTarget* target) const;
+    };
+    std::unique_ptr<HistoryTarget, HistoryTargetDeleter> m_historyTarget;
+    std::unique_ptr<playlist::History> m_history;
 };

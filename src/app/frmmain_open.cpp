@@ -52,6 +52,8 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
 {
     if (paths.empty())
         return;
+    // All the files of one start are one undo step.
+    const EditStep step(*this, QStringLiteral("Open"));
     playlist::Entries adding;
     QStringList problems;
     for (const QByteArray& path : paths) {

@@ -13,6 +13,7 @@
 #include "platform/safefile.h"
 #include "platform/shownpath.h"
 #include "playlist/buttons.h"
+#include "playlist/cleanups.h"
 #include "playlist/drops.h"
 #include "playlist/m3u.h"
 #include "playlist/playlistmodel.h"
@@ -21,6 +22,7 @@
 #include "playlist/shuffle.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QPushButton>
@@ -53,6 +55,7 @@ struct frmmain::PlaylistState {
     Entries work;                     // List1, empty between operations
     int current = -1;
     bool quiet = false; // the program itself is changing lst_mp3's selection
+    QString folder;     // of the playlist file last loaded or saved
 
     ButtonStates buttons(const frmmain& w) const
     {
@@ -227,18 +230,30 @@ void frmmain::setupPlaylist()
 
     connect(lst_mp3->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { m_playlist->selectionChanged(*this); });
-    connect(view, &playlist::PlaylistView::filesDropped, this,
-            [this](const QByteArray& uriList) { m_playlist->dropped(*this, uriList); });
+    // Each change of the entries or their order becomes an undo step.
+    connect(view, &playlist::PlaylistView::filesDropped, this, [this](const QByteArray& uriList) {
+        recordStep(QStringLiteral("Drop"), [&] { m_playlist->dropped(*this, uriList); });
+    });
+    connect(view, &playlist::PlaylistView::menuRequested, this, &frmmain::showPlaylistMenu);
 
-    connect(cmd_add, &QPushButton::clicked, this, &frmmain::cmd_add_Click);
-    connect(cmd_delete, &QPushButton::clicked, this, &frmmain::cmd_delete_Click);
-    connect(cmd_first, &QPushButton::clicked, this, &frmmain::cmd_first_Click);
-    connect(CMD_UP, &QPushButton::clicked, this, &frmmain::CMD_UP_Click);
-    connect(cmd_down, &QPushButton::clicked, this, &frmmain::cmd_down_Click);
-    connect(cmd_last, &QPushButton::clicked, this, &frmmain::cmd_last_Click);
-    connect(cmd_Random, &QPushButton::clicked, this, &frmmain::cmd_Random_Click);
+    connect(cmd_add, &QPushButton::clicked, this, [this] { recordStep(QStringLiteral("Add"), [this] { cmd_add_Click(); }); });
+    connect(cmd_delete, &QPushButton::clicked, this,
+            [this] { recordStep(QStringLiteral("Delete"), [this] { cmd_delete_Click(); }); });
+    connect(cmd_first, &QPushButton::clicked, this,
+            [this] { recordMove(QStringLiteral("First"), playlist::Move::First, &frmmain::cmd_first_Click); });
+    connect(CMD_UP, &QPushButton::clicked, this,
+            [this] { recordMove(QStringLiteral("Up"), playlist::Move::Up, &frmmain::CMD_UP_Click); });
+    connect(cmd_down, &QPushButton::clicked, this,
+            [this] { recordMove(QStringLiteral("Down"), playlist::Move::Down, &frmmain::cmd_down_Click); });
+    connect(cmd_last, &QPushButton::clicked, this,
+            [this] { recordMove(QStringLiteral("Last"), playlist::Move::Last, &frmmain::cmd_last_Click); });
+    connect(cmd_Random, &QPushButton::clicked, this,
+            [this] { recordStep(QStringLiteral("Random"), [this] { cmd_Random_Click(); }); });
+    // Saving changes a file, not the playlist: no step.
     connect(cmd_save, &QPushButton::clicked, this, &frmmain::cmd_save_Click);
-    connect(cmd_load, &QPushButton::clicked, this, &frmmain::cmd_load_Click);
+    connect(cmd_load, &QPushButton::clicked, this,
+            [this] { recordStep(QStringLiteral("Load"), [this] { cmd_load_Click(); }); });
+    setupHistory();
 }
 
 void frmmain::cmd_add_Click()
@@ -312,6 +327,7 @@ void frmmain::cmd_save_Click()
                                                         .arg(shownPath(path), write.describe()));
         return;
     }
+    state.folder = QFileInfo(path).absolutePath();
 
     // Saving makes every entry current in turn and leaves the last one current.
     const Entries& entries = state.entries->entries();
@@ -340,6 +356,7 @@ void frmmain::cmd_load_Click()
             state.clearCurrent(*this);
             state.cover->replace(read.entries);
             state.entries->replace(std::move(read.entries));
+            state.folder = QFileInfo(path).absolutePath();
         } else {
             platform::messageBoxes().information(
                 this, QStringLiteral("The playlist was not loaded: %1").arg(playlist::loadProblem(path, read)));
@@ -364,9 +381,42 @@ std::vector<QByteArray> frmmain::playlistEntries() const { return m_playlist->en
 
 bool frmmain::appendEntries(const std::vector<QByteArray>& entries)
 {
+    const EditStep step(*this, QStringLiteral("Add"));
     PlaylistState& state = *m_playlist;
     if (!state.fits(*this, static_cast<qsizetype>(entries.size())))
         return false;
     state.append(entries);
     return true;
+}
+
+QString frmmain::playlistFolder() const { return m_playlist->folder; }
+
+PlaylistModel& frmmain::playlistModel() const { return *m_playlist->entries; }
+
+PlaylistModel& frmmain::coverModel() const { return *m_playlist->cover; }
+
+playlist::Frame frmmain::playlistFrame() const { return {m_playlist->current, m_playlist->buttons(*this)}; }
+
+void frmmain::setPlaylistFrame(const playlist::Frame& frame)
+{
+    PlaylistState& state = *m_playlist;
+    if (frame.current >= 0 && frame.current < state.entries->count())
+        state.select(*this, frame.current);
+    else
+        state.clearCurrent(*this);
+    state.setButtons(*this, frame.buttons);
+}
+
+void frmmain::leaveNoneCurrent() { m_playlist->clearCurrent(*this); }
+
+void frmmain::showCleanedUp(Entries order)
+{
+    PlaylistState& state = *m_playlist;
+    state.clearCurrent(*this);
+    state.cover->replace(order);
+    if (order.size() == state.entries->entries().size())
+        state.entries->rearrange(std::move(order));
+    else
+        state.entries->replace(std::move(order));
+    state.changeButtons(*this, [&](ButtonStates& s) { playlist::applyCleanedUp(s, state.entries->count() == 0); });
 }

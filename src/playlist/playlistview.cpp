@@ -1,12 +1,16 @@
 #include "playlistview.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -61,6 +65,65 @@ void PlaylistView::focusInEvent(QFocusEvent* event)
     // no entry is current until the user picks one.
     if (selectionModel() && !selectionModel()->hasSelection() && currentIndex().isValid())
         selectionModel()->clearCurrentIndex();
+}
+
+void PlaylistView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // From the keyboard the menu opens beside the current entry, or at
+        // the top of the list.
+        const QRect row = visualRect(currentIndex());
+        const QPoint at = row.isValid() && viewport()->rect().intersects(row) ? row.bottomLeft() : QPoint(0, 0);
+        emit menuRequested(viewport()->mapToGlobal(at));
+        return;
+    }
+    emit menuRequested(event->globalPos());
+}
+
+namespace {
+
+// The right button only opens the menu: QListView would make the row under
+// it current, and with it run the selection rules.
+bool takeRightButton(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+void PlaylistView::mousePressEvent(QMouseEvent* event)
+{
+    if (!takeRightButton(event))
+        QListView::mousePressEvent(event);
+}
+
+void PlaylistView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!takeRightButton(event))
+        QListView::mouseReleaseEvent(event);
+}
+
+void PlaylistView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!takeRightButton(event))
+        QListView::mouseDoubleClickEvent(event);
+}
+
+void PlaylistView::keyPressEvent(QKeyEvent* event)
+{
+    // The X11 platform turns the Menu key into a context menu event by itself;
+    // Shift+F10 is left to the widget.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void PlaylistView::dragEnterEvent(QDragEnterEvent* event)

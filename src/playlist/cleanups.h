@@ -1,0 +1,81 @@
+#pragma once
+// The clean-ups of the playlist's context menu, as plain functions over
+// entries: each says what the new list is, or which entries go, and leaves
+// the applying (and the undo step) to the window.
+#include "buttons.h"
+#include "entries.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class QThreadPool;
+#include <vector>
+
+namespace playlist {
+
+// Positions into a list; a list holds at most 32,767 entries.
+using Positions = std::vector<int>;
+
+// The later copies of entries whose bytes equal an earlier one, in order.
+Positions duplicatePositions(const Entries& entries);
+
+// Natural, case-insensitive order of the entries as shown ("track 2" before
+// "track 10"), ties by bytes, equal bytes in their old order: the old
+// positions in their new order.
+Positions pathOrder(const Entries& entries);
+// The same rule on the last component of each path.
+Positions fileNameOrder(const Entries& entries);
+
+// Whether the entries already stand in that order (cheaper than sorting).
+bool inPathOrder(const Entries& entries);
+bool inFileNameOrder(const Entries& entries);
+
+// Whether order leaves every entry where it is.
+bool keepsOrder(const Positions& order);
+// Whether reversing would leave the same bytes in every place.
+bool reversesToItself(const Entries& entries);
+
+// The entries at order's positions, in that order.
+Entries arranged(const Entries& entries, const Positions& order);
+// The entries without those at the given (ascending) positions.
+Entries without(const Entries& entries, const Positions& removed);
+
+// The buttons after a clean-up: no entry is current, so Delete, Play and the
+// moves are off; Save As.. and Random are on unless the playlist is empty
+// (then they keep their states).
+void applyCleanedUp(ButtonStates& states, bool empty);
+
+// Whether a path names an existing regular file (symbolic links followed).
+// The path is bytes, as the file system takes them.
+using FileCheck = std::function<bool(const QByteArray& path)>;
+bool isRegularFile(const QByteArray& path);
+
+// The entries that name no existing regular file, and the empty ones. Stream
+// addresses ("://") stay. A relative entry is resolved against baseFolder.
+// Parts of the list are checked on several threads at once, so check and
+// keepGoing must be safe to call from any thread. keepGoing is asked now and
+// then with the count checked so far; when it answers false the scan stops
+// and its result is meaningless.
+Positions missingPositions(const Entries& entries, const QByteArray& baseFolder, const FileCheck& check,
+                           const std::function<bool(int checked)>& keepGoing = {});
+
+// The threads that ask about files. A question to a dead network share may
+// never come back; this pool is never waited for, so such a thread cannot
+// hold up the program's end.
+QThreadPool* fileCheckPool();
+
+// Where Remove Missing Files asks about files. Tests install a slow or
+// blocking one; empty restores isRegularFile.
+FileCheck fileCheck();
+void setFileCheck(FileCheck check);
+
+class ScopedFileCheck {
+public:
+    explicit ScopedFileCheck(FileCheck check) { setFileCheck(std::move(check)); }
+    ~ScopedFileCheck() { setFileCheck({}); }
+    ScopedFileCheck(const ScopedFileCheck&) = delete;
+    ScopedFileCheck& operator=(const ScopedFileCheck&) = delete;
+};
+
+} // namespace playlist

@@ -1,0 +1,504 @@
+// Undo and redo through the real main window: every kind of step taken back
+// and made again exactly, what is no step, the context menu's items and
+// states, each clean-up from the menu, and a cancelled Remove Missing Files.
+#include "app/frmmain.h"
+#include "platform/doubles/recording_services.h"
+#include "playlist/cleanups.h"
+#include "playlist/playlistmodel.h"
+#include "playlist/shuffle.h"
+#include "support/store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+
+namespace {
+
+using Entries = std::vector<QByteArray>;
+
+Entries E(std::initializer_list<const char*> texts)
+{
+    Entries out;
+    for (const char* t : texts)
+        out.emplace_back(t);
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Save As.., Random, Delete, Play, Up, First, Down, Last; '1' for enabled.
+std::string buttonsOf(const frmmain& w)
+{
+    std::string s;
+    for (const QPushButton* b :
+         {w.cmd_save, w.cmd_Random, w.cmd_delete, w.cmd_play, w.CMD_UP, w.cmd_first, w.cmd_down, w.cmd_last})
+        s += b->isEnabled() ? '1' : '0';
+    return s;
+}
+
+// Everything a user could tell apart: both lists, the current entry as the
+// window keeps it and as the view shows it, and all eight buttons.
+struct Seen {
+    playlist::EditorState state;
+    int selectedRow;
+    std::string buttons;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* os)
+{
+    *os << "{";
+    for (const QByteArray& e : seen.state.entries)
+        *os << e.constData() << ",";
+    *os << " cover ";
+    for (const QByteArray& e : seen.state.cover)
+        *os << e.constData() << ",";
+    *os << " current " << seen.state.frame.current << " selected " << seen.selectedRow << " buttons "
+        << seen.buttons << "}";
+}
+
+Seen seen(const frmmain& w)
+{
+    const QModelIndexList rows = w.lst_mp3->selectionModel()->selectedRows();
+    return {w.editorState(), rows.isEmpty() ? -1 : rows.constFirst().row(), buttonsOf(w)};
+}
+
+// What a file manager delivers when files are dropped on the list.
+void drop(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    ASSERT_TRUE(dropped.isAccepted());
+}
+
+class Undo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::writeStore({{"Location", "/x"}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
+                                 {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        ASSERT_TRUE(dir.isValid());
+        window = std::make_unique<frmmain>();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    void load(const QByteArray& bytes, const char* name = "fill.m3u")
+    {
+        const QString file = path(name);
+        writeFile(file, bytes);
+        dialogs.answers.push_back(file);
+        click(window->cmd_load);
+    }
+
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    void pick(int row)
+    {
+        QListView* view = window->lst_mp3;
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        ASSERT_EQ(window->currentIndex(), row);
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers mods) { QTest::keyClick(window->lst_mp3, k, mods); }
+    void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    void redoY() { key(Qt::Key_Y, Qt::ControlModifier); }
+    int steps() const { return window->history().stack().count(); }
+
+    // Opens the playlist's menu the way `open` does and hands it to `inMenu`
+    // while it is up; the menu is closed afterwards if still open.
+    void withMenu(const std::function<void()>& open, const std::function<void(QMenu&)>& inMenu)
+    {
+        bool reached = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            reached = true;
+            inMenu(*menu);
+            if (menu->isVisible())
+                menu->close();
+        });
+        open();
+        EXPECT_TRUE(reached) << "no menu opened";
+        // The window manager gives the focus back to the window.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void rightClickRow(int row)
+    {
+        QListView* view = window->lst_mp3;
+        const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+        // What the window sends after a right press (QTest hands the press to
+        // the widget straight, past the window).
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menu);
+    }
+
+    void openByRightClick() { rightClickRow(0); }
+
+    // Chooses an item of the menu with the keyboard, as a user would.
+    static void choose(QMenu& menu, const QString& caption)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == caption) {
+                ASSERT_TRUE(action->isEnabled()) << caption.toStdString();
+                menu.setActiveAction(action);
+                QTest::keyClick(&menu, Qt::Key_Return);
+                return;
+            }
+        }
+        FAIL() << "no item " << caption.toStdString();
+    }
+
+    void fromMenu(const QString& caption)
+    {
+        withMenu([&] { openByRightClick(); }, [&](QMenu& menu) { choose(menu, caption); });
+    }
+
+    QTemporaryDir dir;
+    platform::RecordingMessageBoxes boxes;
+    platform::RecordingFileDialogs dialogs;
+    std::unique_ptr<frmmain> window;
+};
+
+// A step, then Ctrl+Z gives back exactly what was before, Ctrl+Shift+Z and
+// Ctrl+Y exactly what was after.
+TEST_F(Undo, EveryKindOfStepIsTakenBackAndMadeAgainExactly)
+{
+    playlist::ScopedSourceFactory fixed([] {
+        auto engine = std::make_shared<std::mt19937>(7);
+        return playlist::UniformSource([engine] { return std::generate_canonical<double, 32>(*engine); });
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+    };
+    const auto loadFive = [&] { load("A\r\nB\r\n\r\nD\r\nE\r\n"); };
+    const auto moved = [&] {
+        // The cover list differs from the playlist after a move.
+        loadFive();
+        pick(1);
+        click(window->cmd_down);
+    };
+    const Case cases[] = {
+        {"Add", [&] { loadFive(); pick(3); },
+         [&] { dialogs.answers.push_back(QStringLiteral("/m/new.mp3")); click(window->cmd_add); }},
+        {"Delete", [&] { moved(); pick(3); }, [&] { click(window->cmd_delete); }},
+        {"First", [&] { loadFive(); pick(3); }, [&] { click(window->cmd_first); }},
+        {"Up", [&] { loadFive(); pick(1); }, [&] { click(window->CMD_UP); }},
+        {"Down", [&] { loadFive(); pick(0); }, [&] { click(window->cmd_down); }},
+        {"Last", [&] { loadFive(); pick(1); }, [&] { click(window->cmd_last); }},
+        {"Random", [&] { moved(); pick(0); }, [&] { click(window->cmd_Random); }},
+        {"Load", [&] { moved(); pick(4); }, [&] { load("X\r\nY\r\n", "other.m3u"); }},
+        {"a drop", [&] { loadFive(); pick(4); },
+         [&] {
+             writeFile(path("dropped.mp3"), "");
+             drop(window->lst_mp3->viewport(), {QUrl::fromLocalFile(path("dropped.mp3"))});
+         }},
+        {"finder's Add All", [&] { loadFive(); pick(2); },
+         [&] { window->appendEntries(E({"/f/1.mp3", "/f/1.mp3"})); }},
+        {"Remove Duplicates", [&] { load("A\r\nB\r\nA\r\nB\r\n"); pick(1); click(window->cmd_down); pick(0); },
+         [&] { fromMenu(QStringLiteral("Remove Duplicates")); }},
+        {"Sort by Path", [&] { moved(); pick(2); }, [&] { fromMenu(QStringLiteral("Sort by Path")); }},
+        {"Sort by File Name", [&] { load("/a/2.mp3\r\n/z/1.mp3\r\n"); pick(1); },
+         [&] { fromMenu(QStringLiteral("Sort by File Name")); }},
+        {"Reverse Order", [&] { moved(); pick(1); }, [&] { fromMenu(QStringLiteral("Reverse Order")); }},
+        {"Remove Missing Files", [&] { moved(); pick(1); },
+         [&] { fromMenu(QStringLiteral("Remove Missing Files")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<frmmain>();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        c.prepare();
+        const int stepsBefore = steps();
+        const Seen before = seen(*window);
+        c.act();
+        const Seen after = seen(*window);
+        ASSERT_FALSE(after.state.entries == before.state.entries && after.state.cover == before.state.cover);
+        EXPECT_EQ(steps(), stepsBefore + 1);
+        undo();
+        EXPECT_EQ(seen(*window), before);
+        redo();
+        EXPECT_EQ(seen(*window), after);
+        undo();
+        redoY();
+        EXPECT_EQ(seen(*window), after);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+TEST_F(Undo, StepsGoBackInTurnAndANewStepDropsWhatWasUndone)
+{
+    load("A\r\nB\r\nC\r\n");
+    const Seen loaded = seen(*window);
+    pick(2);
+    click(window->cmd_first);
+    const Seen first = seen(*window);
+    pick(2);
+    const Seen picked = seen(*window);
+    click(window->cmd_delete);
+    undo();
+    EXPECT_EQ(seen(*window), picked);
+    undo();
+    EXPECT_NE(seen(*window), first);
+    EXPECT_EQ(window->playlistEntries(), E({"A", "B", "C"}));
+    EXPECT_EQ(window->currentIndex(), 2);
+    undo();
+    EXPECT_EQ(window->playlistCount(), 0);
+    EXPECT_FALSE(window->undoAction->isEnabled());
+    redo();
+    EXPECT_EQ(seen(*window), loaded);
+    dialogs.answers.push_back(QStringLiteral("/m/d.mp3"));
+    click(window->cmd_add); // a new step
+    EXPECT_FALSE(window->redoAction->isEnabled());
+}
+
+TEST_F(Undo, WhatChangesNoEntryIsNoStep)
+{
+    click(window->cmd_add); // cancelled: only the buttons change
+    click(window->cmd_load); // cancelled too
+    load("A\r\nB\r\n");
+    ASSERT_EQ(steps(), 1);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        int added; // steps the case makes on the way
+    } cases[] = {
+        {"Save As..", [&] { dialogs.answers.push_back(path("out.m3u")); click(window->cmd_save); }, 0},
+        {"a cancelled Add", [&] { click(window->cmd_add); }, 0},
+        {"a cancelled Load", [&] { click(window->cmd_load); }, 0},
+        {"a Load that fails", [&] { dialogs.answers.push_back(path("none.m3u")); click(window->cmd_load); }, 0},
+        {"a click on an entry", [&] { pick(0); }, 0},
+        {"a move with nothing current", [&] { pick(1); click(window->cmd_first); click(window->cmd_last); }, 1},
+        {"Delete with nothing current", [&] { click(window->cmd_delete); }, 0},
+        {"Random of one entry", [&] { load("only\r\n", "one.m3u"); click(window->cmd_Random); }, 1},
+    };
+    for (const auto& c : cases) {
+        const int before = steps();
+        c.act();
+        EXPECT_EQ(steps(), before + c.added) << c.name;
+    }
+}
+
+TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
+{
+    const auto items = [&] {
+        std::vector<std::pair<std::string, bool>> out;
+        withMenu([&] { openByRightClick(); }, [&](QMenu& menu) {
+            for (const QAction* action : menu.actions())
+                out.emplace_back(action->isSeparator() ? "--" : action->text().toStdString(), action->isEnabled());
+        });
+        return out;
+    };
+    using Items = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(items(), (Items{{"Undo", false}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
+                              {"Remove Missing Files", false}, {"--", true}, {"Sort by Path", false},
+                              {"Sort by File Name", false}, {"Reverse Order", false}}));
+
+    load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
+    EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", true},
+                              {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
+                              {"Sort by File Name", true}, {"Reverse Order", false}}));
+    undo();
+    load("/b/2.mp3\r\n/a/3.mp3\r\n", "sorted.m3u"); // in file name order already, not in path order
+    EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
+                              {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
+                              {"Sort by File Name", false}, {"Reverse Order", true}}));
+    undo();
+    EXPECT_TRUE(window->redoAction->isEnabled());
+}
+
+TEST_F(Undo, OpeningTheMenuSelectsNothingAndMakesNoEntryCurrent)
+{
+    load("A\r\nB\r\nC\r\n");
+    const auto unchangedBy = [&](const std::function<void()>& open) {
+        const Seen before = seen(*window);
+        withMenu(open, [](QMenu&) {});
+        EXPECT_EQ(seen(*window), before);
+    };
+    unchangedBy([&] { rightClickRow(1); });
+    pick(0);
+    unchangedBy([&] { rightClickRow(2); });
+    unchangedBy([&] { key(Qt::Key_F10, Qt::ShiftModifier); });
+    unchangedBy([&] {
+        // What the platform sends for the Menu key.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), window->lst_mp3->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(window->lst_mp3->viewport(), &menuKey);
+    });
+    EXPECT_EQ(window->currentIndex(), 0);
+}
+
+TEST_F(Undo, TheMenuUndoesAndRedoes)
+{
+    load("A\r\nB\r\n");
+    pick(1);
+    click(window->cmd_first);
+    fromMenu(QStringLiteral("Undo"));
+    EXPECT_EQ(window->playlistEntries(), E({"A", "B"}));
+    EXPECT_EQ(window->currentIndex(), 1);
+    fromMenu(QStringLiteral("Redo"));
+    EXPECT_EQ(window->playlistEntries(), E({"B", "A"}));
+    EXPECT_EQ(window->currentIndex(), -1);
+}
+
+TEST_F(Undo, EachCleanUpLeavesNothingCurrentBothListsAlikeAndNoMessage)
+{
+    writeFile(path("here.mp3"), "");
+    writeFile(path("Track 10.mp3"), "");
+    const QByteArray here = QFile::encodeName(path("here.mp3"));
+    const struct {
+        const char* item;
+        QByteArray file;
+        Entries expected;
+    } cases[] = {
+        {"Remove Duplicates", "b\r\na\r\nb\r\nB\r\na\r\n", E({"b", "a", "B"})},
+        {"Sort by Path", "/m/track 10\r\n/m/Track 9\r\n/m/track 9\r\n", E({"/m/Track 9", "/m/track 9", "/m/track 10"})},
+        {"Sort by File Name", "/z/a 10\r\n/a/b 1\r\n/q/a 2\r\n", E({"/q/a 2", "/z/a 10", "/a/b 1"})},
+        // The move below makes it 1 3 2 first.
+        {"Reverse Order", "1\r\n2\r\n3\r\n", E({"2", "3", "1"})},
+        // Relative entries stand beside the playlist file; streams stay.
+        {"Remove Missing Files", "here.mp3\r\n\r\nTrack 10.mp3\r\ngone.mp3\r\nhttp://radio/x\r\n" + here + "\r\n",
+         E({"here.mp3", "Track 10.mp3", "http://radio/x", here.constData()})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        load(c.file);
+        pick(1);
+        click(window->cmd_down); // the cover list now differs
+        pick(0);
+        const QString caption = window->windowTitle();
+        fromMenu(QString::fromLatin1(c.item));
+        EXPECT_EQ(window->playlistEntries(), c.expected);
+        EXPECT_EQ(window->editorState().cover, c.expected);
+        EXPECT_EQ(window->currentIndex(), -1);
+        EXPECT_FALSE(window->lst_mp3->selectionModel()->hasSelection());
+        EXPECT_EQ(buttonsOf(*window), "11000000");
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+TEST_F(Undo, RemoveMissingFilesAfterASaveResolvesAgainstTheSavedFilesFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lists")));
+    writeFile(path("lists/song.mp3"), "");
+    writeFile(path("song.mp3"), "");
+    window->appendEntries(E({"song.mp3", "lists/song.mp3"}));
+    QDir::setCurrent(dir.path());
+    fromMenu(QStringLiteral("Remove Missing Files"));
+    EXPECT_EQ(window->playlistCount(), 2); // both there, from the current folder
+    click(window->cmd_add); // cancelled: Save As.. on
+    dialogs.answers.push_back(path("lists/saved.m3u"));
+    click(window->cmd_save);
+    ASSERT_TRUE(QFile::exists(path("lists/saved.m3u")));
+    fromMenu(QStringLiteral("Remove Missing Files"));
+    EXPECT_EQ(window->playlistEntries(), E({"song.mp3"}));
+}
+
+// A check that waits until the test lets it go on.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int asked = 0;
+    void let()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    bool check(const QByteArray&)
+    {
+        std::unique_lock lock(mutex);
+        ++asked;
+        opened.wait(lock, [&] { return open; });
+        return false;
+    }
+};
+
+TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
+{
+    load("/no/1.mp3\r\n/no/2.mp3\r\n");
+    pick(1);
+    const Seen before = seen(*window);
+    const int stepsBefore = steps();
+    auto gate = std::make_shared<Gate>();
+    playlist::ScopedFileCheck slow([gate](const QByteArray& p) { return gate->check(p); });
+
+    bool cancelled = false;
+    QProgressDialog* shown = nullptr;
+    bool blockedInput = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+        auto* progress = window->findChild<QProgressDialog*>();
+        if (!progress || !progress->isVisible() || cancelled)
+            return;
+        shown = progress;
+        // The window takes no input meanwhile.
+        click(window->cmd_Random);
+        blockedInput = window->playlistEntries() == before.state.entries;
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancelled = true;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    watch.start();
+    fromMenu(QStringLiteral("Remove Missing Files"));
+    watch.stop();
+    gate->let();
+    playlist::fileCheckPool()->waitForDone();
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_TRUE(blockedInput);
+    EXPECT_GE(gate->asked, 1);
+    EXPECT_EQ(seen(*window), before);
+    EXPECT_EQ(steps(), stepsBefore);
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+}
+
+} // namespace
