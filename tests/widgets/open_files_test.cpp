@@ -149,6 +149,24 @@ TEST_F(OpenFiles, ManyRefusalsAreCutShort)
     EXPECT_EQ(lines[10], QStringLiteral("... and 15 more."));
 }
 
+TEST_F(OpenFiles, OneStartsFilesAreOneUndoStep)
+{
+    // From the first state, so the step must hold the buttons that openFiles
+    // turns on after the entries are in.
+    const playlist::EditorState before = window->editorState();
+    const QByteArray list = file("list.m3u", "/x/one.mp3\r\n/x/two.mp3\r\n");
+    const QByteArray song = file("song.mp3");
+
+    window->openFiles({list, song});
+    const playlist::EditorState after = window->editorState();
+    ASSERT_EQ(window->playlistCount(), 3);
+
+    window->undoStep();
+    EXPECT_EQ(window->editorState(), before);
+    window->redoStep();
+    EXPECT_EQ(window->editorState(), after);
+}
+
 TEST_F(OpenFiles, NoFilesChangeNothing)
 {
     window->openFiles({});
