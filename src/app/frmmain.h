@@ -20,6 +20,9 @@ class QListView;
 class QPushButton;
 class frmconfig;
 class FindFile;
+namespace settings {
+struct Options;
+}
 
 class frmmain : public QWidget, public platform::TrayNotificationReceiver {
     Q_OBJECT
@@ -112,7 +115,8 @@ private:
     void setupPlayer();   // frmmain_player.cpp
     void setupFinder();   // frmmain_find.cpp
     bool fillOptions();   // start-up steps 2-9; false on the first read failure
-    void writeDefaults();
+    // Resets the broken options in the store; returns all seven as now stored.
+    settings::Options writeDefaults();
     void endProgram();
 
     std::unique_ptr<frmconfig> m_config;

@@ -38,6 +38,12 @@ QString OptionStore::read(const QString& key) const
     return value.toString();
 }
 
+bool OptionStore::readable() const
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+    return settings.status() == QSettings::NoError;
+}
+
 void OptionStore::setWriteObserver(WriteObserver observer) { writeObserver() = std::move(observer); }
 
 bool OptionStore::write(const QString& key, const QString& value)
@@ -51,6 +57,10 @@ bool OptionStore::write(const QString& key, const QString& value)
     settings.endGroup();
     settings.sync();
     if (settings.status() == QSettings::NoError)
+        return true;
+    // Qt reports FormatError for an old file it could not parse, even when it
+    // has just written the new contents over it; a fresh read tells.
+    if (settings.status() == QSettings::FormatError && readable() && read(key) == value)
         return true;
     m_error = settings.status() == QSettings::AccessError ? QStringLiteral("access denied")
                                                           : QStringLiteral("the file is not in a readable format");
