@@ -58,7 +58,7 @@ void check(bool ok, const char* what)
     }
 }
 
-// Every key of the section as the program reads it.
+// A key of the section as the program reads it.
 QString stored(const QString& key) { return platform::OptionStore(QStringLiteral("Mp3 Player")).read(key); }
 
 void writeStoreFile(const std::uint8_t* data, std::size_t size)
