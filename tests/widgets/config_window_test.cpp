@@ -22,6 +22,7 @@
 #include <map>
 #include <ostream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -314,6 +315,16 @@ TEST_F(UnreadableStore, FolderInItsPlace)
     closingReturnsToWhatStartupGave([] {
         testsupport::clearStore();
         QDir().mkpath(testsupport::storePath());
+    });
+}
+
+TEST_F(UnreadableStore, FifoInItsPlace)
+{
+    closingReturnsToWhatStartupGave([] {
+        testsupport::clearStore();
+        const QString path = testsupport::storePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +20,8 @@
 #include <map>
 #include <optional>
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +58,12 @@ struct StoreGiven {
         given.isFolder = true;
         return given;
     }
+    static StoreGiven fifo()
+    {
+        StoreGiven given(std::nullopt);
+        given.isFifo = true;
+        return given;
+    }
     void make() const
     {
         testsupport::clearStore();
@@ -63,10 +73,16 @@ struct StoreGiven {
             testsupport::writeStoreFile(*raw);
         else if (isFolder)
             QDir().mkpath(testsupport::storePath());
+        else if (isFifo) {
+            const QString path = testsupport::storePath();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
     }
     std::optional<Store> keys;
     std::optional<QByteArray> raw;
     bool isFolder = false;
+    bool isFifo = false;
 };
 
 struct StartupCase {
@@ -176,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Startup, ::testing::Values(
                 kDefaults, true, false, false, false, {kDefaultLocation, 0, 0, 0, 1, 0, ""}},
     // Nothing can be read or written: the program runs on the defaults and says so once.
     StartupCase{"a folder in the store's place", StoreGiven::folder(), true, true, Store{}, true, false, false,
+                false, {kDefaultLocation, 0, 0, 0, 1, 0, ""}, true},
+    // Opening a FIFO would wait for a writer for good.
+    StartupCase{"a FIFO in the store's place", StoreGiven::fifo(), true, true, Store{}, true, false, false,
                 false, {kDefaultLocation, 0, 0, 0, 1, 0, ""}, true},
     StartupCase{"missing starthide", [] { Store s = validStore(); s.erase("starthide"); return s; }(), true, false,
                 validStore(), true, false, false, true, {"/opt/player/bin/play", 0, 0, 0, 0, 0, "/music/list.m3u"}},
