@@ -43,13 +43,15 @@ fuzz: test-deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_TESTS=ON -DTUNEWELL_FUZZ=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
-	@# Each target reads its seeds from fuzz/corpus/<target> (when there are any)
-	@# and keeps what it finds in the build tree; a crash stops make.
+	@# Each target reads its seeds from fuzz/corpus/<target> and its words from
+	@# fuzz/<target>.dict (when there are any) and keeps what it finds in the
+	@# build tree; a crash stops make.
 	@for f in $(TEST_DIR)/fuzz/fuzz_*; do \
 	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename "$$f"); \
 	  mkdir -p "$(TEST_DIR)/fuzz/corpus/$$n"; \
 	  seeds=; [ -d "fuzz/corpus/$$n" ] && seeds="fuzz/corpus/$$n"; \
-	  "$$f" -max_total_time=60 "$(TEST_DIR)/fuzz/corpus/$$n" $$seeds || exit 1; \
+	  dict=; [ -f "fuzz/$$n.dict" ] && dict="-dict=fuzz/$$n.dict"; \
+	  "$$f" -max_total_time=60 $$dict "$(TEST_DIR)/fuzz/corpus/$$n" $$seeds || exit 1; \
 	done
 
 screenshots: test-deps build

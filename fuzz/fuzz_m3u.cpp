@@ -1,12 +1,16 @@
 // The playlist file reader and writer: whatever the bytes, reading never
 // fails, writing what was read and reading that again gives back exactly the
-// non-empty entries, and a line limit is hit exactly when there are more lines.
+// non-empty entries, a line limit is hit exactly when there are more lines, and
+// a device that hands the bytes out a few at a time gives what one read gives.
 #include "playlist/m3u.h"
 
 #include <QBuffer>
+#include <QIODevice>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +19,32 @@ void check(bool ok)
     if (!ok)
         std::abort();
 }
+
+// Hands out 1 to 16 bytes per read, so lines and CR LF pairs fall across
+// reads. The sizes come from the bytes themselves: the fuzzer steers them too.
+class TrickleDevice final : public QIODevice {
+public:
+    explicit TrickleDevice(const QByteArray& bytes) : m_bytes(bytes) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_pos >= m_bytes.size() || maxSize <= 0)
+            return 0;
+        const qint64 step = 1 + (static_cast<unsigned char>(m_bytes[m_sizeAt++ % m_bytes.size()]) & 0x0f);
+        const qint64 n = std::min({step, maxSize, static_cast<qint64>(m_bytes.size() - m_pos)});
+        std::memcpy(data, m_bytes.constData() + m_pos, static_cast<std::size_t>(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+    qsizetype m_sizeAt = 0;
+};
 
 } // namespace
 
@@ -25,7 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(device.open(QIODevice::ReadOnly));
     const playlist::M3uRead read = playlist::readM3u(device);
     check(read.status == playlist::M3uRead::Status::Ok);
-    check(playlist::splitM3u(bytes).entries == read.entries);
+    const playlist::M3uRead whole = playlist::splitM3u(bytes);
+    check(whole.entries == read.entries);
+
+    // Unbuffered, so every read reaches the trickle and stays short.
+    TrickleDevice trickle(bytes);
+    check(trickle.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const playlist::M3uRead trickled = playlist::readM3u(trickle);
+    check(trickled.status == playlist::M3uRead::Status::Ok);
+    check(trickled.entries == whole.entries);
 
     playlist::Entries nonEmpty;
     for (const playlist::Entry& entry : read.entries) {

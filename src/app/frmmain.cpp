@@ -145,7 +145,11 @@ void frmmain::Form_Load()
         platform::messageBoxes().information(this, QStringLiteral("You must set your Mp3 player Location."));
 
     if (!fillOptions()) {
-        writeDefaults();
+        // The controls take what the store now holds, so Apply and OK write
+        // back the same; the mark stays as the broken fill left it.
+        const bool unsaved = m_config->cmd_apply->isEnabled();
+        m_config->present(writeDefaults());
+        m_config->cmd_apply->setEnabled(unsaved);
         cmd_ok->setVisible(false);
         show();
         return;
@@ -163,6 +167,7 @@ void frmmain::Form_Load()
     }
 
     m_config->cmd_apply->setEnabled(false);
+    m_config->rememberPresented();
 
     if (frmconfig::value(m_config->chk_play) == 1)
         autoplay();
@@ -194,24 +199,33 @@ bool frmmain::fillOptions()
     return true;
 }
 
-void frmmain::writeDefaults()
+settings::Options frmmain::writeDefaults()
 {
-    // Reset only what is broken: a valid stored option survives a broken neighbour.
-    const auto keepBox = [](const QString& key, const char* fallback) {
+    // Reset only what is broken: a valid stored option survives a broken
+    // neighbour, in the very text it was stored as.
+    std::vector<std::pair<QString, QString>> writes;
+    const auto keepText = [&](const QString& key) {
         const QString stored = ReadSetting(key);
-        return settings::checkBoxValue(stored) ? stored : QString::fromLatin1(fallback);
+        writes.emplace_back(key, stored);
+        return stored;
     };
-    const bool saved = WriteSettings({
-        {settings::kLocation, ReadSetting(settings::kLocation)},
-        {settings::kLeftclick, keepBox(settings::kLeftclick, "0")},
-        {settings::kM3uToPlay, ReadSetting(settings::kM3uToPlay)},
-        {settings::kAutoplay, keepBox(settings::kAutoplay, "0")},
-        {settings::kStartup, keepBox(settings::kStartup, "0")},
-        {settings::kStartupsys, keepBox(settings::kStartupsys, "1")},
-        {settings::kStarthide, keepBox(settings::kStarthide, "0")},
-    });
-    if (!saved)
+    const auto keepBox = [&](const QString& key, int fallback) {
+        const QString stored = ReadSetting(key);
+        const auto value = settings::checkBoxValue(stored);
+        writes.emplace_back(key, value ? stored : QString::number(fallback));
+        return value.value_or(fallback);
+    };
+    settings::Options kept;
+    kept.location = keepText(settings::kLocation);
+    kept.leftclick = keepBox(settings::kLeftclick, 0);
+    kept.m3uToPlay = keepText(settings::kM3uToPlay);
+    kept.autoplay = keepBox(settings::kAutoplay, 0);
+    kept.startup = keepBox(settings::kStartup, 0);
+    kept.startupsys = keepBox(settings::kStartupsys, 1);
+    kept.starthide = keepBox(settings::kStarthide, 0);
+    if (!WriteSettings(writes))
         m_config->reportStoreFailure();
+    return kept;
 }
 
 void frmmain::cmd_ok_Click() { hide(); }

@@ -24,6 +24,9 @@ class QListView;
 class QPushButton;
 class frmconfig;
 class FindFile;
+namespace settings {
+struct Options;
+}
 
 namespace playlist {
 enum class Move;
@@ -187,7 +190,8 @@ private:
     // The lists after a clean-up: both hold order, nothing is current.
     void showCleanedUp(playlist::Entries order);
     bool fillOptions();   // start-up steps 2-9; false on the first read failure
-    void writeDefaults();
+    // Resets the broken options in the store; returns all seven as now stored.
+    settings::Options writeDefaults();
     void endProgram();
 
     std::unique_ptr<frmconfig> m_config;

@@ -15,6 +15,9 @@ public:
     // False when the value could not be made to last; error() then says why.
     bool write(const QString& key, const QString& value);
     QString error() const { return m_error; }
+    // False when the file is there but cannot be read (a folder, no permission,
+    // a FIFO or anything else that is not a regular file).
+    bool readable() const;
     // The file behind the store, for messages.
     static QString fileName();
 

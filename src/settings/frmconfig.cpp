@@ -260,19 +260,43 @@ void frmconfig::closeToMainWindow()
     returnToStoredValues();
 }
 
+settings::Options frmconfig::options() const
+{
+    return {txt_location->text(), Check1->value(),       txt_m3u->text(),  chk_play->value(),
+            chk_min->value(),     chk_ststupin->value(), chk_hide->value()};
+}
+
+void frmconfig::present(const settings::Options& values)
+{
+    presentLocation(values.location);
+    Check1->setValue(values.leftclick);
+    txt_m3u->setText(values.m3uToPlay);
+    chk_play->setValue(values.autoplay);
+    chk_min->setValue(values.startup);
+    chk_ststupin->setValue(values.startupsys);
+    chk_hide->setValue(values.starthide);
+    rememberPresented();
+}
+
 void frmconfig::returnToStoredValues()
 {
-    presentLocation(ReadSetting(settings::kLocation));
-    const auto restore = [](WrappingCheckBox* box, const QString& key) {
-        if (const auto value = settings::checkBoxValue(ReadSetting(key)))
-            box->setValue(*value);
-    };
-    restore(Check1, settings::kLeftclick);
-    txt_m3u->setText(ReadSetting(settings::kM3uToPlay));
-    restore(chk_play, settings::kAutoplay);
-    restore(chk_min, settings::kStartup);
-    restore(chk_ststupin, settings::kStartupsys);
-    restore(chk_hide, settings::kStarthide);
+    // An unreadable store, or a key broken behind the program's back, must not
+    // leave unapplied edits in force: the values last given stand in for it.
+    settings::Options values = m_presented;
+    if (settingsReadable()) {
+        const auto stored = [](const QString& key, int& value) {
+            if (const auto number = settings::checkBoxValue(ReadSetting(key)))
+                value = *number;
+        };
+        values.location = ReadSetting(settings::kLocation);
+        stored(settings::kLeftclick, values.leftclick);
+        values.m3uToPlay = ReadSetting(settings::kM3uToPlay);
+        stored(settings::kAutoplay, values.autoplay);
+        stored(settings::kStartup, values.startup);
+        stored(settings::kStartupsys, values.startupsys);
+        stored(settings::kStarthide, values.starthide);
+    }
+    present(values);
     cmd_apply->setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 // whole run: start-up fills them, the tray and Play List read them, and closing
 // the window puts the stored values back into them.
 #include "platform/controls.h"
+#include "settings.h"
 
 #include <QWidget>
 
@@ -50,8 +51,19 @@ public:
     // The location as start-up shows it: the default path when none is stored.
     void presentLocation(const QString& storedLocation);
 
+    // The options the controls hold now.
+    settings::Options options() const;
+    // Puts the options into the controls in start-up's order, each check box
+    // set as the fill sets it (its click handler runs when its value changes),
+    // and remembers them as the values last given.
+    void present(const settings::Options& values);
+    // Remembers what the controls hold now as the values last given; start-up
+    // calls it after its own fill.
+    void rememberPresented() { m_presented = options(); }
+
     // Reads the store again and presents every value as start-up does, then
-    // clears the unsaved-changes mark. Runs whenever the window closes.
+    // clears the unsaved-changes mark. Runs whenever the window closes. Where
+    // the store cannot say, the values last given stand.
     void returnToStoredValues();
 
     // The README the information area shows: the installed one (found from the
@@ -87,4 +99,5 @@ private:
     void closeToMainWindow();
 
     QWidget* m_mainWindow;
+    settings::Options m_presented;
 };

@@ -31,6 +31,8 @@ bool WriteSetting(const QString& key, const QString& value)
 
 QString settingsError() { return lastFailure(); }
 
+bool settingsReadable() { return store().readable(); }
+
 bool WriteSettings(const std::vector<std::pair<QString, QString>>& values)
 {
     // A report after several writes gives the first failure's reason.

@@ -10,6 +10,9 @@ QString ReadSetting(const QString& key);
 // Stores the text. False when it could not be saved; settingsError() says why.
 bool WriteSetting(const QString& key, const QString& value);
 QString settingsError();
+// False when the store is there but cannot be read (a folder in its place, no
+// permission); a missing store reads as empty and counts as readable.
+bool settingsReadable();
 // Writes each key in the order given, every one even after a failure. True when
 // all were saved; otherwise settingsError() gives the first failure's reason.
 bool WriteSettings(const std::vector<std::pair<QString, QString>>& values);
@@ -24,6 +27,19 @@ inline const QString kAutoplay = QStringLiteral("autoplay");
 inline const QString kStartup = QStringLiteral("Startup");
 inline const QString kStartupsys = QStringLiteral("Startupsys");
 inline const QString kStarthide = QStringLiteral("starthide");
+
+// The seven options as the configuration window holds them; a check box as its
+// value (0, 1, 2).
+struct Options {
+    QString location;
+    int leftclick = 0;
+    QString m3uToPlay;
+    int autoplay = 0;
+    int startup = 0;
+    int startupsys = 0;
+    int starthide = 0;
+    friend bool operator==(const Options&, const Options&) = default;
+};
 
 // What the player location shows when none is stored.
 inline const QString kDefaultLocation = QStringLiteral("C:\\winplay3\\winplay3.exe");

@@ -40,6 +40,9 @@ void writeStore(const std::map<QString, QString>& values)
 
 std::map<QString, QString> readStore()
 {
+    // What the program cannot read holds nothing for it (and a FIFO would block).
+    if (!platform::OptionStore(QStringLiteral("Mp3 Player")).readable())
+        return {};
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tunewell"),
                        QStringLiteral("Tunewell"));
     settings.beginGroup(QStringLiteral("Mp3 Player"));

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,12 +18,37 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <ostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using foundationtest::Store;
 using foundationtest::validStore;
+
+// What the window's option controls hold.
+struct Held {
+    QString location;
+    int check1, play, min, ststupin, hide;
+    QString m3u;
+    friend bool operator==(const Held&, const Held&) = default;
+};
+
+void PrintTo(const Held& h, std::ostream* os)
+{
+    *os << '{' << h.location.toStdString() << ", " << h.check1 << ", " << h.play << ", " << h.min << ", "
+        << h.ststupin << ", " << h.hide << ", " << h.m3u.toStdString() << '}';
+}
+
+Held held(const frmconfig& config)
+{
+    return {config.txt_location->text(), config.Check1->value(),  config.chk_play->value(), config.chk_min->value(),
+            config.chk_ststupin->value(), config.chk_hide->value(), config.txt_m3u->text()};
+}
 
 class ConfigWindow : public ::testing::Test, protected foundationtest::Services {
 protected:
@@ -220,6 +247,99 @@ TEST_F(ConfigWindow, EveryWayOfClosingReturnsToTheStoredValues)
         boxes.shown.clear();
         main.reset();
     }
+}
+
+// A broken option sends start-up down the defaults path, which keeps the valid
+// ones; OK and Yes afterwards must write those back, not the design values.
+TEST_F(ConfigWindow, OkAfterTheDefaultsPathKeepsTheStoredOptions)
+{
+    open(validStore({{"Leftclick", "1"}, {"autoplay", "7"}, {"Startup", "1"}, {"starthide", "1"}}));
+    const Store kept = validStore({{"Leftclick", "1"}, {"Startup", "1"}, {"starthide", "1"}});
+    ASSERT_EQ(testsupport::readStore(), kept);
+    ASSERT_TRUE(config->cmd_apply->isEnabled()); // Check1's handler ran before the failure
+    boxes.yesNoAnswers = {true};
+    config->cmd_ok->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, platform::RecordingMessageBoxes::Kind::YesNo);
+    // Only "Startup" changes: the stored "starthide" clears it, as a fill always does.
+    Store expected = kept;
+    expected["Startup"] = "0";
+    EXPECT_EQ(testsupport::readStore(), expected);
+}
+
+// With a store that cannot be read, closing the window still drops unapplied
+// edits: the controls go back to what start-up gave them, and the tray's left
+// click acts on those.
+class UnreadableStore : public ConfigWindow {
+protected:
+    void closingReturnsToWhatStartupGave(const std::function<void()>& breakStore)
+    {
+        enum class How { Cancel, OkYes };
+        for (How how : {How::Cancel, How::OkYes}) {
+            breakStore();
+            main = std::make_unique<frmmain>();
+            config = main->config();
+            const Held given = held(*config);
+            EXPECT_EQ(given, (Held{QStringLiteral("C:\\winplay3\\winplay3.exe"), 0, 0, 0, 1, 0, {}}));
+            main->cmd_config->click();
+            config->Check1->click();
+            config->chk_min->click();
+            config->chk_ststupin->click();
+            boxes.shown.clear();
+            boxes.yesNoAnswers = {true};
+            if (how == How::Cancel) {
+                config->cmd_cancel->click();
+                EXPECT_TRUE(boxes.shown.empty());
+            } else {
+                config->cmd_ok->click();
+                ASSERT_EQ(boxes.shown.size(), 2u); // the question, then the failed save
+                EXPECT_TRUE(boxes.shown[1].text.contains(testsupport::storePath()));
+            }
+            EXPECT_FALSE(config->isVisible());
+            EXPECT_EQ(held(*config), given);
+            EXPECT_FALSE(config->txt_m3u->isEnabled());
+            EXPECT_FALSE(config->cmd_apply->isEnabled());
+
+            main->trayNotification(platform::kMouseMove, platform::kLeftButtonDown);
+            EXPECT_EQ(dialogs.shown.size(), 1u); // asks for a file, as Check1 was given
+            EXPECT_TRUE(processes.starts.empty());
+            dialogs.shown.clear();
+            main.reset();
+        }
+    }
+};
+
+TEST_F(UnreadableStore, FolderInItsPlace)
+{
+    closingReturnsToWhatStartupGave([] {
+        testsupport::clearStore();
+        QDir().mkpath(testsupport::storePath());
+    });
+}
+
+TEST_F(UnreadableStore, FifoInItsPlace)
+{
+    closingReturnsToWhatStartupGave([] {
+        testsupport::clearStore();
+        const QString path = testsupport::storePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    });
+}
+
+TEST_F(UnreadableStore, FileWithoutPermissions)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, for whom every file is readable";
+    // Named once up front: asking Qt for the path reads the file, and Qt would
+    // then keep serving what it read.
+    const QString path = testsupport::storePath();
+    closingReturnsToWhatStartupGave([&] {
+        testsupport::writeStoreFile("[Mp3%20Player]\nLeftclick=1\nStartup=1\n");
+        ASSERT_TRUE(QFile::setPermissions(path, {}));
+        ASSERT_FALSE(QFileInfo(path).isReadable());
+    });
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(ConfigWindow, LayoutCaptionsAndFit)

@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +20,8 @@
 #include <map>
 #include <optional>
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,14 +42,58 @@ struct Controls {
     QString m3u;
 };
 
+// What lies where the store file belongs: nothing, keys, raw bytes or a folder.
+struct StoreGiven {
+    StoreGiven(std::nullopt_t) {}
+    StoreGiven(Store keys) : keys(std::move(keys)) {}
+    static StoreGiven bytes(QByteArray raw)
+    {
+        StoreGiven given(std::nullopt);
+        given.raw = std::move(raw);
+        return given;
+    }
+    static StoreGiven folder()
+    {
+        StoreGiven given(std::nullopt);
+        given.isFolder = true;
+        return given;
+    }
+    static StoreGiven fifo()
+    {
+        StoreGiven given(std::nullopt);
+        given.isFifo = true;
+        return given;
+    }
+    void make() const
+    {
+        testsupport::clearStore();
+        if (keys)
+            testsupport::writeStore(*keys);
+        else if (raw)
+            testsupport::writeStoreFile(*raw);
+        else if (isFolder)
+            QDir().mkpath(testsupport::storePath());
+        else if (isFifo) {
+            const QString path = testsupport::storePath();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+    }
+    std::optional<Store> keys;
+    std::optional<QByteArray> raw;
+    bool isFolder = false;
+    bool isFifo = false;
+};
+
 struct StartupCase {
     const char* name;
-    std::optional<Store> store; // nothing: no store at all
+    StoreGiven store;
     bool trayAvailable;
     bool locationMessage;
     Store storeAfter;
     bool mainShown, okVisible, iconAdded, applyEnabled;
     Controls controls;
+    bool saveFailureReported = false;
 };
 
 void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
@@ -55,18 +103,19 @@ class Startup : public ::testing::TestWithParam<StartupCase>, protected foundati
 TEST_P(Startup, FromStoreToWindows)
 {
     const StartupCase& c = GetParam();
-    if (c.store)
-        testsupport::writeStore(*c.store);
+    c.store.make();
     tray.available = c.trayAvailable;
 
     frmmain window;
     frmconfig& config = *window.config();
 
-    ASSERT_EQ(boxes.shown.size(), c.locationMessage ? 1u : 0u);
+    ASSERT_EQ(boxes.shown.size(), (c.locationMessage ? 1u : 0u) + (c.saveFailureReported ? 1u : 0u));
     if (c.locationMessage) {
         EXPECT_EQ(boxes.shown[0].text, kLocationMessage);
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("songdock"));
     }
+    if (c.saveFailureReported)
+        EXPECT_TRUE(boxes.shown.back().text.contains(testsupport::storePath())) << boxes.shown.back().text.toStdString();
     EXPECT_EQ(testsupport::readStore(), c.storeAfter);
     EXPECT_EQ(window.isVisible(), c.mainShown);
     EXPECT_FALSE(config.isVisible());
@@ -95,7 +144,7 @@ const QString kDesignLocation = QStringLiteral("C:\\WINPLAY3\\WINPLAY3.EXE");
 INSTANTIATE_TEST_SUITE_P(Table, Startup, ::testing::Values(
     // First start: no location, "Leftclick" fails, the seven defaults are stored.
     StartupCase{"empty store", std::nullopt, true, true, kDefaults, true, false, false, false,
-                {kDefaultLocation, 0, 0, 1, 1, 0, ""}},
+                {kDefaultLocation, 0, 0, 0, 1, 0, ""}},
     // Second start: the defaults send it to the tray; the location is still missing.
     StartupCase{"defaults stored", kDefaults, true, true, kDefaults, false, true, true, false,
                 {kDefaultLocation, 0, 0, 0, 1, 0, ""}},
@@ -121,15 +170,32 @@ INSTANTIATE_TEST_SUITE_P(Table, Startup, ::testing::Values(
     StartupCase{"blanks and zeros convert", validStore({{"Leftclick", " 01 "}}), true, false,
                 validStore({{"Leftclick", " 01 "}}), true, false, false, false,
                 {"/opt/player/bin/play", 1, 0, 0, 0, 0, "/music/list.m3u"}},
-    // A broken check-box key resets only itself; the location and the rest survive.
+    // A broken check-box key resets only itself; the location and the rest survive,
+    // and every control then holds what the store holds, so Apply writes back the same.
     StartupCase{"a word in Leftclick", validStore({{"Leftclick", "yes"}}), true, false,
                 validStore({{"Leftclick", "0"}}), true, false, false, false,
-                {"/opt/player/bin/play", 0, 0, 1, 1, 0, ""}},
-    // Filling stops at the first failure: controls after it keep their design values,
-    // and Apply is left as the click handlers that did run left it.
+                {"/opt/player/bin/play", 0, 0, 0, 0, 0, "/music/list.m3u"}},
+    // Apply is left as the click handlers that ran before the failure left it.
     StartupCase{"autoplay out of range", validStore({{"Leftclick", "1"}, {"autoplay", "3"}, {"Startupsys", "1"}}),
                 true, false, validStore({{"Leftclick", "1"}, {"autoplay", "0"}, {"Startupsys", "1"}}), true, false,
-                false, true, {"/opt/player/bin/play", 1, 0, 1, 1, 0, "/music/list.m3u"}},
+                false, true, {"/opt/player/bin/play", 1, 0, 0, 1, 0, "/music/list.m3u"}},
+    StartupCase{"broken autoplay keeps Startupsys and starthide",
+                validStore({{"Leftclick", "1"}, {"autoplay", "7"}, {"Startup", "1"}, {"starthide", "1"}}), true, false,
+                validStore({{"Leftclick", "1"}, {"Startup", "1"}, {"starthide", "1"}}), true, false, false, true,
+                {"/opt/player/bin/play", 1, 0, 0, 0, 1, "/music/list.m3u"}},
+    StartupCase{"only three keys, one broken", Store{{"autoplay", "7"}, {"Startupsys", "0"}, {"starthide", "1"}},
+                true, true, Store{{"Location", ""}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
+                                  {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "1"}},
+                true, false, false, false, {kDefaultLocation, 0, 0, 0, 0, 1, ""}},
+    // Not Qt's format: rewritten with the defaults, and that rewrite is no failure.
+    StartupCase{"binary garbage", StoreGiven::bytes(QByteArray("\x00\x01\x02\xff garbage \x00", 14)), true, true,
+                kDefaults, true, false, false, false, {kDefaultLocation, 0, 0, 0, 1, 0, ""}},
+    // Nothing can be read or written: the program runs on the defaults and says so once.
+    StartupCase{"a folder in the store's place", StoreGiven::folder(), true, true, Store{}, true, false, false,
+                false, {kDefaultLocation, 0, 0, 0, 1, 0, ""}, true},
+    // Opening a FIFO would wait for a writer for good.
+    StartupCase{"a FIFO in the store's place", StoreGiven::fifo(), true, true, Store{}, true, false, false,
+                false, {kDefaultLocation, 0, 0, 0, 1, 0, ""}, true},
     StartupCase{"missing starthide", [] { Store s = validStore(); s.erase("starthide"); return s; }(), true, false,
                 validStore(), true, false, false, true, {"/opt/player/bin/play", 0, 0, 0, 0, 0, "/music/list.m3u"}},
     StartupCase{"location with blanks", validStore({{"Location", "/opt/My Player/play it"}}), true, false,

@@ -1,0 +1,163 @@
+// Start-up over whatever the option store file holds. Afterwards the program
+// can be reached (a window or a tray icon), every check-box key holds a value a
+// check box takes, the configuration window's controls hold what is stored, and
+// Apply writes back what is stored. Nothing may wait for a person: the message
+// boxes, file dialogs, processes, keystrokes and the tray are recording doubles.
+#include "app/frmmain.h"
+#include "app/tray.h"
+#include "platform/doubles/keystrokes_double.h"
+#include "platform/doubles/process_double.h"
+#include "platform/doubles/recording_services.h"
+#include "platform/optionstore.h"
+#include "settings/frmconfig.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+// Qt keeps caches (fonts, styles) for the life of the process; they are no leak.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+struct Harness {
+    std::unique_ptr<QTemporaryDir> home;
+    QApplication* app = nullptr; // never destroyed: at exit the statics it needs are gone
+    QString storePath;
+    qint64 writes = 0;
+    platform::RecordingMessageBoxes* boxes = nullptr;
+    platform::RecordingFileDialogs* dialogs = nullptr;
+    platform::RecordingTrayService* tray = nullptr;
+    platform::RecordingProcessStarter* processes = nullptr;
+    platform::RecordingWindowKeystrokes* keystrokes = nullptr;
+};
+
+Harness& harness()
+{
+    static Harness instance;
+    return instance;
+}
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_startup: %s\n", what);
+        std::abort();
+    }
+}
+
+// A key of the section as the program reads it.
+QString stored(const QString& key) { return platform::OptionStore(QStringLiteral("Mp3 Player")).read(key); }
+
+void writeStoreFile(const std::uint8_t* data, std::size_t size)
+{
+    Harness& h = harness();
+    QFile file(h.storePath);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the store file");
+    check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size),
+          "short write of the store file");
+    // Qt rereads a settings file only when its size or time changed; a new
+    // time for every input keeps it from serving the previous one.
+    check(file.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000'000 + ++h.writes), QFileDevice::FileModificationTime),
+          "cannot set the store file's time");
+}
+
+void checkControlsHoldTheStore(const frmconfig& config)
+{
+    const QString location = stored(settings::kLocation);
+    check(config.txt_location->text() == (location.isEmpty() ? settings::kDefaultLocation : location),
+          "txt_location differs from the store");
+    check(config.txt_m3u->text() == stored(settings::kM3uToPlay), "txt_m3u differs from the store");
+    const auto box = [](const QString& key) { return settings::checkBoxValue(stored(key)).value_or(-1); };
+    check(config.Check1->value() == box(settings::kLeftclick), "Check1 differs from the store");
+    check(config.chk_play->value() == box(settings::kAutoplay), "chk_play differs from the store");
+    check(config.chk_ststupin->value() == box(settings::kStartupsys), "chk_ststupin differs from the store");
+    check(config.chk_hide->value() == box(settings::kStarthide), "chk_hide differs from the store");
+    // A set "starthide" clears "Minimize Winplay" as the fill runs, whatever "Startup" holds.
+    const int min = box(settings::kStarthide) == 1 ? 0 : box(settings::kStartup);
+    check(config.chk_min->value() == min, "chk_min differs from the store");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    Harness& h = harness();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    h.home = std::make_unique<QTemporaryDir>();
+    check(h.home->isValid(), "no temporary folder");
+    qputenv("XDG_CONFIG_HOME", QDir(h.home->path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", QDir(h.home->path()).filePath(QStringLiteral("cache")).toLocal8Bit());
+    h.app = new QApplication(*argc, *argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    h.storePath = platform::OptionStore::fileName();
+    check(QDir().mkpath(QFileInfo(h.storePath).absolutePath()), "cannot make the store's folder");
+    // Installed for the whole run; each input starts from empty records.
+    h.boxes = new platform::RecordingMessageBoxes;
+    h.dialogs = new platform::RecordingFileDialogs;
+    h.tray = new platform::RecordingTrayService;
+    h.processes = new platform::RecordingProcessStarter;
+    h.keystrokes = new platform::RecordingWindowKeystrokes;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Harness& h = harness();
+    h.boxes->shown.clear();
+    h.dialogs->shown.clear();
+    h.tray->calls.clear();
+    h.tray->iconsShown = 0;
+    h.processes->starts.clear();
+    app::TrayIconData = {};
+    writeStoreFile(data, size);
+    {
+        frmmain window;
+        frmconfig& config = *window.config();
+
+        check(window.isVisible() || (window.trayIconAdded() && h.tray->iconsShown == 1),
+              "neither a window nor a tray icon");
+        check(!config.isVisible(), "the configuration window is shown");
+        check(h.dialogs->shown.empty(), "a file dialog was asked for");
+        for (const QString& key : {settings::kLeftclick, settings::kAutoplay, settings::kStartup,
+                                   settings::kStartupsys, settings::kStarthide})
+            check(settings::checkBoxValue(stored(key)).has_value(), "a check-box key holds no valid value");
+        checkControlsHoldTheStore(config);
+
+        for (const auto& shown : h.boxes->shown)
+            check(!shown.text.contains(QLatin1String("could not save its options")), "a store failure was reported");
+
+        // Apply writes the controls back, which must leave every option as
+        // stored, but for the "Startup" that a set "starthide" clears, and an
+        // empty location, which shows and is stored as the default path.
+        const auto box = [](const QString& key) { return settings::checkBoxValue(stored(key)); };
+        const QString location = stored(settings::kLocation);
+        const QString m3u = stored(settings::kM3uToPlay);
+        const auto leftclick = box(settings::kLeftclick), autoplay = box(settings::kAutoplay),
+                   startupsys = box(settings::kStartupsys), starthide = box(settings::kStarthide);
+        const auto startup = starthide == 1 ? std::optional<int>(0) : box(settings::kStartup);
+        config.cmd_apply_Click();
+        check(stored(settings::kLocation) == (location.isEmpty() ? settings::kDefaultLocation : location),
+              "Apply changed the location");
+        check(stored(settings::kM3uToPlay) == m3u, "Apply changed m3u_to_play");
+        check(box(settings::kLeftclick) == leftclick && box(settings::kAutoplay) == autoplay
+                  && box(settings::kStartup) == startup && box(settings::kStartupsys) == startupsys
+                  && box(settings::kStarthide) == starthide,
+              "Apply changed a check-box option");
+        check(!config.cmd_apply->isEnabled(), "Apply failed");
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
