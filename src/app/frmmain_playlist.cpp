@@ -217,6 +217,10 @@ void frmmain::setupPlaylist()
     lst_mp3->setModel(state.entries);
 
     playlist::PlaylistView::makeFastAndPassive(List2);
+    // The cover list is shown only inside a move, which is over before anything
+    // is painted, so it never paints. Without this its coming and going would
+    // make Qt paint the whole playlist again after every move.
+    List2->setUpdatesEnabled(false);
     List2->setModel(state.cover);
 
     connect(lst_mp3->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -274,9 +278,9 @@ void frmmain::cmd_last_Click() { m_playlist->move(*this, playlist::Move::Last); 
 void frmmain::cmd_Random_Click()
 {
     PlaylistState& state = *m_playlist;
-    // A generator seeded anew at every click, all of its numbers drawn at once.
+    // A generator seeded anew at every click.
     const int n = state.entries->count();
-    const std::vector<int> drawn = playlist::drawOrder(playlist::newUniformNumbers(n));
+    const std::vector<int> drawn = playlist::newDrawOrder(n);
     const playlist::WalkOutcome walk
         = playlist::shuffleWalk(n, n > 0 && state.entries->at(drawn.back()).isEmpty(), state.entries->hasEmpty());
     state.clearCurrent(*this);

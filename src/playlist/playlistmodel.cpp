@@ -108,14 +108,14 @@ void PlaylistModel::permute(const std::vector<int>& order)
         return;
     // Each cycle of the permutation is followed once: the first entry of the
     // cycle is held aside and every other moves straight to its new place.
-    std::vector<bool> placed(m_entries.size(), false);
+    std::vector<char> placed(m_entries.size(), 0);
     for (int start = 0; start < n; ++start) {
         if (placed[size_t(start)])
             continue;
         Entry held = std::move(m_entries[size_t(start)]);
         int to = start;
         for (;;) {
-            placed[size_t(to)] = true;
+            placed[size_t(to)] = 1;
             const int from = order[size_t(to)];
             if (from == start)
                 break;

@@ -1,6 +1,7 @@
 #include "shuffle.h"
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -8,28 +9,12 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace playlist {
 namespace {
-
-// The position, among the counts in turn, that holds the k-th (0-based) item,
-// k becoming the rank within it. Without branches: the position is the number
-// of running sums that do not exceed k, so an unforeseeable k costs no
-// mispredicted jump. The counts must hold more than k items in all.
-template <class Count>
-size_t pick(const Count* counts, size_t size, int& k)
-{
-    int sum = 0;
-    int before = 0;
-    size_t position = 0;
-    for (size_t j = 0; j < size; ++j) {
-        sum += counts[j];
-        const bool past = sum <= k;
-        position += past ? 1 : 0;
-        before = past ? sum : before;
-    }
-    k -= before;
-    return position;
-}
 
 // For each byte value, the places of its set bits in rising order.
 constexpr std::array<std::array<std::uint8_t, 8>, 256> kBitsOfByte = [] {
@@ -53,61 +38,108 @@ int placeOfSetBit(std::uint64_t word, int rank)
     x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
     const std::uint64_t sums = x * 0x0101010101010101ULL;
     int byte = 0;
-    int before = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int sum = int((sums >> (8 * i)) & 0xff);
-        const bool past = sum <= rank;
-        byte += past ? 1 : 0;
-        before = past ? sum : before;
-    }
+    for (int i = 0; i < 7; ++i)
+        byte += int((sums >> (8 * i)) & 0xff) <= rank ? 1 : 0;
+    const int before = byte > 0 ? int((sums >> (8 * (byte - 1))) & 0xff) : 0;
     return 8 * byte + kBitsOfByte[size_t((word >> (8 * byte)) & 0xff)][size_t(rank - before)];
 }
 
-// The entries still left, one bit each, with their counts per word of 64, per
-// group of 8 words and per block of 8 groups: the k-th of them is found by
-// three scans of eight counts and a look into one word, and taken out by four
-// stores, while the others keep their order.
+// Counts of entries before each of 8 * Lanes places, as 16-bit numbers.
+template <int Lanes>
+struct alignas(16) Before {
+    std::int16_t at[8 * Lanes];
+
+    // How many places have at most key entries before them: one more than
+    // the index of the place that holds entry key, since the first place has
+    // none before it.
+    int notAbove(int key) const
+    {
+#if defined(__SSE2__)
+        const __m128i limit = _mm_set1_epi16(std::int16_t(key + 1));
+        __m128i sum = _mm_setzero_si128();
+        for (int j = 0; j < Lanes; ++j)
+            sum = _mm_sub_epi16(sum, _mm_cmpgt_epi16(limit, lane(j)));
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 4));
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 2));
+        return _mm_cvtsi128_si32(sum) & 0xffff;
+#else
+        int count = 0;
+        for (std::int16_t value : at)
+            count += value <= key ? 1 : 0;
+        return count;
+#endif
+    }
+
+    // One entry fewer before every place after the given one.
+    void takeAfter(int place)
+    {
+#if defined(__SSE2__)
+        const __m128i taken = _mm_set1_epi16(std::int16_t(place));
+        for (int j = 0; j < Lanes; ++j) {
+            const __m128i index = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(8 * j)));
+            // -1 in the lanes after the taken place
+            const __m128i after = _mm_cmpgt_epi16(index, taken);
+            _mm_store_si128(laneAddress(j), _mm_add_epi16(lane(j), after));
+        }
+#else
+        for (int j = place + 1; j < 8 * Lanes; ++j)
+            --at[j];
+#endif
+    }
+
+#if defined(__SSE2__)
+    __m128i lane(int j) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(at) + j); }
+    __m128i* laneAddress(int j) { return reinterpret_cast<__m128i*>(at) + j; }
+#endif
+};
+
+// The entries still left of at most kMaxEntries, one bit each in 512 words,
+// with the counts left before each group of 8 words and before each word in
+// its group: the k-th of them is found and taken out in a few wide steps
+// that compare and count all the groups at once, while the others keep their
+// order.
 class Remaining {
 public:
+    static constexpr int kGroups = 64;
+    static constexpr int kWordsPerGroup = 8;
+    static_assert(kGroups * kWordsPerGroup * 64 > kMaxEntries);
+
     explicit Remaining(int n)
     {
-        const size_t count = size_t(std::max(n, 0));
-        const size_t blocks = (count + kPerBlock - 1) / kPerBlock;
-        m_words.assign(blocks * kFan * kFan, 0);
-        m_wordCounts.assign(m_words.size(), 0);
-        m_groupCounts.assign(blocks * kFan, 0);
-        m_blockCounts.assign(blocks, 0);
-        for (size_t first = 0, word = 0; first < count; first += 64, ++word) {
-            const int here = int(std::min<size_t>(64, count - first));
-            m_words[word] = here == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << here) - 1;
-            m_wordCounts[word] = std::uint8_t(here);
-            m_groupCounts[word / kFan] = std::uint16_t(m_groupCounts[word / kFan] + here);
-            m_blockCounts[word / (kFan * kFan)] += here;
+        constexpr int kPerGroup = kWordsPerGroup * 64;
+        for (int i = 0; i < n; i += 64) {
+            const int here = std::min(64, n - i);
+            m_words[size_t(i / 64)] = here == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << here) - 1;
+        }
+        for (int g = 0; g < kGroups; ++g) {
+            m_groupBefore.at[g] = std::int16_t(std::min(n, g * kPerGroup));
+            const int inGroup = std::clamp(n - g * kPerGroup, 0, kPerGroup);
+            for (int w = 0; w < kWordsPerGroup; ++w)
+                m_wordBefore[size_t(g)].at[w] = std::int16_t(std::min(inGroup, w * 64));
         }
     }
 
     // Removes and returns the index of the k-th (0-based) entry still left.
     int take(int k)
     {
-        const size_t block = pick(m_blockCounts.data(), m_blockCounts.size(), k);
-        const size_t group = block * kFan + pick(&m_groupCounts[block * kFan], kFan, k);
-        const size_t word = group * kFan + pick(&m_wordCounts[group * kFan], kFan, k);
+        const int group = m_groupBefore.notAbove(k) - 1;
+        k -= m_groupBefore.at[group];
+        m_groupBefore.takeAfter(group);
+        Before<1>& words = m_wordBefore[size_t(group)];
+        const int inGroup = words.notAbove(k) - 1;
+        k -= words.at[inGroup];
+        words.takeAfter(inGroup);
+        const size_t word = size_t(group * kWordsPerGroup + inGroup);
         const int bit = placeOfSetBit(m_words[word], k);
         m_words[word] &= ~(std::uint64_t(1) << bit);
-        --m_wordCounts[word];
-        --m_groupCounts[group];
-        --m_blockCounts[block];
-        return int(word * 64) + bit;
+        return int(word) * 64 + bit;
     }
 
 private:
-    static constexpr size_t kFan = 8;
-    static constexpr size_t kPerBlock = 64 * kFan * kFan;
-
-    std::vector<std::uint64_t> m_words;
-    std::vector<std::uint8_t> m_wordCounts;
-    std::vector<std::uint16_t> m_groupCounts;
-    std::vector<int> m_blockCounts;
+    Before<kGroups / 8> m_groupBefore;
+    std::array<Before<kWordsPerGroup / 8>, kGroups> m_wordBefore;
+    std::array<std::uint64_t, kGroups * kWordsPerGroup> m_words{};
 };
 
 SourceFactory& factory()
@@ -116,30 +148,83 @@ SourceFactory& factory()
     return current;
 }
 
-} // namespace
+// The drawn index among c entries left: the integer part of c * r. c * r can
+// round up to c when r lies just below 1; no draw may point past the end.
+int drawnIndex(int c, double r) { return std::clamp(static_cast<int>(std::floor(c * r)), 0, c - 1); }
 
-std::vector<int> drawOrder(const std::vector<double>& numbers)
+// Beyond a playlist's capacity, which no click of Random reaches: the entries
+// left in a plain list, each drawn one removed from it.
+std::vector<int> drawOrderOfAnyLength(const std::vector<double>& numbers)
 {
     const int n = static_cast<int>(numbers.size());
-    std::vector<int> order(numbers.size());
-    Remaining remaining(n);
+    std::vector<int> left(numbers.size());
+    std::iota(left.begin(), left.end(), 0);
+    std::vector<int> order;
+    order.reserve(numbers.size());
     for (int i = 0; i < n; ++i) {
-        const int c = n - i;
-        // c * r can round up to c when r lies just below 1; no draw may point
-        // past the end.
-        int k = static_cast<int>(std::floor(c * numbers[size_t(i)]));
-        k = std::clamp(k, 0, c - 1);
-        order[size_t(i)] = remaining.take(k);
+        const int k = drawnIndex(n - i, numbers[size_t(i)]);
+        order.push_back(left[size_t(k)]);
+        left.erase(left.begin() + k);
     }
     return order;
 }
 
+// The draws of n entries with the numbers that fill(out, count) gives, a
+// chunk at a time so that no list of n numbers is made.
+template <class Fill>
+std::vector<int> drawInChunks(int n, Fill fill)
+{
+    n = std::max(n, 0);
+    if (n > kMaxEntries) {
+        std::vector<double> numbers(size_t(n), 0.0);
+        fill(numbers.data(), n);
+        return drawOrderOfAnyLength(numbers);
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    Remaining remaining(n);
+    std::array<double, 256> chunk;
+    for (int first = 0; first < n; first += int(chunk.size())) {
+        const int count = std::min(int(chunk.size()), n - first);
+        fill(chunk.data(), count);
+        for (int j = 0; j < count; ++j) {
+            const int i = first + j;
+            order[size_t(i)] = remaining.take(drawnIndex(n - i, chunk[size_t(j)]));
+        }
+    }
+    return order;
+}
+
+} // namespace
+
+std::vector<int> drawOrder(const std::vector<double>& numbers)
+{
+    const double* next = numbers.data();
+    return drawInChunks(static_cast<int>(numbers.size()), [&](double* out, int count) {
+        std::copy(next, next + count, out);
+        next += count;
+    });
+}
+
 std::vector<int> drawOrder(int n, const UniformSource& next)
 {
-    std::vector<double> numbers(size_t(std::max(n, 0)));
-    for (double& r : numbers)
-        r = next();
-    return drawOrder(numbers);
+    return drawInChunks(n, [&](double* out, int count) { std::generate(out, out + count, next); });
+}
+
+std::vector<int> drawOrder(int n, QRandomGenerator& generator)
+{
+    return drawInChunks(n, [&](double* out, int count) {
+        // As generateDouble() makes one number of 53 bits out of each 64, one
+        // after another.
+        constexpr int kDigits = std::numeric_limits<double>::digits;
+        constexpr double kLimit = double(std::uint64_t(1) << kDigits);
+        std::array<quint64, 256> bits;
+        for (int first = 0; first < count; first += int(bits.size())) {
+            const int here = std::min(int(bits.size()), count - first);
+            generator.fillRange(bits.data(), here);
+            for (int i = 0; i < here; ++i)
+                out[first + i] = double(bits[size_t(i)] >> (64 - kDigits)) / kLimit;
+        }
+    });
 }
 
 WalkOutcome shuffleWalk(int n, bool lastDrawnEmpty, bool anyEmpty)
@@ -167,20 +252,6 @@ Shuffled shuffle(const Entries& entries, const UniformSource& next)
     return result;
 }
 
-std::vector<double> uniformNumbers(QRandomGenerator& generator, int n)
-{
-    const size_t count = size_t(std::max(n, 0));
-    std::vector<quint64> bits(count);
-    generator.fillRange(bits.data(), qsizetype(count));
-    // As generateDouble() makes one number of 53 bits out of each 64.
-    constexpr int kDigits = std::numeric_limits<double>::digits;
-    constexpr double kLimit = double(std::uint64_t(1) << kDigits);
-    std::vector<double> numbers(count);
-    for (size_t i = 0; i < count; ++i)
-        numbers[i] = double(bits[i] >> (64 - kDigits)) / kLimit;
-    return numbers;
-}
-
 QRandomGenerator clockSeededGenerator()
 {
     const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
@@ -199,17 +270,12 @@ UniformSource newUniformSource() { return factory() ? factory()() : clockSeededS
 
 void setSourceFactory(SourceFactory f) { factory() = std::move(f); }
 
-std::vector<double> newUniformNumbers(int n)
+std::vector<int> newDrawOrder(int n)
 {
-    if (factory()) {
-        const UniformSource next = factory()();
-        std::vector<double> numbers(size_t(std::max(n, 0)));
-        for (double& r : numbers)
-            r = next();
-        return numbers;
-    }
+    if (factory())
+        return drawOrder(n, factory()());
     QRandomGenerator generator = clockSeededGenerator();
-    return uniformNumbers(generator, n);
+    return drawOrder(n, generator);
 }
 
 } // namespace playlist

@@ -19,6 +19,9 @@ using UniformSource = std::function<double()>;
 std::vector<int> drawOrder(const std::vector<double>& numbers);
 // The same with n numbers taken from next, one after another.
 std::vector<int> drawOrder(int n, const UniformSource& next);
+// The same with n numbers of generator, equal to n generateDouble() calls but
+// made many at a time.
+std::vector<int> drawOrder(int n, QRandomGenerator& generator);
 
 // What the draws of n entries leave current: the last draw finds one entry
 // left, at index 0 of a list of one. lastDrawnEmpty is that entry's text
@@ -31,10 +34,6 @@ struct Shuffled {
 };
 Shuffled shuffle(const Entries& entries, const UniformSource& next);
 
-// The next n numbers of generator, equal to n generateDouble() calls, made in
-// one go.
-std::vector<double> uniformNumbers(QRandomGenerator& generator, int n);
-
 // A new generator seeded from the clock; Random takes one at every click.
 QRandomGenerator clockSeededGenerator();
 UniformSource clockSeededSource();
@@ -45,9 +44,9 @@ using SourceFactory = std::function<UniformSource()>;
 UniformSource newUniformSource();
 void setSourceFactory(SourceFactory factory); // empty restores the clock
 
-// The n numbers of one click of Random: from a new source of the installed
-// factory, or else from a new clock-seeded generator.
-std::vector<double> newUniformNumbers(int n);
+// The draws of one click of Random over n entries: with a new source of the
+// installed factory, or else with a new clock-seeded generator.
+std::vector<int> newDrawOrder(int n);
 
 // Installs a factory for a scope.
 class ScopedSourceFactory {

@@ -526,7 +526,7 @@ std::vector<int> literalDrawOrder(int n, const UniformSource& next)
 // counts in, up to a full playlist.
 TEST(Shuffle, LongListsDrawAsTheLiteralDraw)
 {
-    for (int n : {63, 64, 65, 511, 512, 513, 4095, 4096, 4097, 12345, kMaxEntries}) {
+    for (int n : {63, 64, 65, 511, 512, 513, 4095, 4096, 4097, 12345, kMaxEntries, kMaxEntries + 1}) {
         const std::vector<int> literal = literalDrawOrder(n, seeded(unsigned(n)));
         ASSERT_EQ(drawOrder(n, seeded(unsigned(n))), literal) << "n=" << n;
     }
@@ -542,34 +542,32 @@ TEST(Shuffle, DrawsFromTheEndsOfEveryWord)
     }
 }
 
-// Random draws all its numbers at once; they are the ones the generator gives
-// one call after another.
-TEST(Shuffle, NumbersInOneGoEqualOneCallAfterAnother)
+// Random takes its numbers from the generator many at a time; they are the
+// ones it gives one call after another, and the draws come out the same.
+TEST(Shuffle, NumbersManyAtATimeDrawAsOneCallAfterAnother)
 {
-    const quint32 seed[2] = {0x2026u, 0x1222u};
-    QRandomGenerator oneByOne(seed, 2);
-    QRandomGenerator inOneGo(seed, 2);
-    const std::vector<double> numbers = uniformNumbers(inOneGo, 1000);
-    ASSERT_EQ(numbers.size(), 1000u);
-    for (size_t i = 0; i < numbers.size(); ++i)
-        ASSERT_EQ(numbers[i], oneByOne.generateDouble()) << "i=" << i;
-    // Both have used up as much of their sequence.
-    EXPECT_EQ(inOneGo.generate(), oneByOne.generate());
-    EXPECT_TRUE(uniformNumbers(inOneGo, 0).empty());
+    for (int n : {0, 1, 255, 256, 257, 1000, kMaxEntries, kMaxEntries + 3}) {
+        const quint32 seed[2] = {0x2026u, quint32(n)};
+        auto oneByOne = std::make_shared<QRandomGenerator>(seed, 2);
+        QRandomGenerator manyAtATime(seed, 2);
+        const std::vector<int> expected = drawOrder(n, [oneByOne] { return oneByOne->generateDouble(); });
+        ASSERT_EQ(drawOrder(n, manyAtATime), expected) << "n=" << n;
+        // Both have used up as much of their sequence.
+        EXPECT_EQ(manyAtATime.generate(), oneByOne->generate()) << "n=" << n;
+    }
 }
 
-TEST(Shuffle, NumbersOfAClickComeFromTheInstalledSource)
+TEST(Shuffle, AClickDrawsWithTheInstalledSourceElseTheClock)
 {
     {
-        ScopedSourceFactory fixed([] { return scripted({0.25, 0.75}); });
-        EXPECT_EQ(newUniformNumbers(3), (std::vector<double>{0.25, 0.75, 0.25}));
+        ScopedSourceFactory fixed([] { return scripted({0.25, 0.75, 0.5}); });
+        EXPECT_EQ(newDrawOrder(7), drawOrder(7, scripted({0.25, 0.75, 0.5})));
     }
-    const std::vector<double> clock = newUniformNumbers(100);
-    ASSERT_EQ(clock.size(), 100u);
-    for (double r : clock) {
-        EXPECT_GE(r, 0.0);
-        EXPECT_LT(r, 1.0);
-    }
+    std::vector<int> drawn = newDrawOrder(1000);
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<int> all(1000);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(drawn, all);
 }
 
 // ---- the model ---------------------------------------------------------------------
