@@ -94,10 +94,13 @@ struct Window {
         w->cmd_load_Click();
         settle();
     }
-    // The user clicks the middle entry.
+    // The user clicks the middle entry, shown in the middle of the list (so
+    // that a move changes as many rows in sight for the program as for the
+    // floors, whatever ran before).
     void pickMiddle()
     {
         const QModelIndex middle = w->lst_mp3->model()->index(kMiddle, 0);
+        w->lst_mp3->scrollTo(middle, QAbstractItemView::PositionAtCenter);
         w->lst_mp3->selectionModel()->setCurrentIndex(middle, QItemSelectionModel::ClearAndSelect);
     }
 };
@@ -187,7 +190,11 @@ struct FloorView {
         model.replace(playlist::splitM3u(file.readAll()).entries);
         settle();
     }
-    void pickMiddle() { view->selectionModel()->setCurrentIndex(model.index(kMiddle), QItemSelectionModel::ClearAndSelect); }
+    void pickMiddle()
+    {
+        view->scrollTo(model.index(kMiddle), QAbstractItemView::PositionAtCenter);
+        view->selectionModel()->setCurrentIndex(model.index(kMiddle), QItemSelectionModel::ClearAndSelect);
+    }
     void clearCurrent() { view->selectionModel()->clear(); }
 };
 

@@ -1,13 +1,13 @@
 #include "shuffle.h"
 
 #include <algorithm>
-#include <numeric>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
