@@ -106,24 +106,18 @@ void PlaylistModel::permute(const std::vector<int>& order)
     const int n = count();
     if (order.size() != m_entries.size() || n == 0)
         return;
-    // Each cycle of the permutation is followed once: the first entry of the
-    // cycle is held aside and every other moves straight to its new place.
-    std::vector<char> placed(m_entries.size(), 0);
-    for (int start = 0; start < n; ++start) {
-        if (placed[size_t(start)])
-            continue;
-        Entry held = std::move(m_entries[size_t(start)]);
-        int to = start;
-        for (;;) {
-            placed[size_t(to)] = 1;
-            const int from = order[size_t(to)];
-            if (from == start)
-                break;
-            m_entries[size_t(to)] = std::move(m_entries[size_t(from)]);
-            to = from;
-        }
-        m_entries[size_t(to)] = std::move(held);
+    // An index twice would take one entry twice and lose another.
+    std::vector<char> seen(m_entries.size(), 0);
+    for (int from : order) {
+        if (from < 0 || from >= n || seen[size_t(from)])
+            return;
+        seen[size_t(from)] = 1;
     }
+    Entries next;
+    next.reserve(m_entries.size());
+    for (int from : order)
+        next.push_back(std::move(m_entries[size_t(from)]));
+    m_entries = std::move(next);
     changed(0, n - 1);
 }
 

@@ -36,8 +36,8 @@ public:
     // The entry at from goes to index to, those between closing up. Only the
     // rows from one index to the other are reported changed.
     void moveEntry(int from, int to);
-    // Entry i becomes the one that stood at order[i]; order holds every index
-    // once. Done in place, without copying an entry.
+    // Entry i becomes the one that stood at order[i]. The entries are moved,
+    // not copied; an order that does not hold every index once changes nothing.
     void permute(const std::vector<int>& order);
 
     // How an entry is painted: the bytes decoded as the file system would.

@@ -44,102 +44,101 @@ int placeOfSetBit(std::uint64_t word, int rank)
     return 8 * byte + kBitsOfByte[size_t((word >> (8 * byte)) & 0xff)][size_t(rank - before)];
 }
 
-// Counts of entries before each of 8 * Lanes places, as 16-bit numbers.
-template <int Lanes>
-struct alignas(16) Before {
-    std::int16_t at[8 * Lanes];
+// The entries left before each of eight places, as 16-bit numbers.
+struct alignas(16) EightCounts {
+    std::int16_t before[8];
 
-    // How many places have at most key entries before them: one more than
-    // the index of the place that holds entry key, since the first place has
-    // none before it.
-    int notAbove(int key) const
+    // The place that holds the entry of the given rank: the last place with
+    // at most rank entries before it. The places that qualify come first,
+    // since the counts never fall from one place to the next.
+    int placeOf(int rank) const
     {
 #if defined(__SSE2__)
-        const __m128i limit = _mm_set1_epi16(std::int16_t(key + 1));
-        __m128i sum = _mm_setzero_si128();
-        for (int j = 0; j < Lanes; ++j)
-            sum = _mm_sub_epi16(sum, _mm_cmpgt_epi16(limit, lane(j)));
-        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 4));
-        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 2));
-        return _mm_cvtsi128_si32(sum) & 0xffff;
+        const __m128i notAbove = _mm_cmpgt_epi16(_mm_set1_epi16(std::int16_t(rank + 1)), lanes());
+        const unsigned mask = unsigned(_mm_movemask_epi8(notAbove)); // two bits per place
+        return __builtin_ctz(~mask) / 2 - 1;
 #else
-        int count = 0;
-        for (std::int16_t value : at)
-            count += value <= key ? 1 : 0;
-        return count;
+        int place = 0;
+        for (int i = 1; i < 8; ++i)
+            place += before[i] <= rank ? 1 : 0;
+        return place;
 #endif
     }
 
     // One entry fewer before every place after the given one.
-    void takeAfter(int place)
+    void takeAt(int place)
     {
 #if defined(__SSE2__)
-        const __m128i taken = _mm_set1_epi16(std::int16_t(place));
-        for (int j = 0; j < Lanes; ++j) {
-            const __m128i index = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(8 * j)));
-            // -1 in the lanes after the taken place
-            const __m128i after = _mm_cmpgt_epi16(index, taken);
-            _mm_store_si128(laneAddress(j), _mm_add_epi16(lane(j), after));
-        }
+        const __m128i after = _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(place)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(before), _mm_add_epi16(lanes(), after)); // after holds -1s
 #else
-        for (int j = place + 1; j < 8 * Lanes; ++j)
-            --at[j];
+        for (int i = place + 1; i < 8; ++i)
+            --before[i];
 #endif
     }
 
 #if defined(__SSE2__)
-    __m128i lane(int j) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(at) + j); }
-    __m128i* laneAddress(int j) { return reinterpret_cast<__m128i*>(at) + j; }
+    __m128i lanes() const { return _mm_load_si128(reinterpret_cast<const __m128i*>(before)); }
 #endif
+
+    // Counts for places of the given size over the first n entries.
+    void fill(int n, int size)
+    {
+        for (int i = 0; i < 8; ++i)
+            before[i] = std::int16_t(std::clamp(n, 0, i * size));
+    }
 };
 
-// The entries still left of at most kMaxEntries, one bit each in 512 words,
-// with the counts left before each group of 8 words and before each word in
-// its group: the k-th of them is found and taken out in a few wide steps
-// that compare and count all the groups at once, while the others keep their
-// order.
+// The entries still left, at most kMaxEntries, one bit each in 512 words, and
+// the counts left before each block of 8 groups, each group of 8 words and each
+// word: the k-th of them is found and taken out in three steps of eight
+// places each and a look into one word, while the others keep their order.
 class Remaining {
 public:
-    static constexpr int kGroups = 64;
-    static constexpr int kWordsPerGroup = 8;
-    static_assert(kGroups * kWordsPerGroup * 64 > kMaxEntries);
+    static constexpr int kWord = 64;
+    static constexpr int kGroup = 8 * kWord;
+    static constexpr int kBlock = 8 * kGroup;
+    static_assert(8 * kBlock > kMaxEntries);
 
     explicit Remaining(int n)
     {
-        constexpr int kPerGroup = kWordsPerGroup * 64;
-        for (int i = 0; i < n; i += 64) {
-            const int here = std::min(64, n - i);
-            m_words[size_t(i / 64)] = here == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << here) - 1;
+        for (int i = 0; i < n; i += kWord) {
+            const int here = std::min(kWord, n - i);
+            m_words[size_t(i / kWord)] = here == kWord ? ~std::uint64_t(0) : (std::uint64_t(1) << here) - 1;
         }
-        for (int g = 0; g < kGroups; ++g) {
-            m_groupBefore.at[g] = std::int16_t(std::min(n, g * kPerGroup));
-            const int inGroup = std::clamp(n - g * kPerGroup, 0, kPerGroup);
-            for (int w = 0; w < kWordsPerGroup; ++w)
-                m_wordBefore[size_t(g)].at[w] = std::int16_t(std::min(inGroup, w * 64));
+        m_blocks.fill(n, kBlock);
+        for (int b = 0; b < 8; ++b) {
+            const int inBlock = n - b * kBlock;
+            m_groups[size_t(b)].fill(inBlock, kGroup);
+            for (int g = 0; g < 8; ++g)
+                m_inGroups[size_t(8 * b + g)].fill(std::min(inBlock, kBlock) - g * kGroup, kWord);
         }
     }
 
     // Removes and returns the index of the k-th (0-based) entry still left.
     int take(int k)
     {
-        const int group = m_groupBefore.notAbove(k) - 1;
-        k -= m_groupBefore.at[group];
-        m_groupBefore.takeAfter(group);
-        Before<1>& words = m_wordBefore[size_t(group)];
-        const int inGroup = words.notAbove(k) - 1;
-        k -= words.at[inGroup];
-        words.takeAfter(inGroup);
-        const size_t word = size_t(group * kWordsPerGroup + inGroup);
-        const int bit = placeOfSetBit(m_words[word], k);
-        m_words[word] &= ~(std::uint64_t(1) << bit);
-        return int(word) * 64 + bit;
+        const int block = m_blocks.placeOf(k);
+        k -= m_blocks.before[block];
+        m_blocks.takeAt(block);
+        EightCounts& groups = m_groups[size_t(block)];
+        const int group = 8 * block + groups.placeOf(k);
+        k -= groups.before[group % 8];
+        groups.takeAt(group % 8);
+        EightCounts& words = m_inGroups[size_t(group)];
+        const int word = 8 * group + words.placeOf(k);
+        k -= words.before[word % 8];
+        words.takeAt(word % 8);
+        const int bit = placeOfSetBit(m_words[size_t(word)], k);
+        m_words[size_t(word)] &= ~(std::uint64_t(1) << bit);
+        return word * kWord + bit;
     }
 
 private:
-    Before<kGroups / 8> m_groupBefore;
-    std::array<Before<kWordsPerGroup / 8>, kGroups> m_wordBefore;
-    std::array<std::uint64_t, kGroups * kWordsPerGroup> m_words{};
+    EightCounts m_blocks;
+    std::array<EightCounts, 8> m_groups;
+    std::array<EightCounts, 64> m_inGroups;
+    std::array<std::uint64_t, 512> m_words{};
 };
 
 SourceFactory& factory()

@@ -643,7 +643,9 @@ TEST(Model, PermuteTakesEachEntryFromItsOldPlace)
         EXPECT_EQ(model.at(int(i)).constData(), bytes[size_t(order[i])]) << i;
     EXPECT_EQ(spy.ranges(), (std::vector<std::pair<int, int>>{{0, 5}}));
 
-    model.permute({0, 1}); // not an order of these entries
+    // Not orders of these entries: too short, an index twice, one past the end.
+    for (const std::vector<int>& wrong : std::vector<std::vector<int>>{{0, 1}, {0, 0, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 6}})
+        model.permute(wrong);
     EXPECT_EQ(model.entries(), E({"A", "C", "B", "E", "F", "D"}));
     EXPECT_EQ(spy.changed.count(), 1);
 }
