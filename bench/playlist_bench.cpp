@@ -1,10 +1,13 @@
 // Load, Save, the four moves and Random on a playlist of 32,767 entries of
 // about 80 bytes, through the main window's handlers with the list view
-// attached, each beside its floor measured in the same run: a plain QListView
-// over a minimal model holding the same entries, doing the same change the
-// cheapest way (a rotate in place and one dataChanged for a move, a shuffle in
-// place for Random), and for Save the write, fdatasync and rename of a safe
-// save. Also the memory 32,767 entries cost above an empty playlist.
+// attached, each beside its floors measured in the same run: a list view over
+// a minimal model holding the same entries, doing the same change the cheapest
+// way (a rotate in place and one dataChanged for a move, a shuffle in place
+// for Random). The view is either a plain QListView, which lays out all its
+// rows again at every change, or a lean one that only paints the changed rows
+// in sight, the least any view must do. Save's floor is the write, fdatasync
+// and rename of a safe save. Also the memory 32,767 entries cost above an
+// empty playlist.
 //
 // One pair of recording dialogs and message boxes stands in for the whole run,
 // so that no benchmark, in any order, can meet a real modal dialog.
