@@ -1,34 +1,51 @@
 // Load, Save, the four moves and Random on a playlist of 32,767 entries of
 // about 80 bytes, through the main window's handlers with the list view
-// attached, each beside a floor: the same work on plain std::vector<std::string>.
-// Also the memory 32,767 entries cost above an empty playlist.
+// attached, each beside its floors measured in the same run: a list view over
+// a minimal model holding the same entries, doing the same change the cheapest
+// way (a rotate in place and one dataChanged for a move, a shuffle in place
+// for Random). The view is either a plain QListView, which lays out all its
+// rows again at every change, or a lean one that only paints the changed rows
+// in sight, the least any view must do. Save's floor is the write, fdatasync
+// and rename of a safe save. Also the memory 32,767 entries cost above an
+// empty playlist.
+//
+// One pair of recording dialogs and message boxes stands in for the whole run,
+// so that no benchmark, in any order, can meet a real modal dialog.
 #include "app/frmmain.h"
 #include "platform/doubles/recording_services.h"
 #include "playlist/entries.h"
-#include "playlist/shuffle.h"
+#include "playlist/m3u.h"
 #include "support/store.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
-#include <random>
-#include <string>
 #include <vector>
 
 namespace {
 
+using playlist::Entries;
+
 constexpr int kCount = playlist::kMaxEntries;
+constexpr int kMiddle = kCount / 2;
 
 QTemporaryDir* g_dir = nullptr;
+platform::RecordingMessageBoxes* g_boxes = nullptr;
+platform::RecordingFileDialogs* g_dialogs = nullptr;
 
 QString scratch(const char* name) { return QDir(g_dir->path()).filePath(QLatin1String(name)); }
 
@@ -61,9 +78,10 @@ const QString& playlistPath()
     return path;
 }
 
+// Lets the view lay out and paint what changed, as after a real click.
+void settle() { QCoreApplication::processEvents(); }
+
 struct Window {
-    platform::RecordingMessageBoxes boxes;
-    platform::RecordingFileDialogs dialogs;
     std::unique_ptr<frmmain> w;
 
     Window()
@@ -75,16 +93,17 @@ struct Window {
     }
     void load()
     {
-        dialogs.answers.push_back(playlistPath());
+        g_dialogs->answers.push_back(playlistPath());
         w->cmd_load_Click();
         settle();
     }
-    // Lets the view lay out and paint what changed, as after a real click.
-    static void settle() { QCoreApplication::processEvents(); }
-    // The user clicks the middle entry.
+    // The user clicks the middle entry, shown in the middle of the list (so
+    // that a move changes as many rows in sight for the program as for the
+    // floors, whatever ran before).
     void pickMiddle()
     {
-        const QModelIndex middle = w->lst_mp3->model()->index(kCount / 2, 0);
+        const QModelIndex middle = w->lst_mp3->model()->index(kMiddle, 0);
+        w->lst_mp3->scrollTo(middle, QAbstractItemView::PositionAtCenter);
         w->lst_mp3->selectionModel()->setCurrentIndex(middle, QItemSelectionModel::ClearAndSelect);
     }
 };
@@ -99,25 +118,107 @@ Window& loadedWindow()
     return *window;
 }
 
-// The floor's own splitting: CR LF, CR and LF end a line, nothing else is done.
-std::vector<std::string> splitLines(const QByteArray& bytes)
-{
-    std::vector<std::string> lines;
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    while (p < end) {
-        const char* stop = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
-        lines.emplace_back(p, stop);
-        p = stop;
-        if (p < end && *p == '\r')
-            ++p;
-        if (p < end && *p == '\n')
-            ++p;
+// The floors' list: the entries and the text painted for them, nothing more.
+class MinimalModel final : public QAbstractListModel {
+public:
+    Entries rows;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return QFile::decodeName(rows[size_t(index.row())]);
     }
-    return lines;
+    void changed(int first, int last) { emit dataChanged(index(first), index(last), {Qt::DisplayRole}); }
+    void replace(Entries entries)
+    {
+        beginResetModel();
+        rows = std::move(entries);
+        endResetModel();
+    }
+};
+
+// The least any view must do when rows change text in place: paint again
+// those of them in sight. A plain QListView lays out all its rows again.
+class LeanListView final : public QListView {
+public:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>&) override
+    {
+        const QRect shown = viewport()->rect();
+        const QModelIndex firstShown = indexAt(shown.topLeft());
+        if (!firstShown.isValid())
+            return;
+        QModelIndex lastShown = indexAt(QPoint(shown.left(), shown.bottom()));
+        if (!lastShown.isValid())
+            lastShown = model()->index(model()->rowCount() - 1, 0);
+        const int top = std::max(topLeft.row(), firstShown.row());
+        const int bottom = std::min(bottomRight.row(), lastShown.row());
+        if (top <= bottom)
+            viewport()->update(visualRect(model()->index(top, 0)).united(visualRect(model()->index(bottom, 0))));
+    }
+};
+
+// A list of the playlist's size, place and font over the minimal model, in a
+// window of the main window's size (the window's whole image goes out at each
+// paint), set up as Qt's own documentation advises for long lists of single
+// lines.
+template <class View>
+struct FloorView {
+    MinimalModel model;
+    QWidget window;
+    View* view = new View;
+
+    FloorView()
+    {
+        const frmmain& main = *loadedWindow().w;
+        const QListView& program = *main.lst_mp3;
+        window.setFont(main.font());
+        window.resize(main.size());
+        view->setParent(&window);
+        view->setGeometry(QRect(program.mapTo(&main, QPoint(0, 0)), program.size()));
+        view->setUniformItemSizes(true);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setFont(program.font());
+        view->setModel(&model);
+        window.show();
+        settle();
+    }
+    void load()
+    {
+        QFile file(playlistPath());
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read the benchmark playlist");
+        model.replace(playlist::splitM3u(file.readAll()).entries);
+        settle();
+    }
+    void pickMiddle()
+    {
+        view->scrollTo(model.index(kMiddle), QAbstractItemView::PositionAtCenter);
+        view->selectionModel()->setCurrentIndex(model.index(kMiddle), QItemSelectionModel::ClearAndSelect);
+    }
+    void clearCurrent() { view->selectionModel()->clear(); }
+};
+
+template <class View>
+FloorView<View>& loadedFloor()
+{
+    static FloorView<View>* floor = [] {
+        auto* made = new FloorView<View>;
+        made->load();
+        return made;
+    }();
+    return *floor;
 }
 
-std::vector<std::string> plainLines() { return splitLines(playlistFile()); }
+// The clock-seeded generator a click of Random starts with.
+QRandomGenerator clockSeeded()
+{
+    const auto seed = static_cast<quint64>(std::chrono::system_clock::now().time_since_epoch().count());
+    const quint32 words[2] = {static_cast<quint32>(seed), static_cast<quint32>(seed >> 32)};
+    return QRandomGenerator(words, 2);
+}
 
 // ---- Load ------------------------------------------------------------------------
 
@@ -132,18 +233,19 @@ void BM_Load(benchmark::State& state)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
-void BM_LoadFloor_ReadAndSplit(benchmark::State& state)
+// Read, split and shown in place of the old list.
+template <class View>
+void BM_LoadFloor(benchmark::State& state)
 {
-    const QString path = playlistPath();
+    auto& floor = loadedFloor<View>();
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            state.SkipWithError("cannot open");
-        const std::vector<std::string> lines = splitLines(file.readAll());
-        benchmark::DoNotOptimize(lines.data());
+        floor.load();
+        if (floor.model.rowCount() != kCount)
+            state.SkipWithError("load failed");
     }
 }
-BENCHMARK(BM_LoadFloor_ReadAndSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor<QListView>)->Name("BM_LoadFloor_PlainListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor<LeanListView>)->Name("BM_LoadFloor_LeanListView")->Unit(benchmark::kMillisecond);
 
 // ---- Save ------------------------------------------------------------------------
 
@@ -152,31 +254,40 @@ void BM_Save(benchmark::State& state)
     Window& window = loadedWindow();
     const QString out = scratch("saved.m3u");
     for (auto _ : state) {
-        window.dialogs.answers.push_back(out);
+        const size_t shown = g_boxes->shown.size();
+        g_dialogs->answers.push_back(out);
         window.w->cmd_save_Click();
-        Window::settle();
-        if (!window.boxes.shown.empty())
+        settle();
+        if (g_boxes->shown.size() != shown)
             state.SkipWithError("save failed");
     }
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
-void BM_SaveFloor_PlainWrite(benchmark::State& state)
+// The same lines written as a safe save writes them: into a new file beside
+// the old one, flushed to the disk, then renamed over it.
+void BM_SaveFloor_WriteSyncRename(benchmark::State& state)
 {
-    const std::vector<std::string> lines = plainLines();
-    const QString out = scratch("plain.m3u");
+    const Entries& rows = loadedFloor<LeanListView>().model.rows;
+    const QByteArray out = QFile::encodeName(scratch("plain.m3u"));
+    const QByteArray temporary = out + ".new";
     for (auto _ : state) {
-        std::string bytes;
-        for (const std::string& line : lines) {
-            bytes += line;
-            bytes += "\r\n";
+        QByteArray bytes;
+        for (const QByteArray& line : rows) {
+            if (!line.isEmpty()) {
+                bytes += line;
+                bytes += "\r\n";
+            }
         }
-        QFile file(out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        written = fd >= 0 && ::fdatasync(fd) == 0 && written;
+        written = fd >= 0 && ::close(fd) == 0 && written;
+        if (!written || ::rename(temporary.constData(), out.constData()) != 0)
             state.SkipWithError("cannot write");
     }
 }
-BENCHMARK(BM_SaveFloor_PlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFloor_WriteSyncRename)->Unit(benchmark::kMillisecond);
 
 // ---- the moves, the middle entry current -------------------------------------------
 
@@ -187,7 +298,7 @@ void BM_Move(benchmark::State& state)
     for (auto _ : state) {
         window.pickMiddle();
         (window.w.get()->*Click)();
-        Window::settle();
+        settle();
     }
 }
 BENCHMARK(BM_Move<&frmmain::cmd_first_Click>)->Name("BM_First")->Unit(benchmark::kMillisecond);
@@ -195,43 +306,46 @@ BENCHMARK(BM_Move<&frmmain::CMD_UP_Click>)->Name("BM_Up")->Unit(benchmark::kMill
 BENCHMARK(BM_Move<&frmmain::cmd_down_Click>)->Name("BM_Down")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Move<&frmmain::cmd_last_Click>)->Name("BM_Last")->Unit(benchmark::kMillisecond);
 
-// The new order built whole into a second vector, as the walk builds it.
+// The entry rotated to its new place, the rows between reported changed.
 enum class PlainMove { First, Up, Down, Last };
-template <PlainMove M>
+template <class View, PlainMove M>
 void BM_MoveFloor(benchmark::State& state)
 {
-    std::vector<std::string> lines = plainLines();
-    const size_t s = kCount / 2;
+    auto& floor = loadedFloor<View>();
+    Entries& rows = floor.model.rows;
+    const auto at = [&](int i) { return rows.begin() + i; };
     for (auto _ : state) {
-        std::vector<std::string> order;
-        order.reserve(lines.size());
+        floor.pickMiddle();
+        floor.clearCurrent();
         switch (M) {
         case PlainMove::First:
-            order.push_back(lines[s]);
-            for (size_t i = 0; i < lines.size(); ++i)
-                if (i != s)
-                    order.push_back(lines[i]);
+            std::rotate(at(0), at(kMiddle), at(kMiddle + 1));
+            floor.model.changed(0, kMiddle);
             break;
         case PlainMove::Up:
+            std::swap(rows[kMiddle - 1], rows[kMiddle]);
+            floor.model.changed(kMiddle - 1, kMiddle);
+            break;
         case PlainMove::Down:
-            order = lines;
-            std::swap(order[M == PlainMove::Up ? s - 1 : s], order[M == PlainMove::Up ? s : s + 1]);
+            std::swap(rows[kMiddle], rows[kMiddle + 1]);
+            floor.model.changed(kMiddle, kMiddle + 1);
             break;
         case PlainMove::Last:
-            for (size_t i = 0; i < lines.size(); ++i)
-                if (i != s)
-                    order.push_back(lines[i]);
-            order.push_back(lines[s]);
+            std::rotate(at(kMiddle), at(kMiddle + 1), rows.end());
+            floor.model.changed(kMiddle, kCount - 1);
             break;
         }
-        lines.swap(order);
-        benchmark::DoNotOptimize(lines.data());
+        settle();
     }
 }
-BENCHMARK(BM_MoveFloor<PlainMove::First>)->Name("BM_FirstFloor_PlainVector")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoveFloor<PlainMove::Up>)->Name("BM_UpFloor_PlainVector")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoveFloor<PlainMove::Down>)->Name("BM_DownFloor_PlainVector")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoveFloor<PlainMove::Last>)->Name("BM_LastFloor_PlainVector")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<QListView, PlainMove::First>)->Name("BM_FirstFloor_PlainListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<QListView, PlainMove::Up>)->Name("BM_UpFloor_PlainListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<QListView, PlainMove::Down>)->Name("BM_DownFloor_PlainListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<QListView, PlainMove::Last>)->Name("BM_LastFloor_PlainListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::First>)->Name("BM_FirstFloor_LeanListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::Up>)->Name("BM_UpFloor_LeanListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::Down>)->Name("BM_DownFloor_LeanListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::Last>)->Name("BM_LastFloor_LeanListView")->Unit(benchmark::kMillisecond);
 
 // ---- Random ----------------------------------------------------------------------
 
@@ -240,23 +354,27 @@ void BM_Random(benchmark::State& state)
     Window& window = loadedWindow();
     for (auto _ : state) {
         window.w->cmd_Random_Click(); // its own clock-seeded generator, as in use
-        Window::settle();
+        settle();
     }
 }
 BENCHMARK(BM_Random)->Unit(benchmark::kMillisecond);
 
-void BM_RandomFloor_PlainShuffle(benchmark::State& state)
+// A uniform shuffle in place with a generator seeded from the clock at every
+// click, every row reported changed.
+template <class View>
+void BM_RandomFloor(benchmark::State& state)
 {
-    std::vector<std::string> lines = plainLines();
-    std::mt19937_64 engine(1);
+    auto& floor = loadedFloor<View>();
     for (auto _ : state) {
-        std::vector<std::string> order = lines;
-        std::shuffle(order.begin(), order.end(), engine);
-        lines.swap(order);
-        benchmark::DoNotOptimize(lines.data());
+        QRandomGenerator generator = clockSeeded();
+        floor.clearCurrent();
+        std::shuffle(floor.model.rows.begin(), floor.model.rows.end(), generator);
+        floor.model.changed(0, kCount - 1);
+        settle();
     }
 }
-BENCHMARK(BM_RandomFloor_PlainShuffle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomFloor<QListView>)->Name("BM_RandomFloor_PlainListView")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomFloor<LeanListView>)->Name("BM_RandomFloor_LeanListView")->Unit(benchmark::kMillisecond);
 
 // ---- memory ------------------------------------------------------------------------
 
@@ -272,12 +390,12 @@ void BM_MemoryAboveEmpty(benchmark::State& state)
     for (auto _ : state) {
         Window window;
         window.w->lst_mp3->update();
-        Window::settle();
+        settle();
         malloc_trim(0);
         const size_t empty = heapInUse();
         window.load();
         window.w->lst_mp3->scrollToBottom();
-        Window::settle();
+        settle();
         malloc_trim(0);
         const size_t full = heapInUse();
         state.counters["MB_above_empty"] = double(full - empty) / (1024.0 * 1024.0);
@@ -295,6 +413,11 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return 2;
     g_dir = &home;
+    // Before QApplication, so that they outlive every window.
+    platform::RecordingMessageBoxes boxes;
+    platform::RecordingFileDialogs dialogs;
+    g_boxes = &boxes;
+    g_dialogs = &dialogs;
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
     QApplication app(argc, argv);

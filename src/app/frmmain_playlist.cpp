@@ -2,8 +2,9 @@
 // four moves, Random, Save As.. and Load.
 //
 // lst_mp3 shows a model of its own; List2, the cover list, shows a second one
-// whose entries share their bytes with the first; the work list List1 is a
-// plain sequence in memory (the List1 widget stays empty and hidden). The
+// whose entries share their bytes with the first. The moves and Random change
+// lst_mp3's entries in place and a whole new order goes through a plain
+// sequence in memory, so the work list's widget List1 stays empty and hidden. The
 // current entry is the selected row of lst_mp3, and only the user's clicks and
 // keys, or the operations below, change it.
 #include "frmmain.h"
@@ -160,16 +161,18 @@ struct frmmain::PlaylistState {
 
     void move(frmmain& w, playlist::Move how)
     {
-        auto moved = playlist::reorder(entries->entries(), how, current);
-        if (!moved)
+        const auto step = playlist::planMove(entries->entries(), how, current, entries->hasEmpty());
+        if (!step)
             return;
-        // The cover list stands in front while the playlist is rebuilt. The
+        // The cover list stands in front while the playlist changes. The
         // playlist stays shown behind it: hiding and showing it again would
         // make Qt lay out all its rows anew.
         w.List2->raise();
         w.List2->show();
-        rebuild(w, std::move(moved->order));
-        changeButtons(w, [&](ButtonStates& s) { playlist::applyWalk(s, moved->walk); });
+        // One entry changes its place; the rows between close up.
+        clearCurrent(w);
+        entries->moveEntry(step->from, step->to);
+        changeButtons(w, [&](ButtonStates& s) { playlist::applyWalk(s, step->walk); });
         w.List2->hide();
     }
 
@@ -226,6 +229,10 @@ void frmmain::setupPlaylist()
     lst_mp3->setModel(state.entries);
 
     playlist::PlaylistView::makeFastAndPassive(List2);
+    // The cover list is shown only inside a move, which is over before anything
+    // is painted, so it never paints. Without this its coming and going would
+    // make Qt paint the whole playlist again after every move.
+    List2->setUpdatesEnabled(false);
     List2->setModel(state.cover);
 
     connect(lst_mp3->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -303,11 +310,14 @@ void frmmain::cmd_Random_Click()
 {
     PlaylistState& state = *m_playlist;
     // A generator seeded anew at every click.
-    const playlist::UniformSource source = playlist::newUniformSource();
-    playlist::Shuffled shuffled = playlist::shuffle(state.entries->entries(), source);
-    state.rebuild(*this, std::move(shuffled.order));
+    const int n = state.entries->count();
+    const std::vector<int> drawn = playlist::newDrawOrder(n);
+    const playlist::WalkOutcome walk
+        = playlist::shuffleWalk(n, n > 0 && state.entries->at(drawn.back()).isEmpty(), state.entries->hasEmpty());
+    state.clearCurrent(*this);
+    state.entries->permute(drawn);
     state.changeButtons(*this, [&](ButtonStates& s) {
-        playlist::applyWalk(s, shuffled.walk);
+        playlist::applyWalk(s, walk);
         playlist::applyShuffled(s);
     });
 }

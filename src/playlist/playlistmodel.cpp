@@ -1,6 +1,10 @@
 #include "playlistmodel.h"
 
+#include "reorder.h"
+
 #include <QFile>
+
+#include <algorithm>
 
 namespace playlist {
 
@@ -36,6 +40,7 @@ void PlaylistModel::append(const Entry& entry)
 {
     beginInsertRows({}, count(), count());
     m_entries.push_back(entry);
+    m_emptyCount += entry.isEmpty() ? 1 : 0;
     endInsertRows();
 }
 
@@ -45,6 +50,7 @@ void PlaylistModel::append(const Entries& entries)
         return;
     beginInsertRows({}, count(), count() + static_cast<int>(entries.size()) - 1);
     m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    m_emptyCount += static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.isEmpty(); }));
     endInsertRows();
 }
 
@@ -53,6 +59,7 @@ void PlaylistModel::removeAt(int row)
     if (row < 0 || row >= count())
         return;
     beginRemoveRows({}, row, row);
+    m_emptyCount -= at(row).isEmpty() ? 1 : 0;
     m_entries.erase(m_entries.begin() + row);
     endRemoveRows();
 }
@@ -61,6 +68,7 @@ void PlaylistModel::replace(Entries entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    recountEmpty();
     endResetModel();
 }
 
@@ -80,8 +88,47 @@ void PlaylistModel::rearrange(Entries order)
     while (last >= first && same(m_entries[size_t(last)], order[size_t(last)]))
         --last;
     m_entries = std::move(order);
+    recountEmpty();
     if (first <= last)
-        emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, EntryRole});
+        changed(first, last);
+}
+
+void PlaylistModel::moveEntry(int from, int to)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
+        return;
+    applyMove(m_entries, MoveStep{from, to, {}});
+    changed(std::min(from, to), std::max(from, to));
+}
+
+void PlaylistModel::permute(const std::vector<int>& order)
+{
+    const int n = count();
+    if (order.size() != m_entries.size() || n == 0)
+        return;
+    // An index twice would take one entry twice and lose another.
+    std::vector<char> seen(m_entries.size(), 0);
+    for (int from : order) {
+        if (from < 0 || from >= n || seen[size_t(from)])
+            return;
+        seen[size_t(from)] = 1;
+    }
+    Entries next;
+    next.reserve(m_entries.size());
+    for (int from : order)
+        next.push_back(std::move(m_entries[size_t(from)]));
+    m_entries = std::move(next);
+    changed(0, n - 1);
+}
+
+void PlaylistModel::changed(int first, int last)
+{
+    emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, EntryRole});
+}
+
+void PlaylistModel::recountEmpty()
+{
+    m_emptyCount = static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.isEmpty(); }));
 }
 
 namespace {

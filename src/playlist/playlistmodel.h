@@ -22,6 +22,8 @@ public:
     int count() const { return static_cast<int>(m_entries.size()); }
     const Entry& at(int row) const { return m_entries[static_cast<size_t>(row)]; }
     const Entries& entries() const { return m_entries; }
+    // Whether any entry's text is empty, kept up to date by every change.
+    bool hasEmpty() const { return m_emptyCount > 0; }
 
     void append(const Entry& entry);
     void append(const Entries& entries);
@@ -31,6 +33,12 @@ public:
     // The same number of entries in a new order. Only the rows whose entry
     // changed are reported, so the view keeps its layout of every row.
     void rearrange(Entries order);
+    // The entry at from goes to index to, those between closing up. Only the
+    // rows from one index to the other are reported changed.
+    void moveEntry(int from, int to);
+    // Entry i becomes the one that stood at order[i]. The entries are moved,
+    // not copied; an order that does not hold every index once changes nothing.
+    void permute(const std::vector<int>& order);
 
     // How an entry is painted: the bytes decoded as the file system would.
     // Only the first kShownBytes are decoded, so a huge line costs no more
@@ -39,7 +47,11 @@ public:
     static QString displayText(const Entry& entry);
 
 private:
+    void changed(int first, int last);
+    void recountEmpty();
+
     Entries m_entries;
+    int m_emptyCount = 0;
 };
 
 } // namespace playlist

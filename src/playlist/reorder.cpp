@@ -4,40 +4,59 @@
 
 namespace playlist {
 
-std::optional<Reordered> reorder(const Entries& entries, Move move, int current)
+std::optional<MoveStep> planMove(const Entries& entries, Move move, int current, bool anyEmpty)
 {
     const int n = static_cast<int>(entries.size());
     const int s = current;
-    if (s < 0 || s >= n || entries[s].isEmpty())
+    if (s < 0 || s >= n || entries[size_t(s)].isEmpty())
         return std::nullopt;
     if ((move == Move::Up && s < 1) || (move == Move::Down && s > n - 2))
         return std::nullopt;
 
-    Reordered result;
-    result.order = entries;
-    Entries& order = result.order;
+    MoveStep step;
+    step.from = s;
     switch (move) {
     case Move::First:
-        std::rotate(order.begin(), order.begin() + s, order.begin() + s + 1);
+        step.to = 0;
         break;
     case Move::Up:
-        std::swap(order[s - 1], order[s]);
+        step.to = s - 1;
         break;
     case Move::Down:
-        std::swap(order[s], order[s + 1]);
+        step.to = s + 1;
         break;
     case Move::Last:
-        std::rotate(order.begin() + s, order.begin() + s + 1, order.end());
+        step.to = n - 1;
         break;
     }
 
-    // Every walk makes each old entry current at least once. First, Up and Down
-    // end on the old last entry; Last ends by taking the moved entry itself.
-    WalkOutcome& walk = result.walk;
+    // First, Up and Down end their walks on the old last entry; Last ends by
+    // taking the moved entry itself.
+    WalkOutcome& walk = step.walk;
     walk.lastIndex = move == Move::Last ? s : n - 1;
     walk.countAtLast = n;
-    walk.lastEmpty = entries[walk.lastIndex].isEmpty();
-    walk.anyEmpty = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.isEmpty(); });
+    walk.lastEmpty = entries[size_t(walk.lastIndex)].isEmpty();
+    walk.anyEmpty = anyEmpty;
+    return step;
+}
+
+void applyMove(Entries& entries, const MoveStep& step)
+{
+    const auto at = [&](int i) { return entries.begin() + i; };
+    if (step.to < step.from)
+        std::rotate(at(step.to), at(step.from), at(step.from + 1));
+    else if (step.to > step.from)
+        std::rotate(at(step.from), at(step.from + 1), at(step.to + 1));
+}
+
+std::optional<Reordered> reorder(const Entries& entries, Move move, int current)
+{
+    const bool anyEmpty = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.isEmpty(); });
+    const std::optional<MoveStep> step = planMove(entries, move, current, anyEmpty);
+    if (!step)
+        return std::nullopt;
+    Reordered result{entries, step->walk};
+    applyMove(result.order, *step);
     return result;
 }
 

@@ -1,14 +1,16 @@
 // The playlist's rules without a window: the M3U line rules, the enabling
-// table, the four moves and the shuffle.
+// table, the four moves, the shuffle and the list model.
 #include "playlist/buttons.h"
 #include "playlist/drops.h"
 #include "playlist/m3u.h"
+#include "playlist/playlistmodel.h"
 #include "playlist/reorder.h"
 #include "playlist/shuffle.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 
 using namespace playlist;
@@ -501,6 +505,176 @@ TEST(Shuffle, FactoryGivesEachClickItsOwnGenerator)
     EXPECT_GE(r, 0.0);
     EXPECT_LT(r, 1.0);
     EXPECT_EQ(made, 2);
+}
+
+// The literal draw over indexes alone, for lists too long to copy entries around.
+std::vector<int> literalDrawOrder(int n, const UniformSource& next)
+{
+    std::vector<int> left(static_cast<size_t>(n));
+    std::iota(left.begin(), left.end(), 0);
+    std::vector<int> order;
+    while (!left.empty()) {
+        const int c = static_cast<int>(left.size());
+        const int k = std::min(static_cast<int>(std::floor(c * next())), c - 1);
+        order.push_back(left[size_t(k)]);
+        left.erase(left.begin() + k);
+    }
+    return order;
+}
+
+// Sizes around the edges of the words, groups and blocks the draw keeps its
+// counts in, up to a full playlist.
+TEST(Shuffle, LongListsDrawAsTheLiteralDraw)
+{
+    for (int n : {63, 64, 65, 511, 512, 513, 4095, 4096, 4097, 12345, kMaxEntries, kMaxEntries + 1}) {
+        const std::vector<int> literal = literalDrawOrder(n, seeded(unsigned(n)));
+        ASSERT_EQ(drawOrder(n, seeded(unsigned(n))), literal) << "n=" << n;
+    }
+}
+
+// Taking the drawn entries from one end first, then the other, reaches every
+// word's first and last place.
+TEST(Shuffle, DrawsFromTheEndsOfEveryWord)
+{
+    for (int n : {64, 4096, kMaxEntries}) {
+        const std::vector<double> alternate = {0.0, std::nextafter(1.0, 0.0)};
+        ASSERT_EQ(drawOrder(n, scripted(alternate)), literalDrawOrder(n, scripted(alternate))) << "n=" << n;
+    }
+}
+
+// Random takes its numbers from the generator many at a time; they are the
+// ones it gives one call after another, and the draws come out the same.
+TEST(Shuffle, NumbersManyAtATimeDrawAsOneCallAfterAnother)
+{
+    for (int n : {0, 1, 255, 256, 257, 1000, kMaxEntries, kMaxEntries + 3}) {
+        const quint32 seed[2] = {0x2026u, quint32(n)};
+        auto oneByOne = std::make_shared<QRandomGenerator>(seed, 2);
+        QRandomGenerator manyAtATime(seed, 2);
+        const std::vector<int> expected = drawOrder(n, [oneByOne] { return oneByOne->generateDouble(); });
+        ASSERT_EQ(drawOrder(n, manyAtATime), expected) << "n=" << n;
+        // Both have used up as much of their sequence.
+        EXPECT_EQ(manyAtATime.generate(), oneByOne->generate()) << "n=" << n;
+    }
+}
+
+TEST(Shuffle, AClickDrawsWithTheInstalledSourceElseTheClock)
+{
+    {
+        ScopedSourceFactory fixed([] { return scripted({0.25, 0.75, 0.5}); });
+        EXPECT_EQ(newDrawOrder(7), drawOrder(7, scripted({0.25, 0.75, 0.5})));
+    }
+    std::vector<int> drawn = newDrawOrder(1000);
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<int> all(1000);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(drawn, all);
+}
+
+// ---- the model ---------------------------------------------------------------------
+
+// Everything the model tells a view of one change.
+struct ModelSignals {
+    explicit ModelSignals(PlaylistModel& model)
+        : changed(&model, &QAbstractItemModel::dataChanged), reset(&model, &QAbstractItemModel::modelReset),
+          moved(&model, &QAbstractItemModel::rowsMoved), layout(&model, &QAbstractItemModel::layoutChanged)
+    {
+    }
+    // The first and last row of each dataChanged.
+    std::vector<std::pair<int, int>> ranges() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const QList<QVariant>& args : changed)
+            out.emplace_back(args[0].toModelIndex().row(), args[1].toModelIndex().row());
+        return out;
+    }
+    QSignalSpy changed, reset, moved, layout;
+};
+
+TEST(Model, MoveEntryRotatesInPlaceAndReportsTheRowsBetween)
+{
+    struct Case {
+        int from, to;
+        Entries order;
+    };
+    const Case cases[] = {
+        {3, 0, E({"D", "A", "B", "C", "E"})},
+        {1, 2, E({"A", "C", "B", "D", "E"})},
+        {2, 1, E({"A", "C", "B", "D", "E"})},
+        {0, 4, E({"B", "C", "D", "E", "A"})},
+        {4, 0, E({"E", "A", "B", "C", "D"})},
+    };
+    for (const Case& c : cases) {
+        PlaylistModel model;
+        model.append(E({"A", "B", "C", "D", "E"}));
+        const char* const before = model.at(c.from).constData();
+        ModelSignals spy(model);
+        model.moveEntry(c.from, c.to);
+        EXPECT_EQ(model.entries(), c.order) << c.from << "->" << c.to;
+        EXPECT_EQ(model.at(c.to).constData(), before); // moved, not copied
+        EXPECT_EQ(spy.ranges(), (std::vector<std::pair<int, int>>{{std::min(c.from, c.to), std::max(c.from, c.to)}}));
+        EXPECT_EQ(spy.reset.count() + spy.moved.count() + spy.layout.count(), 0);
+    }
+}
+
+TEST(Model, MoveEntryOffTheListOrOntoItselfChangesNothing)
+{
+    PlaylistModel model;
+    model.append(E({"A", "B"}));
+    ModelSignals spy(model);
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{-1, 0}, {0, 2}, {2, 0}, {0, -1}, {1, 1}})
+        model.moveEntry(from, to);
+    EXPECT_EQ(model.entries(), E({"A", "B"}));
+    EXPECT_EQ(spy.changed.count(), 0);
+}
+
+TEST(Model, PermuteTakesEachEntryFromItsOldPlace)
+{
+    PlaylistModel model;
+    model.append(E({"A", "B", "C", "D", "E", "F"}));
+    std::vector<const char*> bytes;
+    for (const Entry& e : model.entries())
+        bytes.push_back(e.constData());
+    // Cycles of one, two and three entries.
+    const std::vector<int> order = {0, 2, 1, 4, 5, 3};
+    ModelSignals spy(model);
+    model.permute(order);
+    EXPECT_EQ(model.entries(), E({"A", "C", "B", "E", "F", "D"}));
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(model.at(int(i)).constData(), bytes[size_t(order[i])]) << i;
+    EXPECT_EQ(spy.ranges(), (std::vector<std::pair<int, int>>{{0, 5}}));
+
+    // Not orders of these entries: too short, an index twice, one past the end.
+    for (const std::vector<int>& wrong : std::vector<std::vector<int>>{{0, 1}, {0, 0, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 6}})
+        model.permute(wrong);
+    EXPECT_EQ(model.entries(), E({"A", "C", "B", "E", "F", "D"}));
+    EXPECT_EQ(spy.changed.count(), 1);
+}
+
+// Whether an empty entry is left, after each change in turn.
+TEST(Model, KnowsWhetherAnEntryIsEmptyThroughEveryChange)
+{
+    PlaylistModel model;
+    EXPECT_FALSE(model.hasEmpty());
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"append A", [&] { model.append(Entry("A")); }},
+        {"append empty", [&] { model.append(Entry()); }},
+        {"append two empty", [&] { model.append(E({"", "B", ""})); }},
+        {"move", [&] { model.moveEntry(0, 4); }},
+        {"permute", [&] { model.permute({4, 3, 2, 1, 0}); }},
+        {"remove an empty", [&] { model.removeAt(1); }},
+        {"remove A", [&] { model.removeAt(3); }},
+        {"rearrange", [&] { model.rearrange(E({"", "C", "D"})); }},
+        {"rearrange to none", [&] { model.rearrange(E({"C", "D", "E"})); }},
+        {"replace", [&] { model.replace(E({"X", ""})); }},
+        {"remove the last empty", [&] { model.removeAt(1); }},
+        {"replace by nothing", [&] { model.replace({}); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        const Entries& now = model.entries();
+        const bool any = std::any_of(now.begin(), now.end(), [](const Entry& e) { return e.isEmpty(); });
+        EXPECT_EQ(model.hasEmpty(), any) << "after " << name << ": " << show(now);
+    }
 }
 
 // ---- drops ------------------------------------------------------------------------

@@ -332,6 +332,34 @@ TEST_F(Playlist, AMoveOverAnEmptyEntrySwitchesSaveAsOff)
     EXPECT_EQ(buttonsOf(*window), "01111100");
 }
 
+// The cover list comes and goes inside the move; the playlist under it, long
+// enough to scroll, is painted again only where entries changed place.
+TEST_F(Playlist, AMovePaintsOnlyTheRowsThatChanged)
+{
+    QByteArray file = "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\n";
+    for (int i = 0; i < 200; ++i)
+        file += "more\r\n";
+    load(file);
+    pick(4);
+    QListView* view = window->lst_mp3;
+    const auto rowRect = [&](int row) { return view->visualRect(view->model()->index(row, 0)); };
+    ASSERT_TRUE(view->viewport()->rect().contains(rowRect(6))); // in sight
+    // Up pressed from the keyboard, so that no change of focus paints the list.
+    window->CMD_UP->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CMD_UP->hasFocus(); }, 5000));
+    QCoreApplication::processEvents(); // paint what is pending first
+    PaintedRegion painted(view->viewport());
+    QTest::keyClick(window->CMD_UP, Qt::Key_Space);
+    ASSERT_EQ(window->playlistEntries()[3], "E");
+    ASSERT_EQ(window->playlistEntries()[4], "D");
+    QTRY_PAINTED(painted);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(rowRect(3)));
+    EXPECT_TRUE(painted.region.contains(rowRect(4)));
+    for (int row : {0, 1, 2, 5, 6})
+        EXPECT_FALSE(painted.region.intersects(rowRect(row))) << "row " << row;
+}
+
 TEST_F(Playlist, EqualTextsMoveByPosition)
 {
     load("X\r\nY\r\nX\r\n");
