@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -94,7 +95,7 @@ struct Window {
     void load()
     {
         g_dialogs->answers.push_back(playlistPath());
-        w->cmd_load_Click();
+        w->cmd_load->click(); // with the undo step that keeps the list it replaced
         settle();
     }
     // The user clicks the middle entry, shown in the middle of the list (so
@@ -291,20 +292,22 @@ BENCHMARK(BM_SaveFloor_WriteSyncRename)->Unit(benchmark::kMillisecond);
 
 // ---- the moves, the middle entry current -------------------------------------------
 
-template <void (frmmain::*Click)()>
+// Through the button, as a click or its key reaches the handler: the undo
+// step that records the move is part of the cost.
+template <QPushButton* frmmain::*Button>
 void BM_Move(benchmark::State& state)
 {
     Window& window = loadedWindow();
     for (auto _ : state) {
         window.pickMiddle();
-        (window.w.get()->*Click)();
+        (window.w.get()->*Button)->click();
         settle();
     }
 }
-BENCHMARK(BM_Move<&frmmain::cmd_first_Click>)->Name("BM_First")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Move<&frmmain::CMD_UP_Click>)->Name("BM_Up")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Move<&frmmain::cmd_down_Click>)->Name("BM_Down")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Move<&frmmain::cmd_last_Click>)->Name("BM_Last")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Move<&frmmain::cmd_first>)->Name("BM_First")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Move<&frmmain::CMD_UP>)->Name("BM_Up")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Move<&frmmain::cmd_down>)->Name("BM_Down")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Move<&frmmain::cmd_last>)->Name("BM_Last")->Unit(benchmark::kMillisecond);
 
 // The entry rotated to its new place, the rows between reported changed.
 enum class PlainMove { First, Up, Down, Last };
@@ -353,7 +356,7 @@ void BM_Random(benchmark::State& state)
 {
     Window& window = loadedWindow();
     for (auto _ : state) {
-        window.w->cmd_Random_Click(); // its own clock-seeded generator, as in use
+        window.w->cmd_Random->click(); // its own clock-seeded generator and its undo step, as in use
         settle();
     }
 }

@@ -316,6 +316,9 @@ void frmmain::cmd_Random_Click()
         = playlist::shuffleWalk(n, n > 0 && state.entries->at(drawn.back()).isEmpty(), state.entries->hasEmpty());
     state.clearCurrent(*this);
     state.entries->permute(drawn);
+    // The undo step takes the order as drawn instead of working it out again.
+    if (m_history->recording())
+        m_history->expectOrder(drawn);
     state.changeButtons(*this, [&](ButtonStates& s) {
         playlist::applyWalk(s, walk);
         playlist::applyShuffled(s);

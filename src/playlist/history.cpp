@@ -72,6 +72,9 @@ ListChange ListChange::moved(int from, int to, int count)
 ListChange ListChange::reordered(const std::vector<int>& order)
 {
     ListChange change = unchanged(int(order.size()));
+    // Every entry in its old place (a shuffle of one entry, say) is no change.
+    if (std::is_sorted(order.begin(), order.end()))
+        return change;
     change.m_kind = Kind::Reorder;
     change.m_positions.assign(order.begin(), order.end());
     return change;
