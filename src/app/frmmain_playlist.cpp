@@ -53,7 +53,6 @@ using platform::shownPath;
 struct frmmain::PlaylistState {
     PlaylistModel* entries = nullptr; // lst_mp3
     PlaylistModel* cover = nullptr;   // List2
-    Entries work;                     // List1, empty between operations
     int current = -1;
     bool quiet = false; // the program itself is changing lst_mp3's selection
     QString folder;     // of the playlist file last loaded or saved
@@ -146,17 +145,6 @@ struct frmmain::PlaylistState {
     {
         entries->append(added);
         cover->append(added);
-    }
-
-    // Empties lst_mp3 and fills it with the new order, leaving nothing current.
-    // The count stays, so the view is told which rows changed rather than
-    // laying out 32,767 rows again.
-    void rebuild(frmmain& w, Entries order)
-    {
-        clearCurrent(w);
-        work = std::move(order);
-        entries->rearrange(std::move(work));
-        work.clear();
     }
 
     void move(frmmain& w, playlist::Move how)
