@@ -126,8 +126,8 @@ QString shownPart(const Entry& entry, bool fileName)
     return PlaylistModel::displayText(QByteArray::fromRawData(part.data(), part.size()));
 }
 
-// The entries split into runs for the thread pool: making sort keys is the
-// costly part of a sort, and each run makes its own with a collator of its own.
+// The entries split into runs, about one a thread, for work that goes
+// through the list in order: the check for a sorted list, the file checks.
 struct Run {
     size_t begin;
     size_t end;
@@ -170,10 +170,10 @@ void forEachChunk(size_t count, const Work& work)
 struct NoState {};
 
 // An entry's sort key (past the bytes every key starts with), where the entry
-// stood, and the bytes that break a tie. head holds the key's first eight
-// bytes as a number, so that most comparisons read nothing else.
+// stood, and the bytes that break a tie. head holds the key's first sixteen
+// bytes as two numbers, so that most comparisons read nothing else.
 struct Keyed {
-    quint64 head;
+    quint64 head[2];
     const char* key;
     int keySize;
     int position;
@@ -196,21 +196,30 @@ size_t commonPrefix(const char* a, size_t aSize, const char* b, size_t bSize)
     return i;
 }
 
+constexpr int kHeadBytes = 16;
+
 void setHead(Keyed& k)
 {
-    quint64 head = 0;
-    for (int i = 0; i < 8; ++i)
-        head = head << 8 | (i < k.keySize ? quint8(k.key[i]) : 0);
-    k.head = head;
+    for (int word = 0; word < 2; ++word) {
+        quint64 head = 0;
+        for (int i = word * 8; i < word * 8 + 8; ++i)
+            head = head << 8 | (i < k.keySize ? quint8(k.key[i]) : 0);
+        k.head[word] = head;
+    }
 }
 
+// Sort keys hold no zero byte, so a key shorter than the head is equal to
+// another only where both heads and both sizes are.
 int compareKeys(const Keyed& a, const Keyed& b)
 {
-    if (a.head != b.head)
-        return a.head < b.head ? -1 : 1;
-    if (a.keySize < 8 || b.keySize < 8)
+    for (int word = 0; word < 2; ++word) {
+        if (a.head[word] != b.head[word])
+            return a.head[word] < b.head[word] ? -1 : 1;
+    }
+    if (a.keySize < kHeadBytes || b.keySize < kHeadBytes)
         return compareBytes(a.key, size_t(a.keySize), b.key, size_t(b.keySize));
-    return compareBytes(a.key + 8, size_t(a.keySize - 8), b.key + 8, size_t(b.keySize - 8));
+    return compareBytes(a.key + kHeadBytes, size_t(a.keySize - kHeadBytes), b.key + kHeadBytes,
+                        size_t(b.keySize - kHeadBytes));
 }
 
 // Ties by bytes, then by the old position: a stable order, and a total one,
@@ -246,7 +255,7 @@ Positions naturalOrder(const Entries& entries, bool fileName)
         size_t common = size_t(sizes[0]);
         for (size_t i = begin; i < end; ++i) {
             const int size = sizes[i - begin];
-            keyed[i] = {0, key, size, int(i), sortedPart(entries[i], fileName)};
+            keyed[i] = {{0, 0}, key, size, int(i), sortedPart(entries[i], fileName)};
             common = std::min(common, commonPrefix(buffer.data(), size_t(sizes[0]), key, size_t(size)));
             key += size;
         }
@@ -259,40 +268,52 @@ Positions naturalOrder(const Entries& entries, bool fileName)
         skip = std::min({skip, shared[chunk],
                          commonPrefix(keyed[0].key, size_t(keyed[0].keySize), first.key, size_t(first.keySize))});
     }
-    // Each run sorts its share.
-    const std::vector<Run> parts = runs(entries.size());
-    forEachChunk<NoState>(parts.size(), [&](NoState&, size_t part) {
-        const auto begin = keyed.begin() + qsizetype(parts[part].begin);
-        const auto end = keyed.begin() + qsizetype(parts[part].end);
-        for (auto k = begin; k != end; ++k) {
-            k->key += skip;
-            k->keySize -= int(skip);
-            setHead(*k);
-        }
-        std::sort(begin, end, before);
-    });
-    // The sorted runs merged in pairs, round by round, here: with the keys as
-    // numbers and bytes a merge is cheaper than handing it to another thread.
-    std::vector<Keyed> spare(keyed.size());
-    std::vector<size_t> bounds;
-    for (const Run& run : parts)
-        bounds.push_back(run.begin);
-    bounds.push_back(entries.size());
-    while (bounds.size() > 2) {
-        std::vector<size_t> merged;
-        for (size_t b = 0; b + 1 < bounds.size(); b += 2) {
-            const auto from = keyed.begin();
-            const size_t end = b + 2 < bounds.size() ? bounds[b + 2] : bounds[b + 1];
-            std::merge(from + qsizetype(bounds[b]), from + qsizetype(bounds[b + 1]), from + qsizetype(bounds[b + 1]),
-                       from + qsizetype(end), spare.begin() + qsizetype(bounds[b]), before);
-            merged.push_back(bounds[b]);
-        }
-        merged.push_back(entries.size());
-        keyed.swap(spare);
-        bounds = std::move(merged);
+    const auto prepare = [skip](Keyed& k) {
+        k.key += skip;
+        k.keySize -= int(skip);
+        setHead(k);
+    };
+    // Instead of sorted runs merged afterwards, the entries are first dealt
+    // into buckets by splitters taken from an evenly spaced sample; the
+    // buckets then sort side by side and simply follow one another. Many
+    // small buckets, so that threads which start late or run slow take fewer.
+    const size_t buckets = std::min<size_t>(64, (entries.size() + 255) / 256);
+    std::vector<Keyed> splitters;
+    const size_t samples = std::min(entries.size(), buckets * 8);
+    for (size_t s = 0; s < samples; ++s) {
+        Keyed k = keyed[s * entries.size() / samples];
+        prepare(k);
+        splitters.push_back(k);
     }
-    Positions order(keyed.size());
-    std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.position; });
+    std::sort(splitters.begin(), splitters.end(), before);
+    for (size_t b = 1; b < buckets; ++b)
+        splitters[b - 1] = splitters[b * samples / buckets];
+    splitters.resize(buckets - 1);
+    std::vector<quint8> bucketOf(entries.size());
+    forEachChunk<NoState>(chunks, [&](NoState&, size_t chunk) {
+        const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
+        for (size_t i = chunk * kChunk; i < end; ++i) {
+            prepare(keyed[i]);
+            const auto above = std::upper_bound(splitters.begin(), splitters.end(), keyed[i], before);
+            bucketOf[i] = quint8(above - splitters.begin());
+        }
+    });
+    std::vector<size_t> starts(buckets + 1);
+    for (const quint8 b : bucketOf)
+        ++starts[size_t(b) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<Keyed> dealt(entries.size());
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < entries.size(); ++i)
+        dealt[next[bucketOf[i]]++] = keyed[i];
+    Positions order(entries.size());
+    forEachChunk<NoState>(buckets, [&](NoState&, size_t bucket) {
+        const auto begin = dealt.begin() + qsizetype(starts[bucket]);
+        const auto end = dealt.begin() + qsizetype(starts[bucket + 1]);
+        std::sort(begin, end, before);
+        std::transform(begin, end, order.begin() + qsizetype(starts[bucket]),
+                       [](const Keyed& k) { return k.position; });
+    });
     return order;
 }
 
