@@ -2,8 +2,7 @@
 
 #include "playlistmodel.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
+#include <QFuture>
 #include <QHash>
 #include <QLocale>
 #include <QString>
@@ -11,11 +10,14 @@
 #include <QtConcurrent>
 
 #include <sys/stat.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <numeric>
+#include <string>
 #include <unordered_set>
 
 namespace playlist {
@@ -24,28 +26,111 @@ namespace {
 
 // The user's language decides the order of letters; the C locale knows no
 // natural order of numbers, so it falls back to English.
-QCollator naturalCollator()
+QLocale collationLocale()
 {
     QLocale locale;
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    return locale;
 }
 
-QByteArray lastComponent(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+// ICU's collator set up as QCollator sets it up for that locale with numeric
+// mode on and case ignored (strength secondary, normalization on, punctuation
+// counted). Used directly because sorting wants the keys as plain bytes, made
+// once each into one buffer; QCollator::sortKey hands back a separate object
+// per key and, for keys longer than its first guess, makes them twice.
+class NaturalCollator {
+public:
+    NaturalCollator()
+    {
+        m_collator = open(collationLocale().bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1());
+        if (!m_collator)
+            m_collator = open("en_US");
+    }
+    ~NaturalCollator()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+    }
+    NaturalCollator(const NaturalCollator&) = delete;
+    NaturalCollator& operator=(const NaturalCollator&) = delete;
+
+    // Appends text's sort key to keys and says how long it is. Keys compare
+    // as bytes in the collator's order.
+    int appendKey(const QString& text, std::string& keys)
+    {
+        if (!m_collator)
+            return 0;
+        const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+        const int length = int(text.size());
+        const size_t at = keys.size();
+        // Most keys fit four bytes a character; a longer one is made again.
+        size_t room = size_t(length) * 4 + 32;
+        for (;;) {
+            keys.resize(at + room);
+            const int32_t made =
+                ucol_getSortKey(m_collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), int32_t(room));
+            if (made <= int32_t(room)) {
+                // The key's closing NUL is left out: the lengths decide instead.
+                const int size = std::max(0, made - 1);
+                keys.resize(at + size_t(size));
+                return size;
+            }
+            room = size_t(made);
+        }
+    }
+
+    int compare(const QString& a, const QString& b) const
+    {
+        if (!m_collator)
+            return 0;
+        return ucol_strcoll(m_collator, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                            reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
+    }
+
+private:
+    static UCollator* open(const QByteArray& name)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* collator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status))
+            return nullptr;
+        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status)) {
+            ucol_close(collator);
+            return nullptr;
+        }
+        return collator;
+    }
+
+    UCollator* m_collator = nullptr;
+};
+
+QByteArrayView lastComponent(QByteArrayView path) { return path.sliced(path.lastIndexOf('/') + 1); }
 
 // What an entry is sorted by, and what breaks a tie.
-QByteArray sortedPart(const Entry& entry, bool fileName) { return fileName ? lastComponent(entry) : entry; }
+QByteArrayView sortedPart(const Entry& entry, bool fileName)
+{
+    return fileName ? lastComponent(entry) : QByteArrayView(entry);
+}
 
-// The entries split into runs for the thread pool: making sort keys is the
-// costly part of a sort, and each run makes its own with a collator of its own.
+// The part as the list shows it.
+QString shownPart(const Entry& entry, bool fileName)
+{
+    if (!fileName)
+        return PlaylistModel::displayText(entry);
+    const QByteArrayView part = lastComponent(entry);
+    return PlaylistModel::displayText(QByteArray::fromRawData(part.data(), part.size()));
+}
+
+// The entries split into runs, about one a thread, for work that goes
+// through the list in order: the check for a sorted list, the file checks.
 struct Run {
     size_t begin;
     size_t end;
-    std::vector<QCollatorSortKey> keys;
     bool ordered = true;
 };
 
@@ -55,55 +140,181 @@ std::vector<Run> runs(size_t count)
     const size_t each = std::max<size_t>(1024, (count + wanted - 1) / wanted);
     std::vector<Run> out;
     for (size_t begin = 0; begin < count; begin += each)
-        out.push_back({begin, std::min(count, begin + each), {}});
+        out.push_back({begin, std::min(count, begin + each)});
     return out;
+}
+
+// Runs work(state, chunk) for chunks 0 to count - 1 on the pool's threads and
+// this one. Each thread makes its own state once and takes the next chunk as
+// it finishes one, so a thread that starts late or runs slow holds up no one.
+template <typename State, typename Work>
+void forEachChunk(size_t count, const Work& work)
+{
+    std::atomic<size_t> next{0};
+    const auto drain = [&] {
+        State state;
+        for (size_t chunk; (chunk = next.fetch_add(1)) < count;)
+            work(state, chunk);
+    };
+    const size_t threads = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const size_t helpers = count == 0 ? 0 : std::min(count, threads) - 1;
+    std::vector<QFuture<void>> running;
+    running.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i)
+        running.push_back(QtConcurrent::run(drain));
+    drain();
+    for (QFuture<void>& helper : running)
+        helper.waitForFinished();
+}
+
+struct NoState {};
+
+// An entry's sort key (past the bytes every key starts with), where the entry
+// stood, and the bytes that break a tie. head holds the key's first sixteen
+// bytes as two numbers, so that most comparisons read nothing else.
+struct Keyed {
+    quint64 head[2];
+    const char* key;
+    int keySize;
+    int position;
+    QByteArrayView part;
+};
+
+int compareBytes(const char* a, size_t aSize, const char* b, size_t bSize)
+{
+    if (const int c = std::memcmp(a, b, std::min(aSize, bSize)))
+        return c;
+    return aSize < bSize ? -1 : (aSize > bSize ? 1 : 0);
+}
+
+size_t commonPrefix(const char* a, size_t aSize, const char* b, size_t bSize)
+{
+    const size_t most = std::min(aSize, bSize);
+    size_t i = 0;
+    while (i < most && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+constexpr int kHeadBytes = 16;
+
+void setHead(Keyed& k)
+{
+    for (int word = 0; word < 2; ++word) {
+        quint64 head = 0;
+        for (int i = word * 8; i < word * 8 + 8; ++i)
+            head = head << 8 | (i < k.keySize ? quint8(k.key[i]) : 0);
+        k.head[word] = head;
+    }
+}
+
+// Sort keys hold no zero byte, so a key shorter than the head is equal to
+// another only where both heads and both sizes are.
+int compareKeys(const Keyed& a, const Keyed& b)
+{
+    for (int word = 0; word < 2; ++word) {
+        if (a.head[word] != b.head[word])
+            return a.head[word] < b.head[word] ? -1 : 1;
+    }
+    if (a.keySize < kHeadBytes || b.keySize < kHeadBytes)
+        return compareBytes(a.key, size_t(a.keySize), b.key, size_t(b.keySize));
+    return compareBytes(a.key + kHeadBytes, size_t(a.keySize - kHeadBytes), b.key + kHeadBytes,
+                        size_t(b.keySize - kHeadBytes));
+}
+
+// Ties by bytes, then by the old position: a stable order, and a total one,
+// so that sorted runs merge into the same result in any grouping.
+bool before(const Keyed& a, const Keyed& b)
+{
+    if (const int c = compareKeys(a, b))
+        return c < 0;
+    if (const int c = compareBytes(a.part.data(), size_t(a.part.size()), b.part.data(), size_t(b.part.size())))
+        return c < 0;
+    return a.position < b.position;
 }
 
 Positions naturalOrder(const Entries& entries, bool fileName)
 {
-    std::vector<Run> parts = runs(entries.size());
-    std::vector<const QCollatorSortKey*> keys(entries.size());
-    // Ties by bytes, then by the old position: a stable order, and a total
-    // one, so that sorted runs merge into the same result in any grouping.
-    const auto before = [&](int a, int b) {
-        if (const int c = keys[size_t(a)]->compare(*keys[size_t(b)]))
-            return c < 0;
-        if (const int c = sortedPart(entries[size_t(a)], fileName).compare(sortedPart(entries[size_t(b)], fileName)))
-            return c < 0;
-        return a < b;
-    };
-    std::vector<Positions> sorted(parts.size());
-    QtConcurrent::blockingMap(parts, [&](Run& run) {
-        const QCollator collator = naturalCollator();
-        run.keys.reserve(run.end - run.begin);
-        for (size_t i = run.begin; i < run.end; ++i) {
-            run.keys.push_back(collator.sortKey(PlaylistModel::displayText(sortedPart(entries[i], fileName))));
-            keys[i] = &run.keys.back();
+    if (entries.empty())
+        return {};
+    // Keys are made in small chunks, each into a buffer of its own; each
+    // chunk also notes how much of its keys the chunk's first key shares.
+    constexpr size_t kChunk = 256;
+    const size_t chunks = (entries.size() + kChunk - 1) / kChunk;
+    std::vector<std::string> keys(chunks);
+    std::vector<size_t> shared(chunks);
+    std::vector<Keyed> keyed(entries.size());
+    forEachChunk<NaturalCollator>(chunks, [&](NaturalCollator& collator, size_t chunk) {
+        const size_t begin = chunk * kChunk;
+        const size_t end = std::min(entries.size(), begin + kChunk);
+        std::string& buffer = keys[chunk];
+        int sizes[kChunk];
+        for (size_t i = begin; i < end; ++i)
+            sizes[i - begin] = collator.appendKey(shownPart(entries[i], fileName), buffer);
+        const char* key = buffer.data();
+        size_t common = size_t(sizes[0]);
+        for (size_t i = begin; i < end; ++i) {
+            const int size = sizes[i - begin];
+            keyed[i] = {{0, 0}, key, size, int(i), sortedPart(entries[i], fileName)};
+            common = std::min(common, commonPrefix(buffer.data(), size_t(sizes[0]), key, size_t(size)));
+            key += size;
         }
-        Positions& order = sorted[size_t(&run - parts.data())];
-        order.resize(run.end - run.begin);
-        std::iota(order.begin(), order.end(), int(run.begin));
-        std::sort(order.begin(), order.end(), before);
+        shared[chunk] = common;
     });
-    // Sorted runs merged in pairs, the pairs of each round side by side.
-    while (sorted.size() > 1) {
-        std::vector<Positions> merged((sorted.size() + 1) / 2);
-        std::vector<size_t> pairs(merged.size());
-        std::iota(pairs.begin(), pairs.end(), size_t(0));
-        QtConcurrent::blockingMap(pairs, [&](size_t pair) {
-            Positions& out = merged[pair];
-            const Positions& first = sorted[2 * pair];
-            if (2 * pair + 1 == sorted.size()) {
-                out = first;
-                return;
-            }
-            const Positions& second = sorted[2 * pair + 1];
-            out.resize(first.size() + second.size());
-            std::merge(first.begin(), first.end(), second.begin(), second.end(), out.begin(), before);
-        });
-        sorted = std::move(merged);
+    // What every key starts with decides nothing: skipped.
+    size_t skip = shared[0];
+    for (size_t chunk = 1; chunk < chunks; ++chunk) {
+        const Keyed& first = keyed[chunk * kChunk];
+        skip = std::min({skip, shared[chunk],
+                         commonPrefix(keyed[0].key, size_t(keyed[0].keySize), first.key, size_t(first.keySize))});
     }
-    return sorted.empty() ? Positions{} : std::move(sorted.front());
+    const auto prepare = [skip](Keyed& k) {
+        k.key += skip;
+        k.keySize -= int(skip);
+        setHead(k);
+    };
+    // Instead of sorted runs merged afterwards, the entries are first dealt
+    // into buckets by splitters taken from an evenly spaced sample; the
+    // buckets then sort side by side and simply follow one another. Many
+    // small buckets, so that threads which start late or run slow take fewer.
+    const size_t buckets = std::min<size_t>(64, (entries.size() + 255) / 256);
+    std::vector<Keyed> splitters;
+    const size_t samples = std::min(entries.size(), buckets * 8);
+    for (size_t s = 0; s < samples; ++s) {
+        Keyed k = keyed[s * entries.size() / samples];
+        prepare(k);
+        splitters.push_back(k);
+    }
+    std::sort(splitters.begin(), splitters.end(), before);
+    for (size_t b = 1; b < buckets; ++b)
+        splitters[b - 1] = splitters[b * samples / buckets];
+    splitters.resize(buckets - 1);
+    std::vector<quint8> bucketOf(entries.size());
+    forEachChunk<NoState>(chunks, [&](NoState&, size_t chunk) {
+        const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
+        for (size_t i = chunk * kChunk; i < end; ++i) {
+            prepare(keyed[i]);
+            const auto above = std::upper_bound(splitters.begin(), splitters.end(), keyed[i], before);
+            bucketOf[i] = quint8(above - splitters.begin());
+        }
+    });
+    std::vector<size_t> starts(buckets + 1);
+    for (const quint8 b : bucketOf)
+        ++starts[size_t(b) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<Keyed> dealt(entries.size());
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < entries.size(); ++i)
+        dealt[next[bucketOf[i]]++] = keyed[i];
+    Positions order(entries.size());
+    forEachChunk<NoState>(buckets, [&](NoState&, size_t bucket) {
+        const auto begin = dealt.begin() + qsizetype(starts[bucket]);
+        const auto end = dealt.begin() + qsizetype(starts[bucket + 1]);
+        std::sort(begin, end, before);
+        std::transform(begin, end, order.begin() + qsizetype(starts[bucket]),
+                       [](const Keyed& k) { return k.position; });
+    });
+    return order;
 }
 
 // Whether each entry already stands before the next by that rule; each run
@@ -112,16 +323,17 @@ bool inNaturalOrder(const Entries& entries, bool fileName)
 {
     std::vector<Run> parts = runs(entries.size());
     QtConcurrent::blockingMap(parts, [&](Run& run) {
-        const QCollator collator = naturalCollator();
+        const NaturalCollator collator;
         const size_t last = std::min(run.end + 1, entries.size());
-        QByteArray before = sortedPart(entries[run.begin], fileName);
-        QString shownBefore = PlaylistModel::displayText(before);
+        QByteArrayView before = sortedPart(entries[run.begin], fileName);
+        QString shownBefore = shownPart(entries[run.begin], fileName);
         for (size_t i = run.begin + 1; i < last && run.ordered; ++i) {
-            QByteArray part = sortedPart(entries[i], fileName);
-            QString shown = PlaylistModel::displayText(part);
+            const QByteArrayView part = sortedPart(entries[i], fileName);
+            QString shown = shownPart(entries[i], fileName);
             const int c = collator.compare(shownBefore, shown);
-            run.ordered = c < 0 || (c == 0 && before.compare(part) <= 0);
-            before = std::move(part);
+            run.ordered = c < 0 || (c == 0 && compareBytes(before.data(), size_t(before.size()), part.data(),
+                                                           size_t(part.size())) <= 0);
+            before = part;
             shownBefore = std::move(shown);
         }
     });

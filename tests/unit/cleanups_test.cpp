@@ -1,8 +1,11 @@
 // The clean-ups over entries: which go, and in which order the rest stand.
 #include "playlist/cleanups.h"
+#include "playlist/playlistmodel.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,12 +13,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
+#include <numeric>
 #include <string>
 
 namespace {
 
 using playlist::Entries;
+using playlist::Entry;
 using playlist::Positions;
 
 Entries E(std::initializer_list<const char*> texts)
@@ -94,6 +100,118 @@ TEST(Cleanups, SortsKeepBytesThatAreNotUtf8)
     const Entries sorted = playlist::arranged(entries, playlist::pathOrder(entries));
     EXPECT_EQ(sorted, (Entries{entries[1], entries[0]}));
 }
+
+// The order the sorts promise, said the slow way: QCollator's compare() on the
+// texts as shown, numbers by value, case ignored, ties by bytes, stable.
+Positions collatorOrder(const Entries& entries, bool fileName)
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto part = [&](const Entry& e) { return fileName ? e.mid(e.lastIndexOf('/') + 1) : e; };
+    std::vector<QString> shown;
+    for (const Entry& e : entries)
+        shown.push_back(playlist::PlaylistModel::displayText(part(e)));
+    Positions order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (const int c = collator.compare(shown[size_t(a)], shown[size_t(b)]))
+            return c < 0;
+        return part(entries[size_t(a)]) < part(entries[size_t(b)]);
+    });
+    return order;
+}
+
+// Digits, case, accents, punctuation, bytes that are not UTF-8.
+const Entries& variedNames()
+{
+    static const Entries names = E({
+        "track 2", "track 10", "track 02", "track 002", "Track 1", "track1", "track 1a", "track 1 a", "10", "9",
+        "09", "0", "00", "1.5", "1,5", "1.10", "v1.9", "v1.10", "track 99999999999999999999",
+        "track 100000000000000000000", "\xc2\xb2", "\xd9\xa3", "\xef\xbc\x91\xef\xbc\x90", "abc", "ABC", "Abc",
+        "aBc", "e", "E", "\xc3\xa9", "\xc3\x89", "e\xcc\x81", "\xc3\xa8", "\xc3\xab", "r\xc3\xa9sum\xc3\xa9",
+        "resume", "Resume", "\xc3\x86r\xc3\xb8", "aer\xc3\xb8", "\xc3\x9f", "ss", "stra\xc3\x9f" "e", "Strasse", "a",
+        "\xc3\xa4", "\xc3\xa5", "o", "\xc3\xb6", "\xc3\xb8", "z", "Z", "a-b", "a b", "a_b", "a.b", "a/b", "ab",
+        "(a)", "[a]", "'a'", "#1", "-1", "+1", ".hidden", "~", "!", "", " ", "  ", "\xe9t\xe9", "\xc9t\xe9 2",
+        "caf\xe9", "caf\xc3\xa9", "\xff", "\xe4", "a\xc3", "\x01", "\t", "\xe2\x80\x8b", "\xf0\x9f\x8e\xb5",
+        "\xe6\x9d\xb1\xe4\xba\xac", "\xd0\x90\xd0\xb1", "\xce\xb1",
+        // The same letter with two marks, in three canonically equal spellings.
+        "a\xcc\x81\xcc\xa3", "a\xcc\xa3\xcc\x81", "\xe1\xba\xa1\xcc\x81", "a\xcc\x81", "\xe1\xba\xa1",
+    });
+    return names;
+}
+
+class SortOrder : public testing::TestWithParam<QLocale> {
+protected:
+    void SetUp() override { QLocale::setDefault(GetParam()); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+// The sort keys are ICU's own, made directly; each pair, then the whole table,
+// must come out in QCollator's order.
+TEST_P(SortOrder, EqualsTheCollatorsOrderOnEachPairAndTheWholeTable)
+{
+    const Entries& names = variedNames();
+    for (size_t a = 0; a < names.size(); ++a) {
+        for (size_t b = 0; b < names.size(); ++b) {
+            const Entries pair = {names[a], names[b]};
+            ASSERT_EQ(playlist::pathOrder(pair), collatorOrder(pair, false))
+                << testing::PrintToString(names[a]) << " against " << testing::PrintToString(names[b]);
+        }
+    }
+    Entries paths;
+    for (size_t i = 0; i < names.size(); ++i)
+        paths.push_back("/m/" + names[(i * 31) % names.size()] + "/" + names[(i * 17) % names.size()]);
+    EXPECT_EQ(playlist::pathOrder(paths), collatorOrder(paths, false));
+    EXPECT_EQ(playlist::fileNameOrder(paths), collatorOrder(paths, true));
+}
+
+// Lists long enough to be split among threads and merged again, with a long
+// beginning that every entry shares, copies, and entries that share nothing.
+TEST_P(SortOrder, LongListsComeOutAsTheCollatorSaysAndCountAsSorted)
+{
+    const Entries& names = variedNames();
+    Entries entries;
+    for (int i = 0; i < 6000; ++i) {
+        const size_t n = size_t(i) * 7919;
+        if (i % 10 == 9) {
+            entries.push_back(entries[size_t(i) / 2]);
+            continue;
+        }
+        QByteArray entry = i % 50 == 7 ? QByteArray() : QByteArray("/home/someone/Music/Collection/");
+        entry += names[n % names.size()] + " " + QByteArray::number(int(n % 113)) + "/" +
+                 names[(n / 7) % names.size()] + " " + QByteArray::number(int(n % 29)) + ".mp3";
+        entries.push_back(entry);
+    }
+    for (const bool fileName : {false, true}) {
+        const Positions order = fileName ? playlist::fileNameOrder(entries) : playlist::pathOrder(entries);
+        ASSERT_EQ(order, collatorOrder(entries, fileName)) << "by file name: " << fileName;
+        const Entries sorted = playlist::arranged(entries, order);
+        EXPECT_TRUE(fileName ? playlist::inFileNameOrder(sorted) : playlist::inPathOrder(sorted));
+        EXPECT_FALSE(fileName ? playlist::inFileNameOrder(entries) : playlist::inPathOrder(entries));
+        // Neighbours swapped: out of order unless the rule ties them.
+        for (const size_t at : {size_t(0), size_t(2999), size_t(5998)}) {
+            Entries swapped = sorted;
+            std::swap(swapped[at], swapped[at + 1]);
+            EXPECT_EQ(fileName ? playlist::inFileNameOrder(swapped) : playlist::inPathOrder(swapped),
+                      playlist::keepsOrder(collatorOrder(swapped, fileName)))
+                << "by file name: " << fileName << ", at " << at;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SortOrder,
+                         testing::Values(QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                         QLocale(QLocale::Swedish, QLocale::Sweden),
+                                         QLocale(QLocale::German, QLocale::Germany),
+                                         QLocale(QLocale::Danish, QLocale::Denmark)),
+                         [](const testing::TestParamInfo<QLocale>& info) {
+                             return info.param.language() == QLocale::C ? std::string("C")
+                                                                        : info.param.name().toStdString();
+                         });
 
 TEST(Cleanups, ReverseChangesNothingOnlyForAPalindrome)
 {
