@@ -41,6 +41,7 @@ using testsupport::dropUriList;
 using testsupport::E;
 using testsupport::Entries;
 using testsupport::fileBytes;
+using testsupport::pickRow;
 using testsupport::writeFile;
 using Request = platform::FileDialogRequest;
 
@@ -87,14 +88,7 @@ protected:
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // A click of the user's on row `row`.
-    void pick(int row)
-    {
-        QListView* view = window->lst_mp3;
-        const QModelIndex index = view->model()->index(row, 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        ASSERT_EQ(window->currentIndex(), row);
-    }
+    void pick(int row) { pickRow(*window, row); }
 
     QTemporaryDir dir;
     platform::RecordingMessageBoxes boxes;

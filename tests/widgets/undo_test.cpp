@@ -38,6 +38,7 @@ namespace {
 using testsupport::buttonsOf;
 using testsupport::drop;
 using testsupport::E;
+using testsupport::pickRow;
 using testsupport::Entries;
 using testsupport::writeFile;
 
@@ -91,14 +92,7 @@ protected:
 
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    void pick(int row)
-    {
-        QListView* view = window->lst_mp3;
-        const QModelIndex index = view->model()->index(row, 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        ASSERT_EQ(window->currentIndex(), row);
-    }
+    void pick(int row) { pickRow(*window, row); }
 
     void key(Qt::Key k, Qt::KeyboardModifiers mods) { QTest::keyClick(window->lst_mp3, k, mods); }
     void undo() { key(Qt::Key_Z, Qt::ControlModifier); }

@@ -1,37 +1,28 @@
 #pragma once
-// What the tests of the real main window share: entry lists written short,
-// files written and read whole, the states of the playlist's buttons, and a
-// drop as a file manager delivers it.
+// What the tests of the real main window share: files written and read
+// whole, the states of the playlist's buttons, a click on a row, and a drop
+// as a file manager delivers it.
 #include "app/frmmain.h"
+#include "support/entries.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDropEvent>
 #include <QFile>
 #include <QList>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QString>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <vector>
 
 namespace testsupport {
-
-using Entries = std::vector<QByteArray>;
-
-inline Entries E(std::initializer_list<const char*> texts)
-{
-    Entries out;
-    for (const char* t : texts)
-        out.emplace_back(t);
-    return out;
-}
 
 inline QByteArray fileBytes(const QString& path)
 {
@@ -55,6 +46,16 @@ inline std::string buttonsOf(const frmmain& w)
          {w.cmd_save, w.cmd_Random, w.cmd_delete, w.cmd_play, w.CMD_UP, w.cmd_first, w.cmd_down, w.cmd_last})
         s += b->isEnabled() ? '1' : '0';
     return s;
+}
+
+// A click of the user's on row `row` of the playlist, which makes it current.
+inline void pickRow(frmmain& w, int row)
+{
+    QListView* view = w.lst_mp3;
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    ASSERT_EQ(w.currentIndex(), row);
 }
 
 // A drop of this text/uri-list on the middle of `target`; the target must
