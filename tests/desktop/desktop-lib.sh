@@ -195,6 +195,9 @@ dt_show_output() {
 # Call it directly, not in $(...): the program must be a child of this shell.
 dt_start_window() {
   local tunewell=$1 folder=${2:-.}
+  # The window of a program an earlier test ended may still be on screen for
+  # a moment; it must not be taken for this one's.
+  dt_wait_no_window Tunewell 10 || dt_fail "a window of an earlier program is still open"
   dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
   (cd "$folder" && exec "$tunewell") >"$TUNEWELL_TEST_DIR/tunewell.out" 2>&1 &
   DT_PROGRAM=$!
