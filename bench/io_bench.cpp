@@ -8,15 +8,14 @@
 // - BM_LoadOneLine: Load of a 64 MB file without a line break, with the peak
 //   memory it took over the file's size; the floor reads the file in one go.
 #include "app/frmmain.h"
+#include "bench_support.h"
 #include "platform/doubles/recording_services.h"
 #include "playlist/playlistmodel.h"
 #include "support/store.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QListView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -26,9 +25,7 @@
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
-
-QString scratch(const QString& name) { return QDir(g_dir->path()).filePath(name); }
+using benchsupport::scratch;
 
 QByteArray entryOf(qint64 bytes) { return QByteArray("/music/") + QByteArray(bytes - 7, 'a'); }
 
@@ -55,8 +52,7 @@ struct Window {
 
     Window()
     {
-        testsupport::writeStore({{"Location", "/x"}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
-                                 {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        testsupport::writeWindowStore();
         w = std::make_unique<frmmain>();
         QCoreApplication::processEvents();
     }
@@ -153,20 +149,4 @@ BENCHMARK(BM_LoadOneLineFloor_ReadAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    g_dir = &home;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -12,6 +12,7 @@
 // One pair of recording dialogs and message boxes stands in for the whole run,
 // so that no benchmark, in any order, can meet a real modal dialog.
 #include "app/frmmain.h"
+#include "bench_support.h"
 #include "platform/doubles/recording_services.h"
 #include "playlist/entries.h"
 #include "playlist/m3u.h"
@@ -19,13 +20,11 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -44,11 +43,10 @@ using playlist::Entries;
 constexpr int kCount = playlist::kMaxEntries;
 constexpr int kMiddle = kCount / 2;
 
-QTemporaryDir* g_dir = nullptr;
 platform::RecordingMessageBoxes* g_boxes = nullptr;
 platform::RecordingFileDialogs* g_dialogs = nullptr;
 
-QString scratch(const char* name) { return QDir(g_dir->path()).filePath(QLatin1String(name)); }
+QString scratch(const char* name) { return benchsupport::scratch(QLatin1String(name)); }
 
 // 32,767 lines of about 80 bytes, CR LF ended, as Save would write them.
 const QByteArray& playlistFile()
@@ -87,8 +85,7 @@ struct Window {
 
     Window()
     {
-        testsupport::writeStore({{"Location", "/x"}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
-                                 {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        testsupport::writeWindowStore();
         w = std::make_unique<frmmain>();
         settle();
     }
@@ -410,23 +407,10 @@ BENCHMARK(BM_MemoryAboveEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    g_dir = &home;
     // Before QApplication, so that they outlive every window.
     platform::RecordingMessageBoxes boxes;
     platform::RecordingFileDialogs dialogs;
     g_boxes = &boxes;
     g_dialogs = &dialogs;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -172,3 +172,49 @@ dt_write_store() {
     printf '%s\n' "$@"
   } >"$XDG_CONFIG_HOME/Tunewell/Tunewell.conf"
 }
+
+# dt_show_output_on_failure FILE: if the test fails, its log ends with the
+# program's output, collected in FILE.
+dt_show_output_on_failure() {
+  DT_OUTPUT=$1
+  trap dt_show_output EXIT
+}
+
+dt_show_output() {
+  local rc=$?
+  if [ "$rc" -ne 0 ] && [ -s "$DT_OUTPUT" ]; then
+    echo "--- the program's output" >&2
+    cat "$DT_OUTPUT" >&2 || true
+  fi
+}
+
+# dt_start_window TUNEWELL [FOLDER]: starts the program in FOLDER (default:
+# here) with a store that shows the window and plays nothing, and waits for
+# the main window. Sets DT_PROGRAM to its pid and DT_MAIN to the window's id;
+# its output goes to $TUNEWELL_TEST_DIR/tunewell.out.
+# Call it directly, not in $(...): the program must be a child of this shell.
+dt_start_window() {
+  local tunewell=$1 folder=${2:-.}
+  # The window of a program an earlier test ended may still be on screen for
+  # a moment; it must not be taken for this one's.
+  dt_wait_no_window Tunewell 10 || dt_fail "a window of an earlier program is still open"
+  dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
+  (cd "$folder" && exec "$tunewell") >"$TUNEWELL_TEST_DIR/tunewell.out" 2>&1 &
+  DT_PROGRAM=$!
+  dt_show_output_on_failure "$TUNEWELL_TEST_DIR/tunewell.out"
+  DT_MAIN=$(dt_wait_window Tunewell) || dt_fail "no main window"
+}
+
+# dt_save_as PATH: Save As.. in the main window into PATH, waiting for the file.
+dt_save_as() {
+  dt_click_in "$DT_MAIN" 120 204 # cmd_save, twips 1320 2880 975 375
+  dt_choose_in_dialog "$1"
+  dt_wait 10 test -s "$1" || dt_fail "nothing was saved at $1"
+}
+
+# dt_exit_window: Exit in the main window; the program must end with status 0.
+dt_exit_window() {
+  dt_click_in "$DT_MAIN" 200 292 # cmd_quite, twips 2520 4200 975 375
+  dt_wait_exit "$DT_PROGRAM" 20 || dt_fail "the program did not end"
+  [ "$DT_STATUS" = 0 ] || dt_fail "the program ended with status $DT_STATUS"
+}

@@ -20,18 +20,8 @@ mkdir -p "$music/A" "$music/B" "$music/.hidden"
 : >"$music/top.mp3"
 saved="$work/found.m3u"
 
-dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
-(cd "$music" && exec "$tunewell") >"$work/tunewell.out" 2>&1 &
-program=$!
-on_exit() {
-  local rc=$?
-  if [ "$rc" -ne 0 ]; then
-    echo "--- the program's output" >&2
-    cat "$work/tunewell.out" >&2 || true
-  fi
-}
-trap on_exit EXIT
-main=$(dt_wait_window Tunewell) || dt_fail "no main window"
+dt_start_window "$tunewell" "$music"
+main=$DT_MAIN
 
 dt_step "Find opens the finder"
 dt_click_in "$main" 120 236 # cmd_find, twips 1320 3360 975 375
@@ -48,17 +38,12 @@ dt_press "$finder" Escape
 dt_wait_no_window "Find Mp3s" 10 || dt_fail "Escape did not leave the finder"
 
 dt_step "Save As.. writes the playlist"
-dt_click_in "$main" 120 204 # cmd_save, twips 1320 2880 975 375
-dt_choose_in_dialog "$saved"
-dt_wait 10 test -s "$saved" || dt_fail "nothing was saved at $saved"
+dt_save_as "$saved"
 expected=$(printf '%s\r\n' "$music/B/b.MP3" "$music/A/a.mp3" "$music/top.mp3" | od -An -c)
 actual=$(od -An -c <"$saved")
 [ "$actual" = "$expected" ] || dt_fail "the saved file holds $actual"
 dt_no_window songdock || dt_fail "a message box appeared"
 
 dt_step "Exit"
-dt_click_in "$main" 200 292 # cmd_quite
-dt_wait_exit "$program" 20 || dt_fail "the program did not end"
-rc=$DT_STATUS
-[ "$rc" = 0 ] || dt_fail "the program ended with status $rc"
+dt_exit_window
 echo "PASS"

@@ -21,14 +21,7 @@ start_program() {
   pid=$!
 }
 
-on_exit() {
-  local rc=$?
-  if [ "$rc" -ne 0 ] && [ -s "$log" ]; then
-    echo "--- the program's output" >&2
-    cat "$log" >&2
-  fi
-}
-trap on_exit EXIT
+dt_show_output_on_failure "$log"
 
 # The location message of every start without a stored player: dismissed with
 # Return, as a user would.

@@ -19,14 +19,7 @@ exit_x=200 exit_y=292 # cmd_quite, twips 2520 4200 975 375
 save_x=120 save_y=204 # cmd_save, twips 1320 2880 975 375
 list_x=120 list_y=83  # lst_mp3, twips 120 240 3375 2010
 
-on_exit() {
-  local rc=$?
-  if [ "$rc" -ne 0 ] && [ -s "$log" ]; then
-    echo "--- the program's output" >&2
-    cat "$log" >&2
-  fi
-}
-trap on_exit EXIT
+dt_show_output_on_failure "$log"
 
 tray_mode() { dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=1 starthide=0; }
 window_mode() { dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0; }

@@ -14,24 +14,12 @@ for i in 01 02 03 04 05 06 07 08 09 10 11 12; do
   printf '/music/song %s.mp3\r\n' "$i"
 done >"$list"
 
-dt_write_store Location=/bin/true Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
-"$tunewell" >"$work/tunewell.out" 2>&1 &
-program=$!
-on_exit() {
-  local rc=$?
-  if [ "$rc" -ne 0 ]; then
-    echo "--- the program's output" >&2
-    cat "$work/tunewell.out" >&2 || true
-  fi
-}
-trap on_exit EXIT
-main=$(dt_wait_window Tunewell) || dt_fail "no main window"
+dt_start_window "$tunewell"
+main=$DT_MAIN
 
 # save NAME: Save As.. into $work/NAME and waits for the file.
 save() {
-  dt_click_in "$main" 120 204 # cmd_save, twips 1320 2880 975 375
-  dt_choose_in_dialog "$work/$1"
-  dt_wait 10 test -s "$work/$1" || dt_fail "nothing was saved at $work/$1"
+  dt_save_as "$work/$1"
 }
 
 dt_step "Load the playlist"
@@ -67,8 +55,5 @@ tac "$list" | cmp -s - "$work/reversed.m3u" || dt_fail "the menu did not reverse
 dt_no_window songdock || dt_fail "a message box appeared"
 
 dt_step "Exit"
-dt_click_in "$main" 200 292 # cmd_quite
-dt_wait_exit "$program" 20 || dt_fail "the program did not end"
-rc=$DT_STATUS
-[ "$rc" = 0 ] || dt_fail "the program ended with status $rc"
+dt_exit_window
 echo "PASS"

@@ -38,6 +38,12 @@ void writeStore(const std::map<QString, QString>& values)
         store.write(key, value);
 }
 
+void writeWindowStore(const QString& location)
+{
+    writeStore({{"Location", location}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"}, {"Startup", "0"},
+                {"Startupsys", "0"}, {"starthide", "0"}});
+}
+
 std::map<QString, QString> readStore()
 {
     // What the program cannot read holds nothing for it (and a FIFO would block).

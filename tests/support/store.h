@@ -13,6 +13,10 @@ void clearStore();
 void writeStoreFile(const QByteArray& bytes);
 // The store's "Mp3 Player" section written as a plain file.
 void writeStore(const std::map<QString, QString>& values);
+// A store the window starts from shown, playing nothing: the player at
+// `location`, no playlist to play at start, no start with the desktop, none
+// in the tray.
+void writeWindowStore(const QString& location = QStringLiteral("/x"));
 // Every key of the "Mp3 Player" section as the program reads it.
 std::map<QString, QString> readStore();
 

@@ -3,6 +3,7 @@
 // longer fits.
 #include "playlist/history.h"
 #include "playlist/playlistmodel.h"
+#include "support/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ using playlist::Frame;
 using playlist::ListChange;
 using Kind = ListChange::Kind;
 
-Entries E(std::initializer_list<const char*> texts)
-{
-    Entries out;
-    for (const char* t : texts)
-        out.emplace_back(t);
-    return out;
-}
+using testsupport::E;
 
 // The entries at the given places of `from`, sharing their bytes, as the
 // editor's own operations leave them.

@@ -6,6 +6,7 @@
 #include "playlist/playlistmodel.h"
 #include "playlist/reorder.h"
 #include "playlist/shuffle.h"
+#include "support/entries.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,13 +28,7 @@ using namespace playlist;
 
 namespace {
 
-Entries E(std::initializer_list<const char*> texts)
-{
-    Entries out;
-    for (const char* t : texts)
-        out.emplace_back(t);
-    return out;
-}
+using testsupport::E;
 
 QByteArray B(const char* data, size_t size) { return QByteArray(data, static_cast<qsizetype>(size)); }
 

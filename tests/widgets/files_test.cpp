@@ -8,6 +8,7 @@
 #include "playlist/playlistmodel.h"
 #include "support/scratch_mount.h"
 #include "support/store.h"
+#include "widgets/window_helpers.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -38,35 +39,16 @@
 
 namespace {
 
-using Entries = std::vector<QByteArray>;
+using testsupport::buttonsOf;
+using testsupport::Entries;
+using testsupport::fileBytes;
+using testsupport::writeFile;
 using Start = platform::RecordingProcessStarter::Start;
 using Starts = std::vector<Start>;
 using testsupport::ScratchMount;
 
 const QString kPlayer = QStringLiteral("/bin/true");
 const QString kNoSpace = QStringLiteral("No space left on device");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Save As.., Random, Delete, Play, Up, First, Down, Last; '1' for enabled.
-std::string buttonsOf(const frmmain& w)
-{
-    std::string s;
-    for (const QPushButton* b :
-         {w.cmd_save, w.cmd_Random, w.cmd_delete, w.cmd_play, w.CMD_UP, w.cmd_first, w.cmd_down, w.cmd_last})
-        s += b->isEnabled() ? '1' : '0';
-    return s;
-}
 
 // Ends the test process when a step blocks, so that a regression fails the
 // test instead of hanging the run.
@@ -103,8 +85,7 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::writeStore({{"Location", kPlayer}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
-                                 {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        testsupport::writeWindowStore(kPlayer);
         ASSERT_TRUE(dir.isValid());
         app::setProgramFolderForTests(path("program"));
         ASSERT_TRUE(QDir().mkpath(path("program")));

@@ -23,8 +23,7 @@ class FinderFromMain : public ::testing::Test {
 protected:
     FinderFromMain()
     {
-        testsupport::writeStore({{"Location", "/opt/player"}, {"Leftclick", "0"}, {"m3u_to_play", ""},
-                                 {"autoplay", "0"}, {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        testsupport::writeWindowStore(QStringLiteral("/opt/player"));
         main = std::make_unique<frmmain>();
     }
     ~FinderFromMain() override

@@ -29,8 +29,7 @@ class OpenFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::writeStore({{"Location", "/x"}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
-                                 {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        testsupport::writeWindowStore();
         ASSERT_TRUE(dir.isValid());
         folder = QFile::encodeName(dir.path());
         window = std::make_unique<frmmain>();

@@ -7,6 +7,7 @@
 #include "playlist/playlistmodel.h"
 #include "playlist/shuffle.h"
 #include "support/store.h"
+#include "widgets/window_helpers.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -34,46 +35,21 @@
 
 namespace {
 
-using Entries = std::vector<QByteArray>;
+using testsupport::buttonsOf;
+using testsupport::drop;
+using testsupport::dropUriList;
+using testsupport::E;
+using testsupport::Entries;
+using testsupport::fileBytes;
+using testsupport::pickRow;
+using testsupport::writeFile;
 using Request = platform::FileDialogRequest;
-
-Entries E(std::initializer_list<const char*> texts)
-{
-    Entries out;
-    for (const char* t : texts)
-        out.emplace_back(t);
-    return out;
-}
 
 // A literal's bytes, NULs included.
 template <size_t N>
 QByteArray bytes(const char (&literal)[N])
 {
     return QByteArray(literal, static_cast<qsizetype>(N - 1));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// The eight buttons the rules drive, in the order Save As.., Random, Delete,
-// Play, Up, First, Down, Last; '1' for enabled.
-std::string buttonsOf(const frmmain& w)
-{
-    std::string s;
-    for (const QPushButton* b :
-         {w.cmd_save, w.cmd_Random, w.cmd_delete, w.cmd_play, w.CMD_UP, w.cmd_first, w.cmd_down, w.cmd_last})
-        s += b->isEnabled() ? '1' : '0';
-    return s;
 }
 
 Entries coverEntries(const frmmain& w)
@@ -89,8 +65,7 @@ class Playlist : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::writeStore({{"Location", "/x"}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
-                                 {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        testsupport::writeWindowStore();
         ASSERT_TRUE(dir.isValid());
         window = std::make_unique<frmmain>();
         ASSERT_TRUE(window->isVisible());
@@ -104,7 +79,7 @@ protected:
     void load(const QByteArray& bytes)
     {
         const QString file = path("fill.m3u");
-        writeFile(file, bytes);
+        ASSERT_TRUE(writeFile(file, bytes));
         dialogs.answers.push_back(file);
         click(window->cmd_load);
         ASSERT_TRUE(boxes.shown.empty());
@@ -113,14 +88,7 @@ protected:
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // A click of the user's on row `row`.
-    void pick(int row)
-    {
-        QListView* view = window->lst_mp3;
-        const QModelIndex index = view->model()->index(row, 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        ASSERT_EQ(window->currentIndex(), row);
-    }
+    void pick(int row) { pickRow(*window, row); }
 
     QTemporaryDir dir;
     platform::RecordingMessageBoxes boxes;
@@ -472,7 +440,7 @@ TEST_F(Playlist, SaveWritesNonEmptyEntriesWithCrLfAndLeavesTheLastCurrent)
 TEST_F(Playlist, SavingAnEmptyPlaylistWritesZeroBytesOverTheOldFile)
 {
     const QString out = path("list.m3u");
-    writeFile(out, "old\r\n");
+    ASSERT_TRUE(writeFile(out, "old\r\n"));
     click(window->cmd_add); // Save As.. on
     dialogs.answers.push_back(out);
     click(window->cmd_save);
@@ -525,7 +493,7 @@ TEST_F(Playlist, AFailedSaveKeepsTheOldFileTellsTheUserAndKeepsSaveAsOn)
     const QString folder = path("locked");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString out = QDir(folder).filePath(QStringLiteral("list.m3u"));
-    writeFile(out, "old\r\n");
+    ASSERT_TRUE(writeFile(out, "old\r\n"));
     ReadOnlyFolder locked(folder);
     if (locked.canCreate())
         GTEST_SKIP() << "no way to make a folder read-only here";
@@ -570,7 +538,7 @@ TEST_F(Playlist, LoadReplacesBothListsByTheFilesLines)
     click(window->cmd_first); // the cover list now differs from the playlist
 
     const QString file = path("in.m3u");
-    writeFile(file, "one\r\ntwo\rthree\n\n#four\tx");
+    ASSERT_TRUE(writeFile(file, "one\r\ntwo\rthree\n\n#four\tx"));
     dialogs.answers.push_back(file);
     click(window->cmd_load);
     const Entries lines = E({"one", "two", "three", "", "#four\tx"});
@@ -674,37 +642,13 @@ TEST_F(Playlist, AppendEntriesAddsAllOrNothing)
     EXPECT_EQ(window->playlistCount(), playlist::kMaxEntries);
 }
 
-// What a file manager delivers when files are dropped on the list: the
-// text/uri-list bytes as it wrote them.
-void dropUriList(QWidget* target, const QByteArray& uriList)
-{
-    QMimeData data;
-    data.setData(QStringLiteral("text/uri-list"), uriList);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropped);
-    ASSERT_TRUE(dropped.isAccepted());
-}
-
-void drop(QWidget* target, const QList<QUrl>& urls)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    dropUriList(target, data.data(QStringLiteral("text/uri-list")));
-}
-
 TEST_F(Playlist, DroppedLocalFilesAreAppendedInOrderAndTheRestCounted)
 {
     load("first\r\n");
     dialogs.answers.push_back(path("out.m3u"));
     click(window->cmd_save);
-    writeFile(path("b.mp3"), "");
-    writeFile(path("a.mp3"), "");
+    ASSERT_TRUE(writeFile(path("b.mp3"), ""));
+    ASSERT_TRUE(writeFile(path("a.mp3"), ""));
     ASSERT_TRUE(QDir().mkpath(path("folder")));
     drop(window->lst_mp3->viewport(),
          {QUrl::fromLocalFile(path("b.mp3")), QUrl::fromLocalFile(path("folder")),

@@ -7,6 +7,7 @@
 #include "playlist/playlistmodel.h"
 #include "playlist/shuffle.h"
 #include "support/store.h"
+#include "widgets/window_helpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,32 +35,12 @@
 
 namespace {
 
-using Entries = std::vector<QByteArray>;
-
-Entries E(std::initializer_list<const char*> texts)
-{
-    Entries out;
-    for (const char* t : texts)
-        out.emplace_back(t);
-    return out;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Save As.., Random, Delete, Play, Up, First, Down, Last; '1' for enabled.
-std::string buttonsOf(const frmmain& w)
-{
-    std::string s;
-    for (const QPushButton* b :
-         {w.cmd_save, w.cmd_Random, w.cmd_delete, w.cmd_play, w.CMD_UP, w.cmd_first, w.cmd_down, w.cmd_last})
-        s += b->isEnabled() ? '1' : '0';
-    return s;
-}
+using testsupport::buttonsOf;
+using testsupport::drop;
+using testsupport::E;
+using testsupport::pickRow;
+using testsupport::Entries;
+using testsupport::writeFile;
 
 // Everything a user could tell apart: both lists, the current entry as the
 // window keeps it and as the view shows it, and all eight buttons.
@@ -88,27 +69,11 @@ Seen seen(const frmmain& w)
     return {w.editorState(), rows.isEmpty() ? -1 : rows.constFirst().row(), buttonsOf(w)};
 }
 
-// What a file manager delivers when files are dropped on the list.
-void drop(QWidget* target, const QList<QUrl>& urls)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropped);
-    ASSERT_TRUE(dropped.isAccepted());
-}
-
 class Undo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::writeStore({{"Location", "/x"}, {"Leftclick", "0"}, {"m3u_to_play", ""}, {"autoplay", "0"},
-                                 {"Startup", "0"}, {"Startupsys", "0"}, {"starthide", "0"}});
+        testsupport::writeWindowStore();
         ASSERT_TRUE(dir.isValid());
         window = std::make_unique<frmmain>();
         window->activateWindow();
@@ -120,21 +85,14 @@ protected:
     void load(const QByteArray& bytes, const char* name = "fill.m3u")
     {
         const QString file = path(name);
-        writeFile(file, bytes);
+        ASSERT_TRUE(writeFile(file, bytes));
         dialogs.answers.push_back(file);
         click(window->cmd_load);
     }
 
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    void pick(int row)
-    {
-        QListView* view = window->lst_mp3;
-        const QModelIndex index = view->model()->index(row, 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        ASSERT_EQ(window->currentIndex(), row);
-    }
+    void pick(int row) { pickRow(*window, row); }
 
     void key(Qt::Key k, Qt::KeyboardModifiers mods) { QTest::keyClick(window->lst_mp3, k, mods); }
     void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
@@ -233,7 +191,7 @@ TEST_F(Undo, EveryKindOfStepIsTakenBackAndMadeAgainExactly)
         {"Load", [&] { moved(); pick(4); }, [&] { load("X\r\nY\r\n", "other.m3u"); }},
         {"a drop", [&] { loadFive(); pick(4); },
          [&] {
-             writeFile(path("dropped.mp3"), "");
+             ASSERT_TRUE(writeFile(path("dropped.mp3"), ""));
              drop(window->lst_mp3->viewport(), {QUrl::fromLocalFile(path("dropped.mp3"))});
          }},
         {"finder's Add All", [&] { loadFive(); pick(2); },
@@ -386,8 +344,8 @@ TEST_F(Undo, TheMenuUndoesAndRedoes)
 
 TEST_F(Undo, EachCleanUpLeavesNothingCurrentBothListsAlikeAndNoMessage)
 {
-    writeFile(path("here.mp3"), "");
-    writeFile(path("Track 10.mp3"), "");
+    ASSERT_TRUE(writeFile(path("here.mp3"), ""));
+    ASSERT_TRUE(writeFile(path("Track 10.mp3"), ""));
     const QByteArray here = QFile::encodeName(path("here.mp3"));
     const struct {
         const char* item;
@@ -424,8 +382,8 @@ TEST_F(Undo, EachCleanUpLeavesNothingCurrentBothListsAlikeAndNoMessage)
 TEST_F(Undo, RemoveMissingFilesAfterASaveResolvesAgainstTheSavedFilesFolder)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lists")));
-    writeFile(path("lists/song.mp3"), "");
-    writeFile(path("song.mp3"), "");
+    ASSERT_TRUE(writeFile(path("lists/song.mp3"), ""));
+    ASSERT_TRUE(writeFile(path("song.mp3"), ""));
     window->appendEntries(E({"song.mp3", "lists/song.mp3"}));
     QDir::setCurrent(dir.path());
     fromMenu(QStringLiteral("Remove Missing Files"));
