@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <sys/mount.h>
 
@@ -57,13 +59,16 @@ protected:
         }
         t.file("top.mp3");
     }
-    // Search, and Escape as soon as the slow folder is being read.
-    void searchPressingEscapeDuringTheSlowRead()
+    // Search, and Escape as soon as the slow folder is being read (and, when
+    // given, the walk has come as far as `arrived` says: the slow folder is
+    // read one ahead, so its read can begin before the folder before it has
+    // been applied).
+    void searchPressingEscapeDuringTheSlowRead(const std::function<bool()>& arrived = {})
     {
         QTimer user;
         user.setInterval(10);
         QObject::connect(&user, &QTimer::timeout, &finder, [&] {
-            if (reader->holding())
+            if (reader->holding() && (!arrived || arrived()))
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         user.start();
@@ -158,7 +163,7 @@ TEST_F(FinderWalk, EscapeDuringASlowReadStopsWithoutWaitingForIt)
     slowAt(t.at("b"));
     finder.dirList->setPath(t.root());
     showActive();
-    searchPressingEscapeDuringTheSlowRead();
+    searchPressingEscapeDuringTheSlowRead([&] { return finder.resultCount() == 3; });
 
     EXPECT_TRUE(reader->holding()); // still reading: the walk did not wait for it
     expectStoppedState({t.at("e/x.mp3"), t.at("d/x.mp3"), t.at("c/x.mp3")});
