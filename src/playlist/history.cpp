@@ -39,6 +39,16 @@ std::vector<Sharing> bySharing(const Entries& entries)
     return out;
 }
 
+// The same for any order of the same shared entries: lists whose sums differ
+// cannot be one another's reorder, which spares sorting both (a Load).
+quintptr sharingSum(const Entries& entries)
+{
+    quintptr sum = 0;
+    for (const Entry& entry : entries)
+        sum += quintptr(entry.constData()) + quintptr(entry.size());
+    return sum;
+}
+
 // The entry at from moved to to, the rest closing up behind it.
 void moveOne(Entries& entries, int from, int to)
 {
@@ -108,7 +118,7 @@ ListChange ListChange::between(const Entries& before, const Entries& after)
             return change;
         }
     }
-    if (m == n && n <= size_t(kMaxEntries)) {
+    if (m == n && n <= size_t(kMaxEntries) && sharingSum(before) == sharingSum(after)) {
         const std::vector<Sharing> old = bySharing(before);
         const std::vector<Sharing> now = bySharing(after);
         const bool permuted = std::equal(old.begin(), old.end(), now.begin(), [](const Sharing& a, const Sharing& b) {
