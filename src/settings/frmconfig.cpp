@@ -169,8 +169,8 @@ QString frmconfig::readmePath(const QString& programFolder, const QString& sourc
     const QString installed =
         QFileInfo(programFolder + QLatin1Char('/') + QStringLiteral(TUNEWELL_README_FROM_PROGRAM)).absoluteFilePath();
     for (const QString& candidate : {installed, sourceReadme}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
-            return QFileInfo(candidate).canonicalFilePath();
+        if (const QFileInfo file(candidate); !candidate.isEmpty() && file.isFile())
+            return file.canonicalFilePath();
     }
     return {};
 }
