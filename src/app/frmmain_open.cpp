@@ -3,11 +3,11 @@
 #include "frmmain.h"
 
 #include "platform/messagebox.h"
+#include "platform/number.h"
 #include "platform/shownpath.h"
 #include "playlist/m3u.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QPushButton>
 #include <QStringList>
 
@@ -23,7 +23,7 @@ constexpr qsizetype kProblemsShown = 10;
 
 QString shownPath(const QByteArray& path) { return platform::shownPath(QFile::decodeName(path)); }
 
-QString number(qsizetype n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
+using platform::number;
 
 bool isPlaylistName(const QByteArray& path) { return path.toLower().endsWith(".m3u"); }
 

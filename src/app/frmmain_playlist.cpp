@@ -11,6 +11,7 @@
 
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/number.h"
 #include "platform/safefile.h"
 #include "platform/shownpath.h"
 #include "playlist/buttons.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QLocale>
 #include <QPushButton>
 
 using playlist::ButtonStates;
@@ -37,7 +37,7 @@ namespace {
 const QString kMp3Filter = QStringLiteral("MP3 Files (*.mp3) | *.mp3");
 const QString kM3uFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u");
 
-QString number(qsizetype n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
+using platform::number;
 
 QString capacityMessage(qsizetype wouldHold)
 {

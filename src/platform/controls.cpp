@@ -109,7 +109,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (int size : {TUNEWELL_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -1,10 +1,10 @@
 #include "m3u.h"
 
 #include "platform/boundedread.h"
+#include "platform/number.h"
 #include "platform/shownpath.h"
 
 #include <QIODevice>
-#include <QLocale>
 
 namespace playlist {
 namespace {
@@ -134,14 +134,9 @@ M3uRead loadM3u(const QString& path)
     return result;
 }
 
-namespace {
-
-QString number(qint64 n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
-
-} // namespace
-
 QString loadProblem(const QString& path, const M3uRead& read)
 {
+    using platform::number;
     const QString file = platform::shownPath(path);
     switch (read.status) {
     case M3uRead::Status::Ok:

@@ -4,13 +4,14 @@
 #include "platform/desktop.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
-#include "platform/shownpath.h"
 #include "platform/optionstore.h"
+#include "platform/shownpath.h"
 #include "platform/twips.h"
 #include "settings.h"
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,8 +20,6 @@
 #include <QPushButton>
 
 #include <map>
-
-#include <QFileInfo>
 
 #ifndef TUNEWELL_README_FROM_PROGRAM
 #define TUNEWELL_README_FROM_PROGRAM "../share/doc/tunewell/README.md"
@@ -170,8 +169,8 @@ QString frmconfig::readmePath(const QString& programFolder, const QString& sourc
     const QString installed =
         QFileInfo(programFolder + QLatin1Char('/') + QStringLiteral(TUNEWELL_README_FROM_PROGRAM)).absoluteFilePath();
     for (const QString& candidate : {installed, sourceReadme}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
-            return QFileInfo(candidate).canonicalFilePath();
+        if (const QFileInfo file(candidate); !candidate.isEmpty() && file.isFile())
+            return file.canonicalFilePath();
     }
     return {};
 }
