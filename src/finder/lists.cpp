@@ -258,8 +258,7 @@ void FileList::setListing(const QByteArray& path, Listing listing)
         return;
     m_path = path;
     m_listing = std::move(listing);
-    m_matches = matchesOf(m_listing);
-    invalidateView();
+    refilter();
 }
 
 void FileList::setPattern(const QString& pattern)

@@ -1,0 +1,125 @@
+#include "startup.h"
+
+#include "commandline.h"
+#include "frmmain.h"
+#include "instance.h"
+#include "platform/display.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+std::vector<QByteArray> arguments(int argc, char* argv[])
+{
+    std::vector<QByteArray> args;
+    for (int i = 0; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return args;
+}
+
+// The current folder as bytes; "" when it is gone.
+QByteArray currentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return QByteArray(buffer.data());
+}
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int run(int argc, char* argv[])
+{
+    // The command line comes first: --help and --version need no display.
+    const CommandLine line = parseCommandLine(arguments(argc, argv));
+    switch (line.action) {
+    case CommandLine::Action::Help: {
+        const QCoreApplication core(argc, argv); // the usage line names the program as started
+        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    case CommandLine::Action::Version:
+        printLine(stdout, versionText());
+        return 0;
+    case CommandLine::Action::Error:
+        printLine(stderr, QStringLiteral("tunewell: %1\nTry \"tunewell --help\".").arg(line.error));
+        return 1;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    if (const QString problem = platform::displayProblem(); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("tunewell: %1").arg(problem));
+        return 1;
+    }
+
+    // Named absolutely here: a running instance has a current folder of its own.
+    OpenRequest request;
+    const QByteArray cwd = currentFolder();
+    for (const QByteArray& file : line.files)
+        request.files.push_back(absoluteFilePath(file, cwd));
+
+    // One instance per user and display: a later start hands over and ends.
+    const InstanceFolder place = instanceFolder();
+    Instance instance(place.folder, instanceName(qgetenv("DISPLAY")));
+    const Instance::Role role = instance.claim();
+    if (role == Instance::Role::Later) {
+        const QCoreApplication core(argc, argv);
+        if (instance.handOver(request))
+            return 0;
+        printLine(stderr, QStringLiteral("tunewell: Tunewell runs on this display but does not answer."));
+        return 1;
+    }
+    if (role == Instance::Role::Unavailable) {
+        const QString why = place.folder.isEmpty() ? place.problem : instance.problem();
+        printLine(stderr, QStringLiteral("tunewell: %1; a later start will open a window of its own.").arg(why));
+    }
+
+    QApplication application(argc, argv);
+    // In the notification area no window is shown; the program ends by Exit.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (role == Instance::Role::First && !instance.listen())
+        printLine(stderr, QStringLiteral("tunewell: %1; a later start will open a window of its own.").arg(instance.problem()));
+
+    // A later start may ask while start-up still waits in a message box; its
+    // request is taken then and acted on once the window exists.
+    frmmain* window = nullptr;
+    std::vector<OpenRequest> waiting;
+    const auto act = [&window](const OpenRequest& asked) {
+        window->presentMainWindow();
+        window->openFiles(asked.files);
+    };
+    QObject::connect(&instance, &Instance::requestReceived, &application,
+                     [&](const OpenRequest& asked) {
+                         if (window)
+                             act(asked);
+                         else
+                             waiting.push_back(asked);
+                     });
+
+    frmmain mainWindow;
+    window = &mainWindow;
+    if (!request.files.empty())
+        act(request);
+    for (const OpenRequest& asked : waiting)
+        act(asked);
+    waiting.clear();
+    return QApplication::exec();
+}
+
+} // namespace app
