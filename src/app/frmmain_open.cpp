@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -67,7 +66,7 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
             problems << (errno == ENOENT || errno == ENOTDIR
                              ? QStringLiteral("%1 does not exist.").arg(shownPath(path))
                              : QStringLiteral("%1 could not be read (%2).")
-                                   .arg(shownPath(path), QString::fromLocal8Bit(std::strerror(errno))));
+                                   .arg(shownPath(path), qt_error_string(errno)));
             continue;
         }
         if (S_ISDIR(info.st_mode)) {

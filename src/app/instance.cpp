@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -31,7 +30,7 @@ const qsizetype kMaxLengthDigits = QByteArray::number(kMaxRequestBody).size();
 // A peer that starts a request and never finishes it is dropped after this.
 constexpr int kRequestTimeoutMs = 3000;
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemError(int error) { return qt_error_string(error); }
 
 QString shown(const QByteArray& path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
 
