@@ -49,16 +49,6 @@ quintptr sharingSum(const Entries& entries)
     return sum;
 }
 
-// The entry at from moved to to, the rest closing up behind it.
-void moveOne(Entries& entries, int from, int to)
-{
-    const auto at = [&](int i) { return entries.begin() + i; };
-    if (from < to)
-        std::rotate(at(from), at(from + 1), at(to + 1));
-    else if (to < from)
-        std::rotate(at(to), at(from), at(from + 1));
-}
-
 } // namespace
 
 ListChange ListChange::unchanged(int count)
@@ -168,12 +158,9 @@ void ListChange::redo(PlaylistModel& list)
     case Kind::RemoveOne:
         list.removeAt(m_index);
         break;
-    case Kind::Move: {
-        Entries order = list.entries();
-        moveOne(order, m_index, m_to);
-        list.rearrange(std::move(order));
+    case Kind::Move:
+        list.moveEntry(m_index, m_to);
         break;
-    }
     case Kind::Reorder: {
         const Entries& now = list.entries();
         Entries order;
@@ -214,12 +201,9 @@ void ListChange::undo(PlaylistModel& list)
         list.replace(std::move(restored));
         break;
     }
-    case Kind::Move: {
-        Entries order = list.entries();
-        moveOne(order, m_to, m_index);
-        list.rearrange(std::move(order));
+    case Kind::Move:
+        list.moveEntry(m_to, m_index);
         break;
-    }
     case Kind::Reorder: {
         const Entries& now = list.entries();
         Entries order(now.size());
