@@ -78,13 +78,6 @@ private:
     QWidget* m_dialog;
 };
 
-bool sameEntries(const Entries& a, const Entries& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const QByteArray& x, const QByteArray& y) {
-               return x.constData() == y.constData() && x.size() == y.size();
-           });
-}
-
 } // namespace
 
 frmmain::EditStep::EditStep(frmmain& window, QString label) : m_window(window), m_label(std::move(label))
@@ -237,7 +230,7 @@ void frmmain::removeMissingFiles()
     const Positions missing = scan.result();
     // Nothing reaches the playlist while the check runs but a change from
     // outside (files handed over by a second start); then the result is stale.
-    if (missing.empty() || !sameEntries(entries, playlistModel().entries()))
+    if (missing.empty() || !playlist::sameEntries(entries, playlistModel().entries()))
         return;
     applyCleanup(QStringLiteral("Remove Missing Files"), playlist::without(entries, missing));
 }

@@ -14,11 +14,6 @@ namespace {
 // recognised in its new place.
 bool same(const Entry& a, const Entry& b) { return a.constData() == b.constData() && a.size() == b.size(); }
 
-bool sameEntries(const Entries& a, const Entries& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
-}
-
 struct Sharing {
     const char* data;
     qsizetype size;
@@ -50,6 +45,11 @@ quintptr sharingSum(const Entries& entries)
 }
 
 } // namespace
+
+bool sameEntries(const Entries& a, const Entries& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
 
 ListChange ListChange::unchanged(int count)
 {

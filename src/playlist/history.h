@@ -32,6 +32,10 @@ struct EditorState {
     friend bool operator==(const EditorState&, const EditorState&) = default;
 };
 
+// Whether two lists hold the very same entries (copies of one QByteArray,
+// sharing their bytes) in the same order.
+bool sameEntries(const Entries& a, const Entries& b);
+
 // One list's change from one state to the next, and back.
 class ListChange {
 public:
