@@ -336,26 +336,23 @@ void History::pushMove(const QString& label, int from, int to, const Frame& befo
 
 void History::undo()
 {
-    if (recording() || !m_stack.canUndo())
-        return;
-    const auto* step = static_cast<const Step*>(m_stack.command(m_stack.index() - 1));
-    if (!step->fits(true, m_target.playlistModel().count(), m_target.coverModel().count())) {
-        m_stack.clear();
-        return;
-    }
-    m_stack.undo();
+    if (!recording() && m_stack.canUndo() && nextFits(true))
+        m_stack.undo();
 }
 
 void History::redo()
 {
-    if (recording() || !m_stack.canRedo())
-        return;
-    const auto* step = static_cast<const Step*>(m_stack.command(m_stack.index()));
-    if (!step->fits(false, m_target.playlistModel().count(), m_target.coverModel().count())) {
-        m_stack.clear();
-        return;
-    }
-    m_stack.redo();
+    if (!recording() && m_stack.canRedo() && nextFits(false))
+        m_stack.redo();
+}
+
+bool History::nextFits(bool undoing)
+{
+    const auto* step = static_cast<const Step*>(m_stack.command(undoing ? m_stack.index() - 1 : m_stack.index()));
+    if (step->fits(undoing, m_target.playlistModel().count(), m_target.coverModel().count()))
+        return true;
+    m_stack.clear();
+    return false;
 }
 
 size_t History::heldBytes() const

@@ -153,6 +153,10 @@ public:
     size_t heldBytes() const;
 
 private:
+    // Whether the step an undo (undoing) or a redo would take fits the lists;
+    // when it does not, the history is cleared.
+    bool nextFits(bool undoing);
+
     EditorTarget& m_target;
     QUndoStack m_stack;
     int m_depth = 0;
