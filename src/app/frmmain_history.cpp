@@ -39,22 +39,6 @@ void frmmain::HistoryTargetDeleter::operator()(HistoryTarget* target) const { de
 
 namespace {
 
-// Where a move's entry ends up, for the entry at `from` of `count`.
-int destination(playlist::Move how, int from, int count)
-{
-    switch (how) {
-    case playlist::Move::First:
-        return 0;
-    case playlist::Move::Up:
-        return from - 1;
-    case playlist::Move::Down:
-        return from + 1;
-    case playlist::Move::Last:
-        return count - 1;
-    }
-    return from;
-}
-
 // While files are checked, the user's input goes to the progress dialog only,
 // so that the playlist cannot change under the check.
 class InputOnlyFor final : public QObject {
@@ -93,13 +77,6 @@ protected:
 private:
     QWidget* m_dialog;
 };
-
-bool sameEntries(const Entries& a, const Entries& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const QByteArray& x, const QByteArray& y) {
-               return x.constData() == y.constData() && x.size() == y.size();
-           });
-}
 
 } // namespace
 
@@ -147,14 +124,14 @@ void frmmain::recordMove(const QString& label, playlist::Move how, void (frmmain
     const playlist::Frame before = playlistFrame();
     const int count = playlistCount();
     const QByteArray moving = currentText();
+    const auto step = playlist::planMove(playlistModel().entries(), how, before.current, playlistModel().hasEmpty());
     (this->*click)();
     // A move leaves no entry current; one that did nothing leaves it be.
-    if (before.current < 0 || currentIndex() != -1 || playlistCount() != count)
+    if (!step || currentIndex() != -1 || playlistCount() != count)
         return;
-    const int to = destination(how, before.current, count);
-    if (to < 0 || to >= count || playlistModel().at(to).constData() != moving.constData())
+    if (playlistModel().at(step->to).constData() != moving.constData())
         return;
-    m_history->pushMove(label, before.current, to, before);
+    m_history->pushMove(label, step->from, step->to, before);
 }
 
 void frmmain::applyCleanup(const QString& label, Entries order, Positions positions)
@@ -253,7 +230,7 @@ void frmmain::removeMissingFiles()
     const Positions missing = scan.result();
     // Nothing reaches the playlist while the check runs but a change from
     // outside (files handed over by a second start); then the result is stale.
-    if (missing.empty() || !sameEntries(entries, playlistModel().entries()))
+    if (missing.empty() || !playlist::sameEntries(entries, playlistModel().entries()))
         return;
     applyCleanup(QStringLiteral("Remove Missing Files"), playlist::without(entries, missing));
 }

@@ -8,9 +8,9 @@
 #include <QByteArray>
 
 #include <functional>
+#include <vector>
 
 class QThreadPool;
-#include <vector>
 
 namespace playlist {
 

@@ -14,11 +14,6 @@ namespace {
 // recognised in its new place.
 bool same(const Entry& a, const Entry& b) { return a.constData() == b.constData() && a.size() == b.size(); }
 
-bool sameEntries(const Entries& a, const Entries& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
-}
-
 struct Sharing {
     const char* data;
     qsizetype size;
@@ -49,17 +44,12 @@ quintptr sharingSum(const Entries& entries)
     return sum;
 }
 
-// The entry at from moved to to, the rest closing up behind it.
-void moveOne(Entries& entries, int from, int to)
-{
-    const auto at = [&](int i) { return entries.begin() + i; };
-    if (from < to)
-        std::rotate(at(from), at(from + 1), at(to + 1));
-    else if (to < from)
-        std::rotate(at(to), at(from), at(from + 1));
-}
-
 } // namespace
+
+bool sameEntries(const Entries& a, const Entries& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
 
 ListChange ListChange::unchanged(int count)
 {
@@ -168,12 +158,9 @@ void ListChange::redo(PlaylistModel& list)
     case Kind::RemoveOne:
         list.removeAt(m_index);
         break;
-    case Kind::Move: {
-        Entries order = list.entries();
-        moveOne(order, m_index, m_to);
-        list.rearrange(std::move(order));
+    case Kind::Move:
+        list.moveEntry(m_index, m_to);
         break;
-    }
     case Kind::Reorder: {
         const Entries& now = list.entries();
         Entries order;
@@ -214,12 +201,9 @@ void ListChange::undo(PlaylistModel& list)
         list.replace(std::move(restored));
         break;
     }
-    case Kind::Move: {
-        Entries order = list.entries();
-        moveOne(order, m_to, m_index);
-        list.rearrange(std::move(order));
+    case Kind::Move:
+        list.moveEntry(m_to, m_index);
         break;
-    }
     case Kind::Reorder: {
         const Entries& now = list.entries();
         Entries order(now.size());
@@ -352,26 +336,23 @@ void History::pushMove(const QString& label, int from, int to, const Frame& befo
 
 void History::undo()
 {
-    if (recording() || !m_stack.canUndo())
-        return;
-    const auto* step = static_cast<const Step*>(m_stack.command(m_stack.index() - 1));
-    if (!step->fits(true, m_target.playlistModel().count(), m_target.coverModel().count())) {
-        m_stack.clear();
-        return;
-    }
-    m_stack.undo();
+    if (!recording() && m_stack.canUndo() && nextFits(true))
+        m_stack.undo();
 }
 
 void History::redo()
 {
-    if (recording() || !m_stack.canRedo())
-        return;
-    const auto* step = static_cast<const Step*>(m_stack.command(m_stack.index()));
-    if (!step->fits(false, m_target.playlistModel().count(), m_target.coverModel().count())) {
-        m_stack.clear();
-        return;
-    }
-    m_stack.redo();
+    if (!recording() && m_stack.canRedo() && nextFits(false))
+        m_stack.redo();
+}
+
+bool History::nextFits(bool undoing)
+{
+    const auto* step = static_cast<const Step*>(m_stack.command(undoing ? m_stack.index() - 1 : m_stack.index()));
+    if (step->fits(undoing, m_target.playlistModel().count(), m_target.coverModel().count()))
+        return true;
+    m_stack.clear();
+    return false;
 }
 
 size_t History::heldBytes() const

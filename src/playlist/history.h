@@ -32,6 +32,10 @@ struct EditorState {
     friend bool operator==(const EditorState&, const EditorState&) = default;
 };
 
+// Whether two lists hold the very same entries (copies of one QByteArray,
+// sharing their bytes) in the same order.
+bool sameEntries(const Entries& a, const Entries& b);
+
 // One list's change from one state to the next, and back.
 class ListChange {
 public:
@@ -149,6 +153,10 @@ public:
     size_t heldBytes() const;
 
 private:
+    // Whether the step an undo (undoing) or a redo would take fits the lists;
+    // when it does not, the history is cleared.
+    bool nextFits(bool undoing);
+
     EditorTarget& m_target;
     QUndoStack m_stack;
     int m_depth = 0;
