@@ -1,0 +1,198 @@
+// Time from exec to the first MapNotify of a top-level window, for the
+// program (with a stored player and no playlist, with an empty store, and with
+// a full playlist on its command line) and for a minimal Qt window. Needs an X
+// display without a window manager, so that a client's map reaches the root
+// window's substructure events directly: it starts a bare Xvfb of its own.
+#include <X11/Xlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+std::string g_scratch;
+
+std::string makeFolder(const std::string& name)
+{
+    const std::string path = g_scratch + "/" + name;
+    std::string command = "mkdir -p -m 700 '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        std::abort();
+    return path;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+double now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// Starts argv with env added, waits for a window of it to be mapped, ends it;
+// the seconds from fork to the map, or a negative number on a failure.
+double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env)
+{
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True); // drop what came before
+    const double start = now();
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const std::string& e : env)
+            putenv(const_cast<char*>(e.c_str()));
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    double mapped = -1;
+    const int fd = ConnectionNumber(display);
+    while (mapped < 0 && now() - start < 20) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && !event.xmap.override_redirect) {
+                mapped = now() - start;
+                break;
+            }
+        }
+        if (mapped >= 0)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, 50);
+        int status;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return -1; // ended without a window
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return mapped;
+}
+
+void runStartup(benchmark::State& state, const std::vector<std::string>& argv, bool fullStore)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        state.SkipWithError("no X display: Xvfb did not start");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        // A store, a runtime folder and a cache of their own each run, so no
+        // start finds another's instance socket.
+        const std::string home = makeFolder("run" + std::to_string(round++));
+        makeFolder("run" + std::to_string(round - 1) + "/config/Tunewell");
+        makeFolder("run" + std::to_string(round - 1) + "/runtime");
+        if (fullStore)
+            writeFile(home + "/config/Tunewell/Tunewell.conf",
+                      "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
+                      "Startup=0\nStartupsys=0\nstarthide=0\n");
+        const double seconds = timeToFirstMap(display, argv,
+                                              {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home + "/config",
+                                               "XDG_RUNTIME_DIR=" + home + "/runtime",
+                                               "XDG_CACHE_HOME=" + home + "/cache"});
+        if (seconds < 0) {
+            state.SkipWithError("the program ended or showed no window within 20 s");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    XCloseDisplay(display);
+}
+
+std::string fullPlaylist()
+{
+    const std::string path = g_scratch + "/full.m3u";
+    std::string bytes;
+    for (int i = 0; i < 32767; ++i)
+        bytes += "/home/someone/Music/Some Artist/Some Album/" + std::to_string(100000 + i) + " a track title.mp3\r\n";
+    writeFile(path, bytes);
+    return path;
+}
+
+void BM_StartupFloor_MinimalQtWindow(benchmark::State& state)
+{
+    runStartup(state, {MINIMAL_WINDOW_PROGRAM}, true);
+}
+void BM_Startup(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, true); }
+void BM_StartupEmptyStore(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, false); }
+void BM_StartupFullPlaylist(benchmark::State& state)
+{
+    static const std::string list = fullPlaylist();
+    runStartup(state, {TUNEWELL_PROGRAM, list}, true);
+}
+
+BENCHMARK(BM_StartupFloor_MinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupEmptyStore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupFullPlaylist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Starts Xvfb on a free display and points DISPLAY at it; its pid, or -1.
+pid_t startXvfb()
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return -1;
+    const pid_t xvfb = fork();
+    if (xvfb == 0) {
+        dup2(pipe[1], 3);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
+    }
+    close(pipe[1]);
+    std::string number;
+    char c;
+    while (read(pipe[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipe[0]);
+    if (number.empty())
+        return -1;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return xvfb;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char folder[] = "/tmp/tunewell-startup-XXXXXX";
+    if (!mkdtemp(folder))
+        return 2;
+    g_scratch = folder;
+    const pid_t xvfb = startXvfb();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    const std::string command = "rm -rf '" + g_scratch + "'";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+}
