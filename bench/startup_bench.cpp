@@ -23,6 +23,7 @@
 namespace {
 
 std::string g_scratch;
+int g_round = 0; // every run gets folders of its own
 
 std::string makeFolder(const std::string& name)
 {
@@ -99,13 +100,13 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         state.SkipWithError("no X display: Xvfb did not start");
         return;
     }
-    int round = 0;
     for (auto _ : state) {
         // A store, a runtime folder and a cache of their own each run, so no
         // start finds another's instance socket.
-        const std::string home = makeFolder("run" + std::to_string(round++));
-        makeFolder("run" + std::to_string(round - 1) + "/config/Tunewell");
-        makeFolder("run" + std::to_string(round - 1) + "/runtime");
+        const std::string run = "run" + std::to_string(g_round++);
+        const std::string home = makeFolder(run);
+        makeFolder(run + "/config/Tunewell");
+        makeFolder(run + "/runtime");
         if (fullStore)
             writeFile(home + "/config/Tunewell/Tunewell.conf",
                       "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
