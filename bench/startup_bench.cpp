@@ -50,7 +50,7 @@ double now()
 // Starts argv with env added, waits for a window of it to be mapped, ends it;
 // the seconds from fork to the map, or a negative number on a failure.
 double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
-                      const std::vector<std::string>& env)
+                      const std::vector<std::string>& env, const std::string& log)
 {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True); // drop what came before
@@ -59,9 +59,9 @@ double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
     if (child == 0) {
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(out, 2);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -114,8 +114,11 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         const double seconds = timeToFirstMap(display, argv,
                                               {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home + "/config",
                                                "XDG_RUNTIME_DIR=" + home + "/runtime",
-                                               "XDG_CACHE_HOME=" + home + "/cache"});
+                                               "XDG_CACHE_HOME=" + home + "/cache"},
+                                              home + "/output");
         if (seconds < 0) {
+            std::ifstream output(home + "/output");
+            std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(output), {}).c_str());
             state.SkipWithError("the program ended or showed no window within 20 s");
             break;
         }
