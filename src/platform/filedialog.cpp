@@ -119,7 +119,11 @@ public:
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         // Users of the original platform expect SONG.MP3 to match "*.mp3".
         dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-        if (request.kind == FileDialogKind::Save) {
+        if (request.kind == FileDialogKind::Folder) {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+        } else if (request.kind == FileDialogKind::Save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             // A name typed without extension gets the first file type's, so a

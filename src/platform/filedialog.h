@@ -6,7 +6,8 @@ class QWidget;
 
 namespace platform {
 
-enum class FileDialogKind { Open = 1, Save = 2 };
+// Folder: an existing folder, for the places the program copies to.
+enum class FileDialogKind { Open = 1, Save = 2, Folder = 3 };
 
 struct FileDialogRequest {
     QWidget* window = nullptr;
@@ -18,7 +19,7 @@ struct FileDialogRequest {
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // The chosen file's full path, or "" when the user cancelled.
+    // The chosen file's (or folder's) full path, or "" when the user cancelled.
     virtual QString choose(const FileDialogRequest& request) = 0;
 };
 

@@ -1,0 +1,285 @@
+#include "copydialog.h"
+
+#include "copyjob.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "platform/shownpath.h"
+#include "playlist/copyplan.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+const QString kTitle = QStringLiteral("Copy Playlist and Files");
+// A message lists this many skipped entries at most; the rest are counted.
+constexpr std::size_t kListedSkips = 15;
+
+QString sizeText(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); }
+
+QString filesText(int count)
+{
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
+QString shownBytes(const QByteArray& path) { return platform::shownPath(QFile::decodeName(path)); }
+
+QString skippedText(const std::vector<playlist::SkippedEntry>& skipped)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < skipped.size() && i < kListedSkips; ++i)
+        lines << QStringLiteral("%1 (%2)").arg(shownBytes(skipped[i].path), skipped[i].problem);
+    if (skipped.size() > kListedSkips)
+        lines << QStringLiteral("and %1 more.").arg(skipped.size() - kListedSkips);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool canCopyPlaylist(const playlist::Entries& entries) { return playlist::hasFileEntries(entries); }
+
+CopyDialog* copyPlaylistAndFiles(QWidget* parent, const playlist::Entries& entries, const QByteArray& listFolder)
+{
+    auto* dialog = new CopyDialog(parent, entries, listFolder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+    return dialog;
+}
+
+CopyProgress::CopyProgress(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("copy_progress"));
+    setWindowTitle(QStringLiteral("Copying Playlist and Files"));
+    lbl_files = new QLabel(this);
+    lbl_files->setObjectName(QStringLiteral("lbl_files"));
+    lbl_files->setTextFormat(Qt::PlainText);
+    lbl_bytes = new QLabel(this);
+    lbl_bytes->setObjectName(QStringLiteral("lbl_bytes"));
+    bar = new QProgressBar(this);
+    bar->setObjectName(QStringLiteral("bar"));
+    bar->setRange(0, 1000);
+    bar->setTextVisible(false);
+    // The bar has no caption of its own.
+    bar->setAccessibleName(QStringLiteral("Bytes copied"));
+    cmd_stop = new QPushButton(QStringLiteral("Cancel"), this);
+    cmd_stop->setObjectName(QStringLiteral("cmd_stop"));
+    cmd_stop->setAccessibleDescription(QStringLiteral("Stops the copy; the files already complete stay"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbl_files);
+    layout->addWidget(lbl_bytes);
+    layout->addWidget(bar);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmd_stop);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    connect(cmd_stop, &QPushButton::clicked, this, &CopyProgress::reject);
+}
+
+void CopyProgress::showProgress(int file, int files, qint64 bytesDone, qint64 bytesTotal, const QString& name)
+{
+    if (files == 0 && bytesTotal == 0)
+        lbl_files->setText(QStringLiteral("Looking at the files..."));
+    else if (file < files)
+        lbl_files->setText(QStringLiteral("File %1 of %2: %3").arg(file + 1).arg(files).arg(name));
+    else
+        lbl_files->setText(QStringLiteral("Writing the playlist %1").arg(name));
+    lbl_bytes->setText(QStringLiteral("%1 of %2").arg(sizeText(bytesDone), sizeText(bytesTotal)));
+    bar->setValue(bytesTotal > 0 ? int(bytesDone * 1000 / bytesTotal) : 1000);
+    if (!isVisible())
+        QDialog::show();
+}
+
+void CopyProgress::stopping()
+{
+    cmd_stop->setEnabled(false);
+    lbl_bytes->setText(QStringLiteral("Stopping..."));
+}
+
+void CopyProgress::reject()
+{
+    if (cmd_stop->isEnabled())
+        emit stopAsked();
+}
+
+CopyDialog::CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray listFolder)
+    : QDialog(parent), m_entries(std::move(entries)), m_listFolder(std::move(listFolder))
+{
+    setObjectName(QStringLiteral("frmcopy"));
+    setWindowTitle(kTitle);
+
+    txt_destination = new QLineEdit(this);
+    txt_destination->setObjectName(QStringLiteral("txt_destination"));
+    txt_destination->setAccessibleDescription(
+        QStringLiteral("The folder the playlist and its files are copied to, such as a memory card"));
+    cmd_browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    cmd_browse->setObjectName(QStringLiteral("cmd_browse"));
+    cmd_browse->setAccessibleDescription(QStringLiteral("Chooses the destination folder"));
+    auto* lbl_destination = new QLabel(QStringLiteral("Destination &folder:"), this);
+    lbl_destination->setBuddy(txt_destination);
+
+    txt_listname = new QLineEdit(QStringLiteral("playlist.m3u"), this);
+    txt_listname->setObjectName(QStringLiteral("txt_listname"));
+    txt_listname->setAccessibleDescription(QStringLiteral("The name of the playlist written into the destination folder"));
+    auto* lbl_listname = new QLabel(QStringLiteral("&Playlist file name:"), this);
+    lbl_listname->setBuddy(txt_listname);
+
+    chk_number = new QCheckBox(QStringLiteral("&Number the files in playlist order"), this);
+    chk_number->setObjectName(QStringLiteral("chk_number"));
+    chk_number->setAccessibleDescription(
+        QStringLiteral("Names the copies 001, 002 and so on, for players that play a folder in name order"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    cmd_copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::AcceptRole);
+    cmd_copy->setObjectName(QStringLiteral("cmd_copy"));
+    cmd_copy->setDefault(true);
+    cmd_cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cmd_cancel->setObjectName(QStringLiteral("cmd_cancel"));
+
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(txt_destination, 1);
+    folderRow->addWidget(cmd_browse);
+    auto* form = new QFormLayout;
+    form->addRow(lbl_destination, folderRow);
+    form->addRow(lbl_listname, txt_listname);
+    form->addRow(chk_number);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setMinimumWidth(480);
+    txt_destination->setFocus();
+
+    connect(cmd_browse, &QPushButton::clicked, this, &CopyDialog::cmd_browse_Click);
+    // The box's own accepted() would close the dialog; Copy decides that itself.
+    connect(cmd_copy, &QPushButton::clicked, this, &CopyDialog::cmd_copy_Click);
+    connect(cmd_cancel, &QPushButton::clicked, this, &CopyDialog::reject);
+}
+
+CopyDialog::~CopyDialog() = default; // the job is a child: it stops and is waited for
+
+void CopyDialog::cmd_browse_Click()
+{
+    platform::FileDialogRequest request;
+    request.window = this;
+    request.title = QStringLiteral("Choose the Destination Folder");
+    request.kind = platform::FileDialogKind::Folder;
+    const QString folder = platform::fileDialogs().choose(request);
+    if (!folder.isEmpty())
+        txt_destination->setText(folder);
+}
+
+void CopyDialog::cmd_copy_Click()
+{
+    if (m_job)
+        return;
+    // 1. A folder that is there, and a playlist name that is a name.
+    const QString folder = txt_destination->text().trimmed();
+    if (folder.isEmpty()) {
+        tell(QStringLiteral("Choose the folder to copy the playlist and its files to."));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        tell(QStringLiteral("The folder %1 does not exist.").arg(platform::shownPath(folder)));
+        return;
+    }
+    const QString listName = txt_listname->text().trimmed();
+    if (listName.isEmpty() || listName.contains(QLatin1Char('/')) || listName == QLatin1String(".")
+        || listName == QLatin1String("..")) {
+        tell(QStringLiteral("The playlist file name is a name without a folder, such as playlist.m3u."));
+        return;
+    }
+
+    // 2. The copy, on its own thread; this dialog waits behind the progress.
+    CopyRequest request;
+    request.entries = m_entries;
+    request.listFolder = m_listFolder;
+    request.destination = QFile::encodeName(folder);
+    request.listName = QFile::encodeName(listName);
+    request.number = chk_number->isChecked();
+    m_destination = request.destination;
+    m_progress = new CopyProgress(this);
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_job = new CopyJob(std::move(request), this);
+    connect(m_job, &CopyJob::progressed, m_progress, &CopyProgress::showProgress);
+    connect(m_job, &QThread::finished, this, &CopyDialog::copyFinished);
+    connect(m_progress, &CopyProgress::stopAsked, this, [this] {
+        m_job->cancel();
+        m_progress->stopping();
+    });
+    m_progress->showProgress(0, 0, 0, 0, {});
+    m_job->start();
+}
+
+void CopyDialog::reject()
+{
+    // Closing the window while files are copied stops the copy first.
+    if (m_job) {
+        if (m_progress)
+            emit m_progress->stopAsked();
+        return;
+    }
+    QDialog::reject();
+}
+
+void CopyDialog::copyFinished()
+{
+    const CopyOutcome outcome = m_job->outcome();
+    m_job->deleteLater();
+    m_job = nullptr;
+    delete m_progress;
+    report(outcome);
+    emit copyEnded();
+    accept();
+}
+
+void CopyDialog::report(const CopyOutcome& outcome)
+{
+    const QString folder = shownBytes(m_destination);
+    const QString copied = QStringLiteral("Copied: %1 of %2.").arg(outcome.filesCopied).arg(filesText(outcome.filesPlanned));
+    switch (outcome.status) {
+    case CopyOutcome::Status::Done: {
+        QString text = QStringLiteral("The playlist %1 and %2 are in %3.")
+                           .arg(QFile::decodeName(outcome.listName), filesText(outcome.filesCopied), folder);
+        if (outcome.safeNames)
+            text += QStringLiteral("\n\nThe folder takes only names fit for FAT, so some names were changed to fit.");
+        if (!outcome.skipped.empty())
+            text += QStringLiteral("\n\nThe playlist was written without these entries, whose files are missing or "
+                                   "cannot be read:\n")
+                    + skippedText(outcome.skipped);
+        tell(text);
+        return;
+    }
+    case CopyOutcome::Status::NoSpace:
+        tell(QStringLiteral("The files do not fit in %1: they need %2, and %3 are free. Nothing was copied.")
+                 .arg(folder, sizeText(outcome.bytesNeeded), sizeText(outcome.bytesFree)));
+        return;
+    case CopyOutcome::Status::NoFolder:
+        tell(QStringLiteral("The folder %1 cannot be used (%2). Nothing was copied.").arg(folder, outcome.reason));
+        return;
+    case CopyOutcome::Status::WriteFailed:
+        tell(QStringLiteral("The copy stopped: %1 could not be written in %2 (%3). %4 The playlist was not written.")
+                 .arg(shownBytes(outcome.failedName), folder, outcome.reason, copied));
+        return;
+    case CopyOutcome::Status::Cancelled:
+        tell(QStringLiteral("The copy was cancelled. %1 The playlist was not written.").arg(copied));
+        return;
+    }
+}
+
+void CopyDialog::tell(const QString& text) { platform::messageBoxes().information(this, text, kTitle); }
+
+} // namespace app

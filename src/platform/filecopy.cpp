@@ -1,0 +1,324 @@
+#include "filecopy.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Large enough that the system, not this loop, sets the pace; small enough
+// that a cancel or a progress step comes several times a second even on a
+// slow card.
+constexpr qint64 kPiece = qint64(1) << 20;
+
+QString systemReason(int error = errno) { return qt_error_string(error); }
+
+FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {status, reason}; }
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// Closes on every way out.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // Closes and says whether the system took the last of the data.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+ssize_t readAt(int fd, char* into, qint64 size, qint64 offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, into, static_cast<size_t>(size), offset);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd, data, static_cast<size_t>(size));
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (wrote == 0) {
+            errno = EIO; // a write that takes nothing would never end
+            return false;
+        }
+        data += wrote;
+        size -= wrote;
+    }
+    return true;
+}
+
+enum class Same { Yes, No, Stopped };
+
+// Whether target holds the bytes of source; both have the same size.
+Same sameBytes(int source, const QByteArray& target, qint64 size, const CopyStep& step)
+{
+    const Fd there(::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!there.valid())
+        return Same::No;
+    std::vector<char> ours(kPiece), theirs(kPiece);
+    for (qint64 offset = 0; offset < size;) {
+        const qint64 want = std::min(kPiece, size - offset);
+        const ssize_t a = readAt(source, ours.data(), want, offset);
+        const ssize_t b = readAt(there.get(), theirs.data(), want, offset);
+        if (a <= 0 || a != b || std::memcmp(ours.data(), theirs.data(), static_cast<size_t>(a)) != 0)
+            return Same::No;
+        offset += a;
+        if (!step(a))
+            return Same::Stopped;
+    }
+    // A source that grew since it was measured is not the same any more.
+    char extra;
+    return readAt(source, &extra, 1, size) == 0 ? Same::Yes : Same::No;
+}
+
+bool refusesName(int error) { return error == EINVAL || error == EPERM; }
+
+// A name no copy takes: a leading dot keeps it out of players' lists, and it
+// is valid on FAT too.
+Fd createTemporary(const QByteArray& folder, QByteArray* path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *path = joined(folder, ".tunewell-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
+                                   + ".part");
+        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return Fd(fd);
+    }
+    errno = EEXIST;
+    return Fd();
+}
+
+// Copies all of source into target; false with errno set and *readFailed
+// saying which side failed, or with *stopped when the step asked to stop.
+bool copyContent(int source, int target, const CopyStep& step, bool* readFailed, bool* stopped)
+{
+    *readFailed = false;
+    *stopped = false;
+    // The kernel copies without passing the bytes through here; where it
+    // cannot between these two file systems, read and write do.
+    bool inKernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t done = -1;
+        if (inKernel) {
+            done = ::copy_file_range(source, nullptr, target, nullptr, static_cast<size_t>(kPiece), 0);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+                inKernel = false;
+                continue;
+            }
+            if (done < 0) {
+                // The call does not say which side failed; a plain read of
+                // the same piece does.
+                const int error = errno;
+                buffer.resize(kPiece);
+                const off_t at = ::lseek(source, 0, SEEK_CUR);
+                *readFailed = at < 0 || readAt(source, buffer.data(), 1, at) < 0;
+                errno = *readFailed ? errno : error;
+                return false;
+            }
+        } else {
+            buffer.resize(kPiece);
+            done = ::read(source, buffer.data(), buffer.size());
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done < 0) {
+                *readFailed = true;
+                return false;
+            }
+            if (done > 0 && !writeAll(target, buffer.data(), done))
+                return false;
+        }
+        if (done == 0)
+            return true;
+        if (!step(done)) {
+            *stopped = true;
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+SourceStatus sourceStatus(const QByteArray& path)
+{
+    SourceStatus status;
+    struct stat info {};
+    if (path.contains('\0') || ::stat(path.constData(), &info) != 0) {
+        status.problem = systemReason(path.contains('\0') ? EINVAL : errno);
+        return status;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        status.problem = S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("not a regular file");
+        return status;
+    }
+    if (::access(path.constData(), R_OK) != 0) {
+        status.problem = systemReason();
+        return status;
+    }
+    status.readable = true;
+    status.size = info.st_size;
+    status.device = info.st_dev;
+    status.inode = info.st_ino;
+    return status;
+}
+
+FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step)
+{
+    // No blocking open on a pipe put where a file was.
+    const Fd input(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!input.valid())
+        return result(FileCopy::Status::SourceFailed, systemReason());
+    struct stat info {};
+    if (::fstat(input.get(), &info) != 0)
+        return result(FileCopy::Status::SourceFailed, systemReason());
+    if (!S_ISREG(info.st_mode))
+        return result(FileCopy::Status::SourceFailed, QStringLiteral("not a regular file"));
+    ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const QByteArray target = joined(folder, name);
+    struct stat there {};
+    if (::lstat(target.constData(), &there) == 0) {
+        if (!S_ISREG(there.st_mode) || there.st_size != info.st_size)
+            return result(FileCopy::Status::Occupied);
+        switch (sameBytes(input.get(), target, info.st_size, step)) {
+        case Same::Yes:
+            return result(FileCopy::Status::AlreadyThere);
+        case Same::No:
+            return result(FileCopy::Status::Occupied);
+        case Same::Stopped:
+            return result(FileCopy::Status::Stopped);
+        }
+    } else if (errno != ENOENT) {
+        const int error = errno;
+        return result(refusesName(error) || error == ENAMETOOLONG ? FileCopy::Status::NameRefused
+                                                                  : FileCopy::Status::WriteFailed,
+                      systemReason(error));
+    }
+
+    QByteArray temporary;
+    Fd output = createTemporary(folder, &temporary);
+    if (!output.valid())
+        return result(FileCopy::Status::WriteFailed, systemReason());
+    // Every way out below either renames the temporary file or removes it.
+    const auto failed = [&](FileCopy::Status status, int error) {
+        output.reset();
+        ::unlink(temporary.constData());
+        return result(status, status == FileCopy::Status::Stopped ? QString() : systemReason(error));
+    };
+    bool readFailed = false;
+    bool stopped = false;
+    if (!copyContent(input.get(), output.get(), step, &readFailed, &stopped)) {
+        const int error = errno;
+        if (stopped)
+            return failed(FileCopy::Status::Stopped, 0);
+        return failed(readFailed ? FileCopy::Status::SourceFailed : FileCopy::Status::WriteFailed, error);
+    }
+    // On the medium before it bears its name.
+    if (::fdatasync(output.get()) != 0)
+        return failed(FileCopy::Status::WriteFailed, errno);
+    if (!output.close()) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return result(FileCopy::Status::WriteFailed, systemReason(error));
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return result(refusesName(error) || error == ENAMETOOLONG ? FileCopy::Status::NameRefused
+                                                                  : FileCopy::Status::WriteFailed,
+                      systemReason(error));
+    }
+    return result(FileCopy::Status::Copied);
+}
+
+bool syncFolder(const QByteArray& folder, QString* reason)
+{
+    const Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        *reason = systemReason();
+        return false;
+    }
+    // Some file systems sync no folder; their files were synced one by one.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        *reason = systemReason();
+        return false;
+    }
+    return true;
+}
+
+Destination destination(const QByteArray& folder)
+{
+    Destination where;
+    struct statvfs space {};
+    if (::statvfs(folder.constData(), &space) != 0) {
+        where.problem = systemReason();
+        return where;
+    }
+    where.known = true;
+    where.freeBytes = qint64(space.f_bavail) * qint64(space.f_frsize);
+    where.blockSize = space.f_frsize > 0 ? qint64(space.f_frsize) : 4096;
+    where.fileSystem = QStorageInfo(QFile::decodeName(folder)).fileSystemType();
+    return where;
+}
+
+bool takesOnlySafeNames(const QByteArray& fileSystem)
+{
+    static const QByteArray kinds[] = {"vfat", "msdos", "umsdos", "fat", "exfat", "ntfs", "ntfs3",
+                                       "fuse.fusefat", "fuse.exfat", "fuse.exfat-fuse", "fuse.ntfs-3g",
+                                       "fuse.ntfs", "fuseblk"};
+    return std::find(std::begin(kinds), std::end(kinds), fileSystem.toLower()) != std::end(kinds);
+}
+
+qint64 spaceNeeded(const QByteArray& folder, const QByteArray& name, qint64 size, qint64 blockSize)
+{
+    struct stat there {};
+    const QByteArray target = joined(folder, name);
+    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode) && there.st_size == size)
+        return 0;
+    const qint64 block = std::max<qint64>(blockSize, 1);
+    return (size + block - 1) / block * block;
+}
+
+} // namespace platform

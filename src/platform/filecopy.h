@@ -1,0 +1,66 @@
+#pragma once
+// Copying files onto a folder, a memory card or a phone so that a copy is
+// either complete under its real name or not there at all: each file goes to
+// a temporary name first and is renamed only when all of it is on the medium.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// What the copy needs to know about a file it reads.
+struct SourceStatus {
+    bool readable = false;
+    QString problem; // the system's reason, or what the path is, when not readable
+    qint64 size = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+SourceStatus sourceStatus(const QByteArray& path);
+
+struct FileCopy {
+    enum class Status {
+        Copied,       // now complete under the name
+        AlreadyThere, // the same bytes were there under the name
+        Occupied,     // something else is there under the name; it was left alone
+        SourceFailed, // the file could not be read; nothing was written
+        NameRefused,  // the destination does not take the name (EINVAL, EPERM)
+        WriteFailed,  // the destination did not take the bytes
+        Stopped,      // the step asked to stop
+    };
+    Status status = Status::Copied;
+    QString reason; // the system's words, for the failures
+};
+
+// Called after each piece with the bytes it covered (written or compared);
+// false stops the copy.
+using CopyStep = std::function<bool(qint64 bytes)>;
+
+// Copies source into folder under name. A regular file of the same size and
+// the same bytes there already is kept as it is. Every failure and a stop
+// leave no temporary file and nothing under the name.
+FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step);
+
+// The folder's own entries on the medium, once its files are there.
+bool syncFolder(const QByteArray& folder, QString* reason);
+
+struct Destination {
+    bool known = false;      // false: the folder's file system could not be read
+    QString problem;         // why not
+    QByteArray fileSystem;   // as the mount table names it: "ext4", "vfat", "fuse.fusefat"
+    qint64 freeBytes = 0;    // for this user
+    qint64 blockSize = 4096; // a file takes whole blocks
+};
+Destination destination(const QByteArray& folder);
+
+// FAT, exFAT and NTFS by the names the mount table gives them, mounted by the
+// kernel or through FUSE.
+bool takesOnlySafeNames(const QByteArray& fileSystem);
+
+// What a file of size bytes takes on the destination; nothing when the same
+// name holds a regular file of that size already (an earlier copy, which is
+// kept).
+qint64 spaceNeeded(const QByteArray& folder, const QByteArray& name, qint64 size, qint64 blockSize);
+
+} // namespace platform

@@ -1,0 +1,211 @@
+#include "copyplan.h"
+
+#include "listfolder.h"
+
+#include <QStringDecoder>
+
+#include <map>
+#include <set>
+#include <utility>
+
+namespace playlist {
+namespace {
+
+bool isForbidden(QChar c)
+{
+    static const QString forbidden = QStringLiteral("\\:*?\"<>|");
+    return forbidden.contains(c) || c.category() == QChar::Other_Control;
+}
+
+QString decodedName(const QByteArray& name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(name);
+    if (utf8.hasError())
+        return QString::fromLatin1(name);
+    return text;
+}
+
+QString withoutTrailingDotsAndBlanks(QString text)
+{
+    while (!text.isEmpty() && (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(' '))))
+        text.chop(1);
+    return text;
+}
+
+// The length a destination counts: UTF-16 units on FAT, bytes elsewhere.
+qsizetype lengthOf(const QByteArray& name, bool safeNames)
+{
+    return safeNames ? QString::fromUtf8(name).size() : name.size();
+}
+
+// Drops the last character, never half of one: a UTF-8 sequence goes whole.
+void chopCharacter(QByteArray& bytes)
+{
+    qsizetype end = bytes.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+}
+
+// ".mp3" of "song.mp3"; nothing for ".hidden" or "README".
+std::pair<QByteArray, QByteArray> splitExtension(const QByteArray& name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0)
+        return {name, {}};
+    return {name.left(dot), name.mid(dot)};
+}
+
+// prefix + base + suffix + extension, the base cut short to fit; a very long
+// "extension" is taken as part of the base.
+QByteArray fitted(const QByteArray& prefix, QByteArray base, const QByteArray& suffix, QByteArray extension,
+                  bool safeNames)
+{
+    const qsizetype fixed = lengthOf(prefix + suffix + extension, safeNames);
+    if (fixed >= kMaxNameLength) {
+        base += extension;
+        extension.clear();
+    }
+    QByteArray name = prefix + base + suffix + extension;
+    while (lengthOf(name, safeNames) > kMaxNameLength && !base.isEmpty()) {
+        chopCharacter(base);
+        name = prefix + base + suffix + extension;
+    }
+    while (lengthOf(name, safeNames) > kMaxNameLength)
+        chopCharacter(name);
+    return name;
+}
+
+QByteArray baseName(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+int digitsFor(std::size_t count)
+{
+    int digits = 1;
+    for (std::size_t rest = count; rest >= 10; rest /= 10)
+        ++digits;
+    return std::max(3, digits);
+}
+
+} // namespace
+
+bool hasFileEntries(const Entries& entries)
+{
+    return std::any_of(entries.begin(), entries.end(), [](const Entry& entry) { return namesFile(entry); });
+}
+
+QByteArray safeFileName(const QByteArray& name)
+{
+    QString text = decodedName(name);
+    for (QChar& c : text)
+        if (isForbidden(c))
+            c = QLatin1Char('_');
+    text = withoutTrailingDotsAndBlanks(text);
+    if (text.isEmpty())
+        return QByteArrayLiteral("_");
+    const auto [base, extension] = splitExtension(text.toUtf8());
+    QByteArray cut = fitted({}, base, {}, extension, true);
+    // A cut without an extension can end in a blank again.
+    return withoutTrailingDotsAndBlanks(QString::fromUtf8(cut)).toUtf8();
+}
+
+QByteArray nameKey(const QByteArray& name, bool safeNames)
+{
+    return safeNames ? QString::fromUtf8(name).toCaseFolded().toUtf8() : name;
+}
+
+QByteArray variantName(const QByteArray& name, int n, bool safeNames)
+{
+    const auto [base, extension] = splitExtension(name);
+    return fitted({}, base, " (" + QByteArray::number(n) + ')', extension, safeNames);
+}
+
+CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const CopyOptions& options,
+                  const SourceProbe& probe)
+{
+    CopyPlan plan;
+    plan.safeNames = options.safeNames;
+    plan.listName = options.safeNames ? safeFileName(options.listName) : options.listName;
+
+    // First which files there are, then their names: the numbers' width
+    // depends on how many there are.
+    std::vector<CopyPlan::Line> waiting; // '#' and empty lines before their entry
+    std::map<std::pair<quint64, quint64>, int> fileOf;
+    for (const Entry& entry : entries) {
+        if (entry.isEmpty() || entry.startsWith('#')) {
+            waiting.push_back({-1, false, entry});
+            continue;
+        }
+        int file = -1;
+        bool isName = false;
+        if (namesFile(entry)) {
+            const QByteArray path = resolvedEntry(entry, listFolder);
+            const SourceFile source = probe(path);
+            if (!source.readable) {
+                plan.skipped.push_back({path, source.problem});
+                waiting.clear();
+                continue;
+            }
+            const auto identity = std::make_pair(source.device, source.inode);
+            const auto known = fileOf.find(identity);
+            if (!options.number && known != fileOf.end()) {
+                file = known->second;
+            } else {
+                file = static_cast<int>(plan.files.size());
+                plan.files.push_back({path, {}, source.size});
+                plan.totalBytes += source.size;
+                fileOf.emplace(identity, file);
+            }
+            isName = true;
+        }
+        for (CopyPlan::Line& line : waiting) {
+            line.file = file;
+            plan.lines.push_back(std::move(line));
+        }
+        waiting.clear();
+        plan.lines.push_back({file, isName, isName ? QByteArray() : entry});
+    }
+    for (CopyPlan::Line& line : waiting)
+        plan.lines.push_back(std::move(line));
+
+    std::set<QByteArray> taken{nameKey(plan.listName, plan.safeNames)};
+    const int digits = digitsFor(plan.files.size());
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        QByteArray name = baseName(plan.files[i].source);
+        if (plan.safeNames)
+            name = safeFileName(name);
+        if (options.number)
+            name = QByteArray::number(qulonglong(i + 1)).rightJustified(digits, '0') + ' ' + name;
+        const auto [base, extension] = splitExtension(name);
+        QByteArray chosen = fitted({}, base, {}, extension, plan.safeNames);
+        for (int n = 2; taken.count(nameKey(chosen, plan.safeNames)); ++n)
+            chosen = variantName(name, n, plan.safeNames);
+        taken.insert(nameKey(chosen, plan.safeNames));
+        plan.files[i].name = chosen;
+    }
+    return plan;
+}
+
+QByteArray copiedListBytes(const CopyPlan& plan, const std::vector<QByteArray>& names)
+{
+    QByteArray bytes;
+    for (const CopyPlan::Line& line : plan.lines) {
+        const bool copied = line.file < 0
+                            || (static_cast<std::size_t>(line.file) < names.size() && !names[line.file].isEmpty());
+        if (!copied)
+            continue;
+        const QByteArray& text = line.isName ? names[line.file] : line.text;
+        // Saved lists leave empty entries out.
+        if (text.isEmpty())
+            continue;
+        bytes += text;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace playlist

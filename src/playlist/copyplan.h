@@ -1,0 +1,93 @@
+#pragma once
+// Taking a playlist somewhere: which file of the list goes to which name in a
+// folder of its own, and the list that names the copies. Plain rules over
+// bytes; what the disk says about each file comes in through the probe.
+#include "entries.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace playlist {
+
+// Whether there is anything to copy: an entry that names a file.
+bool hasFileEntries(const Entries& entries);
+
+// FAT, exFAT and NTFS hold names of at most this many UTF-16 units; other
+// file systems this many bytes.
+inline constexpr int kMaxNameLength = 255;
+
+// A file name (no '/') made fit for FAT, exFAT and NTFS, in UTF-8: read as
+// UTF-8, or as Latin-1 when it is not valid UTF-8; \ : * ? " < > | and
+// control characters become '_'; trailing dots and blanks go; cut to
+// kMaxNameLength UTF-16 units, keeping the extension.
+QByteArray safeFileName(const QByteArray& name);
+
+// What the disk says about a file the list names.
+struct SourceFile {
+    bool readable = false; // a regular file that can be opened for reading
+    QString problem;       // why not, when not
+    qint64 size = 0;
+    // Two paths to one file (a link, "a/../b") are one file.
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+using SourceProbe = std::function<SourceFile(const QByteArray& path)>;
+
+struct CopyOptions {
+    bool number = false;    // "001 name.mp3", in playlist order
+    bool safeNames = false; // the destination takes only FAT's names
+    QByteArray listName = "playlist.m3u";
+};
+
+struct PlannedFile {
+    QByteArray source; // the resolved path
+    QByteArray name;   // in the destination
+    qint64 size = 0;
+};
+
+struct SkippedEntry {
+    QByteArray path; // the resolved path
+    QString problem;
+};
+
+struct CopyPlan {
+    // One line of the copied list. file >= 0: the line belongs to files[file]
+    // and goes when that file is not copied; isName: the line is that file's
+    // new name, otherwise text as the entry stood.
+    struct Line {
+        int file = -1;
+        bool isName = false;
+        QByteArray text;
+    };
+    std::vector<PlannedFile> files; // in playlist order
+    std::vector<Line> lines;
+    std::vector<SkippedEntry> skipped; // missing or unreadable, with their lines left out
+    QByteArray listName;               // the playlist's own name, safe when names must be
+    bool safeNames = false;
+    qint64 totalBytes = 0;
+};
+
+// Every entry that names a file, resolved against listFolder, becomes a copy
+// under its file name; two different files of one name get "name (2).mp3"
+// (on FAT regardless of case). Without numbering a file listed twice is
+// copied once; with it each entry is a copy of its own, so that the folder in
+// name order plays as the list does. A '#' or empty entry belongs to the next
+// entry that is not one; stream addresses stay as they are.
+CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const CopyOptions& options,
+                  const SourceProbe& probe);
+
+// The n-th name (n >= 2) to try for a copy when a name is taken: "name (n).ext",
+// cut to fit as the plan's names are.
+QByteArray variantName(const QByteArray& name, int n, bool safeNames);
+
+// How two names compare in the destination: on FAT regardless of case.
+QByteArray nameKey(const QByteArray& name, bool safeNames);
+
+// The copied playlist, CR LF after each line: names[i] is the name files[i]
+// got, or empty when it was not copied, and then its lines are left out.
+QByteArray copiedListBytes(const CopyPlan& plan, const std::vector<QByteArray>& names);
+
+} // namespace playlist

@@ -1,0 +1,299 @@
+// Copy Playlist and Files through the real dialog: the copies compared byte
+// for byte, a second run that copies nothing, a cancel while a file is
+// copied, a missing source, a medium too small and one that fills up.
+#include "app/copydialog.h"
+#include "app/copyjob.h"
+#include "platform/doubles/recording_services.h"
+#include "platform/shownpath.h"
+#include "support/entries.h"
+#include "support/scratch_mount.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::E;
+using testsupport::ScratchMount;
+
+constexpr int kWaitMs = 20000;
+
+QByteArray contentOf(int seed, qint64 size)
+{
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed * 17 + i / 997) & 0xff);
+    return bytes;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct Stamp {
+    ino_t inode = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const Stamp& o) const { return inode == o.inode && mtimeNs == o.mtimeNs; }
+};
+
+Stamp stampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_ino, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+class CopyDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("music/sub"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("to"));
+        m_parent.resize(300, 200);
+        m_parent.show();
+    }
+    void TearDown() override
+    {
+        app::CopyJob::setStepHook({});
+        m_gate.release(100); // never leave the copying thread waiting
+    }
+
+    QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    QByteArray music(const QString& name, int seed, qint64 size)
+    {
+        QFile file(path(QStringLiteral("music/") + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = contentOf(seed, size);
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return bytes;
+    }
+    QByteArray musicPath(const QString& name) const { return QFile::encodeName(path(QStringLiteral("music/") + name)); }
+
+    // Opens the dialog on entries, fills it in as a user would and presses Copy.
+    QPointer<app::CopyDialog> start(const playlist::Entries& entries, const QString& destination,
+                                    bool number = false)
+    {
+        QPointer<app::CopyDialog> dialog =
+            app::copyPlaylistAndFiles(&m_parent, entries, QFile::encodeName(path(QStringLiteral("music"))));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Copy Playlist and Files"));
+        QTest::keyClicks(dialog->txt_destination, destination);
+        if (number)
+            QTest::mouseClick(dialog->chk_number, Qt::LeftButton, {}, QPoint(5, dialog->chk_number->height() / 2));
+        QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+        return dialog;
+    }
+    // Waits for the copy to end; the dialog closes itself then.
+    void finish(const QPointer<app::CopyDialog>& dialog)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, kWaitMs)) << "the copy did not end";
+    }
+    QString lastMessage() const { return m_boxes.shown.empty() ? QString() : m_boxes.shown.back().text; }
+
+    QTemporaryDir m_dir;
+    QWidget m_parent;
+    platform::RecordingMessageBoxes m_boxes;
+    platform::RecordingFileDialogs m_dialogs;
+    QSemaphore m_gate;
+};
+
+TEST_F(CopyDialogTest, CopiesEveryFileAndTheListThenAgainCopiesNothing)
+{
+    const QByteArray a = music(QStringLiteral("a.mp3"), 1, 3 << 20);
+    const QByteArray b = music(QStringLiteral("sub/b.mp3"), 2, 700000);
+    const QByteArray otherA = music(QStringLiteral("sub/a.mp3"), 3, 1000);
+    const playlist::Entries entries = {"#EXTM3U", "#EXTINF:1,A", musicPath(QStringLiteral("a.mp3")),
+                                       "sub/b.mp3", "http://radio.example/live", "sub/a.mp3",
+                                       musicPath(QStringLiteral("a.mp3"))};
+    const QString to = path(QStringLiteral("to"));
+
+    finish(start(entries, to));
+    EXPECT_EQ(bytesOf(to + "/a.mp3"), a);
+    EXPECT_EQ(bytesOf(to + "/b.mp3"), b);
+    EXPECT_EQ(bytesOf(to + "/a (2).mp3"), otherA);
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"),
+              "#EXTM3U\r\n#EXTINF:1,A\r\na.mp3\r\nb.mp3\r\nhttp://radio.example/live\r\na (2).mp3\r\na.mp3\r\n");
+    EXPECT_EQ(entriesOf(to), (QStringList{"a (2).mp3", "a.mp3", "b.mp3", "playlist.m3u"}));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].title, QStringLiteral("Copy Playlist and Files"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("The playlist playlist.m3u and 3 files are in %1.").arg(platform::shownPath(to)));
+
+    // Started again, every copy is found whole and left as it is.
+    const Stamp stampA = stampOf(to + "/a.mp3"), stampB = stampOf(to + "/b.mp3");
+    finish(start(entries, to));
+    EXPECT_EQ(stampOf(to + "/a.mp3"), stampA);
+    EXPECT_EQ(stampOf(to + "/b.mp3"), stampB);
+    EXPECT_EQ(entriesOf(to), (QStringList{"a (2).mp3", "a.mp3", "b.mp3", "playlist.m3u"}));
+    EXPECT_EQ(lastMessage(), QStringLiteral("The playlist playlist.m3u and 3 files are in %1.").arg(platform::shownPath(to)));
+}
+
+TEST_F(CopyDialogTest, NumberedCopiesAndAFileOfAnotherContentLeftAlone)
+{
+    music(QStringLiteral("a.mp3"), 1, 5000);
+    const QByteArray b = music(QStringLiteral("b.mp3"), 2, 6000);
+    const QString to = path(QStringLiteral("to"));
+    // Not ours: a file already there under a name the copy wants.
+    QFile theirs(to + "/002 b.mp3");
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    theirs.write("theirs");
+    theirs.close();
+
+    finish(start(E({"a.mp3", "b.mp3"}), to, true));
+    EXPECT_EQ(bytesOf(to + "/002 b.mp3"), "theirs");
+    EXPECT_EQ(bytesOf(to + "/002 b (2).mp3"), b);
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), "001 a.mp3\r\n002 b (2).mp3\r\n");
+}
+
+TEST_F(CopyDialogTest, BrowseChoosesAFolderAndSaysSo)
+{
+    auto* dialog = app::copyPlaylistAndFiles(&m_parent, E({"a.mp3"}), {});
+    m_dialogs.answers.push_back(path(QStringLiteral("to")));
+    QTest::mouseClick(dialog->cmd_browse, Qt::LeftButton);
+    ASSERT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(m_dialogs.shown[0].kind, platform::FileDialogKind::Folder);
+    EXPECT_EQ(m_dialogs.shown[0].window, dialog);
+    EXPECT_EQ(dialog->txt_destination->text(), path(QStringLiteral("to")));
+    // A cancelled chooser keeps what was there.
+    QTest::mouseClick(dialog->cmd_browse, Qt::LeftButton);
+    EXPECT_EQ(dialog->txt_destination->text(), path(QStringLiteral("to")));
+
+    EXPECT_EQ(dialog->txt_listname->text(), QStringLiteral("playlist.m3u"));
+    EXPECT_EQ(dialog->chk_number->text().remove('&'), QStringLiteral("Number the files in playlist order"));
+    EXPECT_FALSE(dialog->cmd_browse->accessibleDescription().isEmpty());
+    for (QLineEdit* field : {dialog->txt_destination, dialog->txt_listname}) {
+        bool labelled = false;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            labelled = labelled || (label->buddy() == field && label->text().contains('&'));
+        EXPECT_TRUE(labelled) << field->objectName().toStdString();
+    }
+    QPointer<app::CopyDialog> watched = dialog;
+    QTest::mouseClick(dialog->cmd_cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, kWaitMs));
+    EXPECT_TRUE(entriesOf(path(QStringLiteral("to"))).isEmpty());
+    EXPECT_TRUE(m_boxes.shown.empty());
+}
+
+TEST_F(CopyDialogTest, ACancelWhileAFileIsCopiedKeepsTheCompleteOnes)
+{
+    const QByteArray a = music(QStringLiteral("a.mp3"), 1, 2 << 20);
+    music(QStringLiteral("b.mp3"), 2, 4 << 20);
+    music(QStringLiteral("c.mp3"), 3, 1000);
+    std::atomic<bool> reached{false};
+    // The second file's copy waits after its first piece until the test lets it go.
+    app::CopyJob::setStepHook([&](const QByteArray& name, qint64) {
+        if (name == "b.mp3" && !reached.exchange(true))
+            m_gate.acquire();
+    });
+    const QString to = path(QStringLiteral("to"));
+    QPointer<app::CopyDialog> dialog = start(E({"a.mp3", "b.mp3", "c.mp3"}), to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached.load(); }, kWaitMs));
+    // The interface answers while the copy waits: the progress shows and takes the click.
+    app::CopyProgress* progress = dialog->progress();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->lbl_files->text().startsWith("File 2 of 3"); }, kWaitMs))
+        << progress->lbl_files->text().toStdString();
+    EXPECT_TRUE(progress->isVisible());
+    QTest::mouseClick(progress->cmd_stop, Qt::LeftButton);
+    EXPECT_FALSE(progress->cmd_stop->isEnabled());
+    m_gate.release();
+    finish(dialog);
+
+    EXPECT_EQ(entriesOf(to), QStringList{"a.mp3"});
+    EXPECT_EQ(bytesOf(to + "/a.mp3"), a);
+    EXPECT_EQ(lastMessage(), QStringLiteral("The copy was cancelled. Copied: 1 of 3 files. The playlist was not written."));
+}
+
+TEST_F(CopyDialogTest, AMissingSourceIsLeftOutAndNamed)
+{
+    const QByteArray a = music(QStringLiteral("a.mp3"), 1, 1000);
+    const QString to = path(QStringLiteral("to"));
+    finish(start(E({"#EXTINF:1,Gone", "gone.mp3", "#EXTINF:2,A", "a.mp3"}), to));
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), "#EXTINF:2,A\r\na.mp3\r\n");
+    EXPECT_EQ(entriesOf(to), (QStringList{"a.mp3", "playlist.m3u"}));
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("The playlist playlist.m3u and 1 file are in %1.\n\nThe playlist was written without "
+                             "these entries, whose files are missing or cannot be read:\n%2 (No such file or directory)")
+                  .arg(platform::shownPath(to), platform::shownPath(path(QStringLiteral("music/gone.mp3")))));
+}
+
+TEST_F(CopyDialogTest, ADestinationTooSmallGetsNothing)
+{
+    const QString to = path(QStringLiteral("to"));
+    ScratchMount mount = ScratchMount::tmpfs(to, 1 << 20);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.problem().toStdString();
+    music(QStringLiteral("a.mp3"), 1, 600000);
+    music(QStringLiteral("b.mp3"), 2, 600000);
+    finish(start(E({"a.mp3", "b.mp3"}), to));
+    EXPECT_TRUE(entriesOf(to).isEmpty());
+    // Each file takes whole blocks: 2 x 147 blocks of 4 KB, and one for the list.
+    EXPECT_EQ(lastMessage(), QStringLiteral("The files do not fit in %1: they need 1.2 MB, and 1.0 MB are free. "
+                                            "Nothing was copied.")
+                                 .arg(platform::shownPath(to)));
+}
+
+TEST_F(CopyDialogTest, ADestinationThatFillsUpStopsWithTheSystemsReason)
+{
+    const QString to = path(QStringLiteral("to"));
+    ScratchMount mount = ScratchMount::tmpfs(to, 8 << 20);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.problem().toStdString();
+    QDir(to).mkdir(QStringLiteral("other"));
+    const QByteArray a = music(QStringLiteral("a.mp3"), 1, 2 << 20);
+    music(QStringLiteral("b.mp3"), 2, 3 << 20);
+    // Something else takes the rest of the medium while b.mp3 is copied.
+    std::atomic<bool> filled{false};
+    app::CopyJob::setStepHook([&](const QByteArray& name, qint64) {
+        if (name == "b.mp3" && !filled.exchange(true))
+            testsupport::fillUp(to + "/other/filler");
+    });
+    finish(start(E({"a.mp3", "b.mp3"}), to));
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(entriesOf(to), (QStringList{"a.mp3", "other"}));
+    EXPECT_EQ(bytesOf(to + "/a.mp3"), a);
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("The copy stopped: b.mp3 could not be written in %1 (No space left on device). Copied: "
+                             "1 of 2 files. The playlist was not written.")
+                  .arg(platform::shownPath(to)));
+}
+
+TEST_F(CopyDialogTest, AFolderThatIsNotThereIsSaidAndNothingStarts)
+{
+    QPointer<app::CopyDialog> dialog = start(E({"a.mp3"}), path(QStringLiteral("nowhere")));
+    EXPECT_FALSE(dialog.isNull());
+    EXPECT_EQ(lastMessage(), QStringLiteral("The folder %1 does not exist.").arg(platform::shownPath(path("nowhere"))));
+    EXPECT_EQ(dialog->progress(), nullptr);
+    delete dialog;
+}
+
+TEST(CopyMenu, OffWhileNoEntryNamesAFile)
+{
+    EXPECT_FALSE(app::canCopyPlaylist({}));
+    EXPECT_FALSE(app::canCopyPlaylist(E({"#EXTM3U", "", "http://radio.example/x"})));
+    EXPECT_TRUE(app::canCopyPlaylist(E({"http://radio.example/x", "song.mp3"})));
+}
+
+} // namespace
