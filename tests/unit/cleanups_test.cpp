@@ -49,7 +49,9 @@ TEST(Cleanups, RemoveDuplicatesKeepsTheFirstOfEqualBytes)
         {E({"a", "b", "a", "a", "c", "b"}), {2, 3, 5}},
         // Equal letters in another case are other bytes, other files.
         {E({"/m/Song.mp3", "/m/song.mp3", "/m/SONG.mp3"}), {}},
-        {E({"", "x", ""}), {2}},
+        // Empty entries are lines of the entry after them, never compared.
+        {E({"", "x", ""}), {}},
+        {E({"", "x", "", "x"}), {2, 3}},
         {{QByteArray("a\0b", 3), QByteArray("a\0c", 3), QByteArray("a\0b", 3)}, {2}},
     };
     for (const auto& c : cases)
@@ -102,7 +104,9 @@ TEST(Cleanups, SortsKeepBytesThatAreNotUtf8)
 }
 
 // The order the sorts promise, said the slow way: QCollator's compare() on the
-// texts as shown, numbers by value, case ignored, ties by bytes, stable.
+// texts as shown, numbers by value, case ignored, ties by bytes, stable; each
+// real entry moved with the '#' and empty lines before it, an "#EXTM3U" first
+// line first and the lines after the last real entry last.
 Positions collatorOrder(const Entries& entries, bool fileName)
 {
     QLocale locale;
@@ -112,16 +116,34 @@ Positions collatorOrder(const Entries& entries, bool fileName)
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto part = [&](const Entry& e) { return fileName ? e.mid(e.lastIndexOf('/') + 1) : e; };
+    const auto text = [](const Entry& e) { return e.startsWith("\xEF\xBB\xBF") ? e.mid(3) : e; };
+    const auto isLine = [&](const Entry& e) { return text(e).isEmpty() || text(e).startsWith('#'); };
     std::vector<QString> shown;
     for (const Entry& e : entries)
         shown.push_back(playlist::PlaylistModel::displayText(part(e)));
-    Positions order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (const int c = collator.compare(shown[size_t(a)], shown[size_t(b)]))
+    const bool header = !entries.empty() && text(entries.front()).startsWith("#EXTM3U");
+    std::vector<Positions> groups;
+    Positions open;
+    for (size_t i = header ? 1 : 0; i < entries.size(); ++i) {
+        open.push_back(int(i));
+        if (!isLine(entries[i])) {
+            groups.push_back(open);
+            open.clear();
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(), [&](const Positions& ga, const Positions& gb) {
+        const size_t a = size_t(ga.back());
+        const size_t b = size_t(gb.back());
+        if (const int c = collator.compare(shown[a], shown[b]))
             return c < 0;
-        return part(entries[size_t(a)]) < part(entries[size_t(b)]);
+        return part(entries[a]) < part(entries[b]);
     });
+    Positions order;
+    if (header)
+        order.push_back(0);
+    for (const Positions& group : groups)
+        order.insert(order.end(), group.begin(), group.end());
+    order.insert(order.end(), open.begin(), open.end());
     return order;
 }
 
