@@ -150,7 +150,8 @@ QByteArray relativePath(const QByteArray& path, const QByteArray& folder)
     return out;
 }
 
-std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& folder, const ExistsCheck& exists)
+std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& folder, const ExistsCheck& exists,
+                                     const SameFileCheck& same)
 {
     if (folder.isEmpty())
         return std::nullopt;
@@ -160,7 +161,9 @@ std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& f
         const Marked marked = unmarked(entry);
         if (!namesFile(marked.path) || marked.path.startsWith('/') || isWindowsAbsolute(marked.path))
             continue;
-        entry = marked.bom + resolvedEntry(marked.path, folder, exists);
+        const QByteArray resolved = resolvedEntry(marked.path, folder, exists);
+        const QByteArray cleaned = cleanedPath(resolved);
+        entry = marked.bom + (same(cleaned, resolved) ? cleaned : resolved);
         changed = true;
     }
     return changed ? std::optional<Entries>(std::move(out)) : std::nullopt;

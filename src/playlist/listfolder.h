@@ -50,9 +50,10 @@ QByteArray relativePath(const QByteArray& path, const QByteArray& folder);
 // Every relative entry becomes the path it resolves to. An entry written as
 // a Windows drive or share path ("C:\Music\a.mp3", "\\server\a.mp3") names
 // no file here at all, and glued to the folder it would name none anywhere:
-// it is left alone. Nothing without a folder.
+// it is left alone. The path is written without "." and ".." steps where it
+// then still names the same file. Nothing without a folder.
 std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& folder,
-                                     const ExistsCheck& exists = pathExists);
+                                     const ExistsCheck& exists = pathExists, const SameFileCheck& same = sameFile);
 // Every absolute entry becomes relative to folder. One that would then lead
 // to another file (a folder reached through a symbolic link makes "../" go
 // elsewhere) stays absolute. Nothing without a folder.
