@@ -311,3 +311,88 @@ TEST(Cleanups, TheButtonsAfterACleanUp)
 }
 
 } // namespace
+
+namespace {
+
+// Extended M3U: each real entry moves and goes together with the '#' and
+// empty lines before it.
+TEST(ExtendedM3u, LinesBelongToTheEntryAfterThem)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct {
+        const char* name;
+        Entries entries;
+        Entries byPath;
+        Entries reversed;
+    } cases[] = {
+        {"header stays first, the lines after the last stay last",
+         E({"#EXTM3U", "#EXTINF:1,B", "b", "#EXTINF:2,A", "a", "#end"}),
+         E({"#EXTM3U", "#EXTINF:2,A", "a", "#EXTINF:1,B", "b", "#end"}),
+         E({"#EXTM3U", "#EXTINF:2,A", "a", "#EXTINF:1,B", "b", "#end"})},
+        {"a header behind a BOM", {bom + "#EXTM3U", "#x", "b", "a"}, {bom + "#EXTM3U", "a", "#x", "b"},
+         {bom + "#EXTM3U", "a", "#x", "b"}},
+        {"#EXTM3U further down is a line like others", E({"b", "#EXTM3U", "a"}), E({"#EXTM3U", "a", "b"}),
+         E({"#EXTM3U", "a", "b"})},
+        {"a first line that is no header belongs to the first entry", E({"#x", "b", "a"}), E({"a", "#x", "b"}),
+         E({"a", "#x", "b"})},
+        {"empty entries are lines too", E({"", "c", "#1", "", "a", "b", ""}), E({"#1", "", "a", "b", "", "c", ""}),
+         E({"b", "#1", "", "a", "", "c", ""})},
+        {"lines only", E({"#EXTM3U", "#a", ""}), E({"#EXTM3U", "#a", ""}), E({"#EXTM3U", "#a", ""})},
+        {"a stream is a real entry", E({"#EXTINF:-1,R", "http://r/s", "#EXTINF:1,A", "/a"}),
+         E({"#EXTINF:1,A", "/a", "#EXTINF:-1,R", "http://r/s"}), E({"#EXTINF:1,A", "/a", "#EXTINF:-1,R", "http://r/s"})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(playlist::arranged(c.entries, playlist::pathOrder(c.entries)), c.byPath) << c.name;
+        EXPECT_EQ(playlist::arranged(c.entries, playlist::reversedOrder(c.entries)), c.reversed) << c.name;
+        EXPECT_EQ(playlist::inPathOrder(c.entries), c.entries == c.byPath) << c.name;
+        EXPECT_EQ(playlist::reversesToItself(c.entries), c.entries == c.reversed) << c.name;
+    }
+    // Whole groups that mirror each other reverse to themselves, though the
+    // lines alone would not.
+    EXPECT_TRUE(playlist::reversesToItself(E({"#a", "x", "#b", "y", "#a", "x"})));
+    EXPECT_FALSE(playlist::reversesToItself(E({"#a", "x", "#b", "x"})));
+}
+
+TEST(ExtendedM3u, DuplicatesGoWithTheirLinesAndSharedLinesStay)
+{
+    const struct {
+        const char* name;
+        Entries entries;
+        Positions gone;
+    } cases[] = {
+        {"a duplicate takes its title", E({"#EXTM3U", "#T", "a", "#U", "a"}), {3, 4}},
+        {"a title shared by two kept songs stays twice", E({"#T", "a", "#T", "b"}), {}},
+        {"equal lines are not compared", E({"#x", "#x", "", "", "a"}), {}},
+        {"several lines and empty entries go along", E({"a", "#1", "", "#2", "a", "#end", "#end"}), {1, 2, 3, 4}},
+        {"the header is never a duplicate", E({"#EXTM3U", "#EXTM3U", "a"}), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(playlist::duplicatePositions(c.entries), c.gone) << c.name;
+}
+
+TEST(ExtendedM3u, RemoveMissingNeverAsksAboutALineAndTakesAMissingEntrysLines)
+{
+    std::vector<QByteArray> asked;
+    std::mutex askedMutex;
+    const playlist::FileCheck check = [&](const QByteArray& path) {
+        const std::lock_guard lock(askedMutex);
+        asked.push_back(path);
+        return !path.contains("gone");
+    };
+    const Entries entries = E({"#EXTM3U", "#EXTINF:1,A", "a.mp3", "#EXTINF:2,G", "#EXTVLCOPT:x", "gone.mp3", "",
+                               "#EXTINF:3,C", "/c.mp3", "#EXTINF:4,G2", "", "/gone2.mp3", "#end", ""});
+    EXPECT_EQ(playlist::missingPositions(entries, "/base", check), (Positions{3, 4, 5, 6, 9, 10, 11, 13}));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, E({"/base/a.mp3", "/base/gone.mp3", "/c.mp3", "/gone2.mp3"}));
+}
+
+TEST(ExtendedM3u, RemoveMissingReadsBackslashesAndBomsAsTheResolveRuleDoes)
+{
+    const playlist::FileCheck check = [](const QByteArray& path) {
+        return path == "/base/Album/one.mp3" || path == "/base/two.mp3";
+    };
+    const Entries entries = {"\xEF\xBB\xBFtwo.mp3", "Album\\one.mp3", "Album\\none.mp3"};
+    EXPECT_EQ(playlist::missingPositions(entries, "/base", check), (Positions{2}));
+}
+
+} // namespace
