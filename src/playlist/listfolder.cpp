@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace playlist {
 
 namespace {
@@ -148,6 +150,22 @@ QByteArray relativePath(const QByteArray& path, const QByteArray& folder)
     if (out.endsWith('/'))
         out.chop(1);
     return out;
+}
+
+bool hasRelativePaths(const Entries& entries, const QByteArray& folder)
+{
+    return !folder.isEmpty() && std::any_of(entries.begin(), entries.end(), [](const Entry& entry) {
+        const QByteArray path = unmarked(entry).path;
+        return namesFile(path) && !path.startsWith('/') && !isWindowsAbsolute(path);
+    });
+}
+
+bool hasAbsolutePaths(const Entries& entries, const QByteArray& folder)
+{
+    return !folder.isEmpty() && std::any_of(entries.begin(), entries.end(), [](const Entry& entry) {
+        const QByteArray path = unmarked(entry).path;
+        return namesFile(path) && path.startsWith('/');
+    });
 }
 
 std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& folder, const ExistsCheck& exists,

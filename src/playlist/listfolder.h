@@ -59,6 +59,13 @@ std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& f
 // elsewhere) stays absolute. Nothing without a folder.
 std::optional<Entries> relativePaths(const Entries& entries, const QByteArray& folder,
                                      const SameFileCheck& same = sameFile);
+// Cheap tests for whether the menu items can do anything, asking no disk:
+// whether some entry absolutePaths would rewrite, and whether some entry is
+// absolute (relativePaths rewrites it unless the disk says "../" would lead
+// elsewhere). Both false without a folder.
+bool hasRelativePaths(const Entries& entries, const QByteArray& folder);
+bool hasAbsolutePaths(const Entries& entries, const QByteArray& folder);
+
 // The list as it is to be saved into toFolder when its relative entries were
 // read against fromFolder (empty: the working folder at start): each relative
 // entry is rewritten to name the same file from toFolder, or, where no

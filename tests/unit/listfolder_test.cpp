@@ -163,6 +163,25 @@ TEST(PathRewrites, MakeRelative)
     EXPECT_FALSE(playlist::relativePaths(E({"/m/b.mp3"}), "/m/lists", onlyBelow)) << "nothing could change";
 }
 
+TEST(PathRewrites, TheMenuTestsAgreeWithTheRewrites)
+{
+    const playlist::SameFileCheck same = kAlwaysSame;
+    const Entries lists[] = {
+        {}, kUntouched, withUntouched({"rel.mp3"}), withUntouched({"/abs.mp3"}), E({"C:\\a.mp3", "/a.mp3"}),
+        {kBom + "a.mp3"}, {kBom + "/a.mp3"}, E({"a.mp3", "/b.mp3"}),
+    };
+    for (const Entries& entries : lists) {
+        for (const QByteArray folder : {QByteArray("/m"), QByteArray()}) {
+            EXPECT_EQ(playlist::hasRelativePaths(entries, folder),
+                      playlist::absolutePaths(entries, folder, holding({}), same).has_value())
+                << testing::PrintToString(entries);
+            EXPECT_EQ(playlist::hasAbsolutePaths(entries, folder),
+                      playlist::relativePaths(entries, folder, same).has_value())
+                << testing::PrintToString(entries);
+        }
+    }
+}
+
 TEST(PathRewrites, SaveAsIntoAnotherFolderKeepsNamingTheSameFiles)
 {
     const Entries entries = withUntouched({"a.mp3", "../Album/one.mp3", "Album\\two.mp3", "/abs/x.mp3",

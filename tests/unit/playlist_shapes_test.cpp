@@ -114,9 +114,10 @@ TEST_F(Shapes, EachReadsAsItsEntriesAndResolvesToItsFiles)
                 continue;
             }
             EXPECT_EQ(resolved, c.resolved[i]) << c.name << ", entry " << i;
-            if (!c.resolved[i].contains("C:"))
+            if (!c.resolved[i].contains("C:")) {
                 EXPECT_TRUE(playlist::sameFile(resolved, c.resolved[i]) && playlist::pathExists(resolved))
                     << c.name << ", entry " << i;
+            }
         }
     }
 }
