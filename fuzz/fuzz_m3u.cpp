@@ -2,10 +2,14 @@
 // fails, writing what was read and reading that again gives back exactly the
 // non-empty entries, a line limit is hit exactly when there are more lines, and
 // a device that hands the bytes out a few at a time gives what one read gives.
+// Text behind a UTF-16 mark decodes to UTF-8 that encodes back to the very
+// bytes, or is refused. The clean-ups move every real entry with its lines.
+#include "playlist/cleanups.h"
 #include "playlist/m3u.h"
 
 #include <QBuffer>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +49,72 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_sizeAt = 0;
 };
+
+QByteArray asUtf16(const QByteArray& utf8, bool little)
+{
+    QByteArray out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    // A U+FEFF the text begins with is a character here, not a mark to drop.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decode(utf8);
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        out.append(little ? low : high);
+        out.append(little ? high : low);
+    }
+    return out;
+}
+
+bool isLine(const playlist::Entry& entry)
+{
+    const QByteArray text = entry.startsWith("\xEF\xBB\xBF") ? entry.mid(3) : entry;
+    return text.isEmpty() || text.startsWith('#');
+}
+
+// order is a permutation in which each real entry comes right after the
+// lines that stood right before it, in their order.
+void checkKeepsLines(const playlist::Entries& entries, const playlist::Positions& order)
+{
+    check(order.size() == entries.size());
+    std::vector<bool> seen(entries.size());
+    for (const int from : order) {
+        check(from >= 0 && std::size_t(from) < entries.size() && !seen[std::size_t(from)]);
+        seen[std::size_t(from)] = true;
+    }
+    for (std::size_t to = 0; to < order.size(); ++to) {
+        const int from = order[to];
+        if (isLine(entries[std::size_t(from)]))
+            continue;
+        for (int line = from - 1, at = int(to) - 1; line >= 0 && isLine(entries[std::size_t(line)]); --line, --at) {
+            if (line == 0 && entries[0].contains("#EXTM3U") && entries[0].indexOf("#EXTM3U") <= 3)
+                break;
+            check(at >= 0 && order[std::size_t(at)] == line);
+        }
+    }
+}
+
+void checkCleanUps(const playlist::Entries& entries)
+{
+    checkKeepsLines(entries, playlist::reversedOrder(entries));
+    if (entries.size() <= 64)
+        checkKeepsLines(entries, playlist::pathOrder(entries));
+    const playlist::Positions gone = playlist::duplicatePositions(entries);
+    check(std::is_sorted(gone.begin(), gone.end()));
+    const playlist::Entries kept = playlist::without(entries, gone);
+    check(playlist::duplicatePositions(kept).empty());
+}
+
+void checkUtf16(const QByteArray& bytes)
+{
+    const std::optional<QByteArray> text = playlist::utf8FromUtf16(bytes);
+    const bool marked = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!marked) {
+        check(text && *text == bytes);
+        return;
+    }
+    if (text)
+        check(asUtf16(*text, bytes[0] == '\xFF') == bytes);
+}
 
 } // namespace
 
@@ -92,5 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check((limited.status == playlist::M3uRead::Status::TooManyLines) == over);
     if (!over)
         check(limited.entries == read.entries);
+
+    checkUtf16(bytes);
+    checkCleanUps(read.entries);
     return 0;
 }

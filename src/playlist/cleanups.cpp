@@ -1,5 +1,6 @@
 #include "cleanups.h"
 
+#include "listfolder.h"
 #include "playlistmodel.h"
 
 #include <QFuture>
@@ -248,7 +249,7 @@ Positions naturalOrder(const Entries& entries, bool fileName)
         const size_t begin = chunk * kChunk;
         const size_t end = std::min(entries.size(), begin + kChunk);
         std::string& buffer = keys[chunk];
-        int sizes[kChunk];
+        int sizes[kChunk] = {};
         for (size_t i = begin; i < end; ++i)
             sizes[i - begin] = collator.appendKey(shownPart(entries[i], fileName), buffer);
         const char* key = buffer.data();
@@ -340,6 +341,99 @@ bool inNaturalOrder(const Entries& entries, bool fileName)
     return std::all_of(parts.begin(), parts.end(), [](const Run& run) { return run.ordered; });
 }
 
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+QByteArrayView unmarked(const Entry& entry)
+{
+    const QByteArrayView view(entry);
+    return view.startsWith(QByteArrayView(kUtf8Bom)) ? view.sliced(kUtf8Bom.size()) : view;
+}
+
+// A '#' line or an empty entry: it belongs to the real entry after it.
+bool isLine(const Entry& entry)
+{
+    const QByteArrayView text = unmarked(entry);
+    return text.isEmpty() || text.front() == '#';
+}
+
+// Where the real entries stand, with the lines that belong to them: the
+// header is [0, headerEnd), real entry k owns [start[k], at[k]], and the
+// lines after the last real entry are [tailBegin, size).
+struct Groups {
+    size_t headerEnd = 0;
+    std::vector<int> start;
+    std::vector<int> at;
+    size_t tailBegin = 0;
+    size_t size = 0;
+
+    bool plain() const { return at.size() == size; }
+};
+
+// An extended list's first line names it one; it stays first.
+bool hasHeader(const Entries& entries)
+{
+    return !entries.empty() && unmarked(entries.front()).startsWith("#EXTM3U");
+}
+
+Groups groupsOf(const Entries& entries)
+{
+    Groups g;
+    g.size = entries.size();
+    g.headerEnd = hasHeader(entries) ? 1 : 0;
+    size_t open = g.headerEnd;
+    for (size_t i = g.headerEnd; i < entries.size(); ++i) {
+        if (isLine(entries[i]))
+            continue;
+        g.start.push_back(int(open));
+        g.at.push_back(int(i));
+        open = i + 1;
+    }
+    g.tailBegin = open;
+    return g;
+}
+
+// The real entries alone (sharing their bytes).
+Entries realEntries(const Entries& entries, const Groups& g)
+{
+    Entries out;
+    out.reserve(g.at.size());
+    for (const int i : g.at)
+        out.push_back(entries[size_t(i)]);
+    return out;
+}
+
+// An order of the real entries as an order of the whole list: the header
+// first, each real entry with its lines, the lines after the last at the end.
+Positions expanded(const Groups& g, const Positions& realOrder)
+{
+    Positions out;
+    out.reserve(g.size);
+    for (size_t i = 0; i < g.headerEnd; ++i)
+        out.push_back(int(i));
+    for (const int k : realOrder)
+        for (int i = g.start[size_t(k)]; i <= g.at[size_t(k)]; ++i)
+            out.push_back(i);
+    for (size_t i = g.tailBegin; i < g.size; ++i)
+        out.push_back(int(i));
+    return out;
+}
+
+Positions groupedOrder(const Entries& entries, bool fileName)
+{
+    const Groups g = groupsOf(entries);
+    if (g.plain())
+        return naturalOrder(entries, fileName);
+    return expanded(g, naturalOrder(realEntries(entries, g), fileName));
+}
+
+bool inGroupedOrder(const Entries& entries, bool fileName)
+{
+    const Groups g = groupsOf(entries);
+    if (g.plain())
+        return inNaturalOrder(entries, fileName);
+    return inNaturalOrder(realEntries(entries, g), fileName);
+}
+
 struct EntryHash {
     size_t operator()(const QByteArray& bytes) const { return qHash(bytes); }
 };
@@ -351,23 +445,34 @@ FileCheck g_check;
 
 Positions duplicatePositions(const Entries& entries)
 {
+    const Groups g = groupsOf(entries);
     std::unordered_set<QByteArray, EntryHash> seen;
-    seen.reserve(entries.size());
+    seen.reserve(g.at.size());
     Positions later;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!seen.insert(entries[i]).second)
-            later.push_back(int(i));
+    for (size_t k = 0; k < g.at.size(); ++k) {
+        if (seen.insert(entries[size_t(g.at[k])]).second)
+            continue;
+        for (int i = g.start[k]; i <= g.at[k]; ++i)
+            later.push_back(i);
     }
     return later;
 }
 
-Positions pathOrder(const Entries& entries) { return naturalOrder(entries, false); }
+Positions pathOrder(const Entries& entries) { return groupedOrder(entries, false); }
 
-Positions fileNameOrder(const Entries& entries) { return naturalOrder(entries, true); }
+Positions fileNameOrder(const Entries& entries) { return groupedOrder(entries, true); }
 
-bool inPathOrder(const Entries& entries) { return inNaturalOrder(entries, false); }
+bool inPathOrder(const Entries& entries) { return inGroupedOrder(entries, false); }
 
-bool inFileNameOrder(const Entries& entries) { return inNaturalOrder(entries, true); }
+bool inFileNameOrder(const Entries& entries) { return inGroupedOrder(entries, true); }
+
+Positions reversedOrder(const Entries& entries)
+{
+    const Groups g = groupsOf(entries);
+    Positions realOrder(g.at.size());
+    std::iota(realOrder.rbegin(), realOrder.rend(), 0);
+    return expanded(g, realOrder);
+}
 
 bool keepsOrder(const Positions& order)
 {
@@ -380,7 +485,14 @@ bool keepsOrder(const Positions& order)
 
 bool reversesToItself(const Entries& entries)
 {
-    return std::equal(entries.begin(), entries.begin() + qsizetype(entries.size() / 2), entries.rbegin());
+    if (groupsOf(entries).plain())
+        return std::equal(entries.begin(), entries.begin() + qsizetype(entries.size() / 2), entries.rbegin());
+    const Positions order = reversedOrder(entries);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (entries[i] != entries[size_t(order[i])])
+            return false;
+    }
+    return true;
 }
 
 Entries arranged(const Entries& entries, const Positions& order)
@@ -423,9 +535,6 @@ bool isRegularFile(const QByteArray& path)
 Positions missingPositions(const Entries& entries, const QByteArray& baseFolder, const FileCheck& check,
                            const std::function<bool(int)>& keepGoing)
 {
-    QByteArray folder = baseFolder;
-    if (!folder.endsWith('/'))
-        folder += '/';
     struct Part {
         size_t begin;
         size_t end;
@@ -439,7 +548,6 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
     // The runs ask in parallel: a file system that is slow to answer (a
     // network share) keeps more than one question open.
     QtConcurrent::blockingMap(fileCheckPool(), parts, [&](Part& part) {
-        QByteArray resolved;
         for (size_t i = part.begin; i < part.end; ++i) {
             if ((i - part.begin) % 64 == 0 && keepGoing && !keepGoing(checked.load()))
                 stopped = true;
@@ -447,25 +555,41 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
                 return;
             const Entry& entry = entries[i];
             checked.fetch_add(1);
+            // An empty entry names no file; a '#' line is no entry to look for.
+            if (isLine(entry)) {
+                if (unmarked(entry).isEmpty())
+                    part.missing.push_back(int(i));
+                continue;
+            }
             // A NUL would cut the path short and ask about another file.
-            if (entry.isEmpty() || entry.contains('\0')) {
+            if (entry.contains('\0')) {
                 part.missing.push_back(int(i));
                 continue;
             }
             if (entry.contains("://"))
                 continue;
-            const QByteArray* path = &entry;
-            if (!entry.startsWith('/')) {
-                resolved = folder + entry;
-                path = &resolved;
-            }
-            if (!check(*path))
+            if (!check(resolvedEntry(entry, baseFolder, check)))
                 part.missing.push_back(int(i));
         }
     });
+    if (stopped)
+        return {};
+    // A missing entry takes the lines that belong to it along.
+    const int headerEnd = hasHeader(entries) ? 1 : 0;
+    std::vector<bool> gone(entries.size());
+    for (const Part& part : parts) {
+        for (const int i : part.missing) {
+            gone[size_t(i)] = true;
+            if (isLine(entries[size_t(i)]))
+                continue;
+            for (int line = i - 1; line >= headerEnd && isLine(entries[size_t(line)]); --line)
+                gone[size_t(line)] = true;
+        }
+    }
     Positions missing;
-    for (const Part& part : parts)
-        missing.insert(missing.end(), part.missing.begin(), part.missing.end());
+    for (size_t i = 0; i < gone.size(); ++i)
+        if (gone[i])
+            missing.push_back(int(i));
     return missing;
 }
 

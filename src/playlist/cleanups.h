@@ -17,23 +17,36 @@ namespace playlist {
 // Positions into a list; a list holds at most 32,767 entries.
 using Positions = std::vector<int>;
 
-// The later copies of entries whose bytes equal an earlier one, in order.
+// Extended M3U: a '#' line or an empty entry belongs to the first real entry
+// after it (an "#EXTINF:" line gives the title of the file below it). The
+// clean-ups move and remove each real entry together with its lines, so that
+// every title stays with its song. A first entry "#EXTM3U" is the list's
+// header and stays first; lines after the last real entry stay last. A
+// leading UTF-8 byte-order mark does not hide a '#'.
+
+// The later copies of real entries whose bytes equal an earlier one, each
+// with its lines, in order. Lines are not compared: a kept entry keeps its
+// lines even where another entry has the same.
 Positions duplicatePositions(const Entries& entries);
 
-// Natural, case-insensitive order of the entries as shown ("track 2" before
-// "track 10"), ties by bytes, equal bytes in their old order: the old
-// positions in their new order.
+// Natural, case-insensitive order of the real entries as shown ("track 2"
+// before "track 10"), ties by bytes, equal bytes in their old order: the old
+// positions in their new order, each real entry preceded by its lines.
 Positions pathOrder(const Entries& entries);
 // The same rule on the last component of each path.
 Positions fileNameOrder(const Entries& entries);
 
-// Whether the entries already stand in that order (cheaper than sorting).
+// Whether the real entries already stand in that order (cheaper than
+// sorting); then the sorts keep every position.
 bool inPathOrder(const Entries& entries);
 bool inFileNameOrder(const Entries& entries);
 
+// The real entries in reverse order, each still preceded by its lines.
+Positions reversedOrder(const Entries& entries);
+
 // Whether order leaves every entry where it is.
 bool keepsOrder(const Positions& order);
-// Whether reversing would leave the same bytes in every place.
+// Whether reversedOrder would leave the same bytes in every place.
 bool reversesToItself(const Entries& entries);
 
 // The entries at order's positions, in that order.
@@ -51,8 +64,10 @@ void applyCleanedUp(ButtonStates& states, bool empty);
 using FileCheck = std::function<bool(const QByteArray& path)>;
 bool isRegularFile(const QByteArray& path);
 
-// The entries that name no existing regular file, and the empty ones. Stream
-// addresses ("://") stay. A relative entry is resolved against baseFolder.
+// The entries that name no existing regular file, each with its lines, and
+// the empty ones. '#' lines are never missing; stream addresses ("://") stay.
+// An entry is resolved against baseFolder as resolvedEntry does (empty: the
+// working folder at start), with check as its test of what exists.
 // Parts of the list are checked on several threads at once, so check and
 // keepGoing must be safe to call from any thread. keepGoing is asked now and
 // then with the count checked so far; when it answers false the scan stops

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <optional>
 
 namespace playlist {
 
@@ -28,5 +29,49 @@ QByteArray resolvedEntry(const Entry& entry, const QByteArray& folder, const Exi
 
 // The folder the program was started in, read once (the first call makes it).
 QByteArray startFolder();
+
+// Whether two paths name one file. Two paths that both name nothing count as
+// the same: nothing on disk tells them apart.
+using SameFileCheck = std::function<bool(const QByteArray& a, const QByteArray& b)>;
+bool sameFile(const QByteArray& a, const QByteArray& b);
+
+// The absolute path written without "." and ".." steps and doubled slashes,
+// by its text alone.
+QByteArray cleanedPath(const QByteArray& path);
+// The path that leads from folder to path, both absolute, by their text
+// alone: "../" for each step up. "." when both are one folder.
+QByteArray relativePath(const QByteArray& path, const QByteArray& folder);
+
+// The rewrites of the list's paths. Each leaves '#' lines, empty entries and
+// stream addresses alone, keeps a leading UTF-8 byte-order mark where it
+// stood, and gives the whole new list, or nothing when no entry would change
+// (so the caller can make one undo step of it, or keep its item off).
+//
+// Every relative entry becomes the path it resolves to. An entry written as
+// a Windows drive or share path ("C:\Music\a.mp3", "\\server\a.mp3") names
+// no file here at all, and glued to the folder it would name none anywhere:
+// it is left alone. The path is written without "." and ".." steps where it
+// then still names the same file. Nothing without a folder.
+std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& folder,
+                                     const ExistsCheck& exists = pathExists, const SameFileCheck& same = sameFile);
+// Every absolute entry becomes relative to folder. One that would then lead
+// to another file (a folder reached through a symbolic link makes "../" go
+// elsewhere) stays absolute. Nothing without a folder.
+std::optional<Entries> relativePaths(const Entries& entries, const QByteArray& folder,
+                                     const SameFileCheck& same = sameFile);
+// Cheap tests for whether the menu items can do anything, asking no disk:
+// whether some entry absolutePaths would rewrite, and whether some entry is
+// absolute (relativePaths rewrites it unless the disk says "../" would lead
+// elsewhere). Both false without a folder.
+bool hasRelativePaths(const Entries& entries, const QByteArray& folder);
+bool hasAbsolutePaths(const Entries& entries, const QByteArray& folder);
+
+// The list as it is to be saved into toFolder when its relative entries were
+// read against fromFolder (empty: the working folder at start): each relative
+// entry is rewritten to name the same file from toFolder, or, where no
+// relative path does, the file's absolute path. Nothing when both are one
+// folder: then every byte stays.
+std::optional<Entries> savedAsPaths(const Entries& entries, const QByteArray& fromFolder, const QByteArray& toFolder,
+                                    const ExistsCheck& exists = pathExists, const SameFileCheck& same = sameFile);
 
 } // namespace playlist

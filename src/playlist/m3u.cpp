@@ -74,7 +74,49 @@ private:
     bool m_afterCR = false;
 };
 
+bool startsWithUtf16Bom(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 } // namespace
+
+bool isPlaylistName(const QByteArray& path)
+{
+    const QByteArray lower = path.toLower();
+    return lower.endsWith(".m3u") || lower.endsWith(".m3u8");
+}
+
+std::optional<QByteArray> utf8FromUtf16(const QByteArray& bytes)
+{
+    if (!startsWithUtf16Bom(bytes))
+        return bytes;
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    const bool little = bytes[0] == '\xFF';
+    const auto unitAt = [&](qsizetype at) {
+        const auto first = quint8(bytes[at]);
+        const auto second = quint8(bytes[at + 1]);
+        return little ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+    };
+    QString text;
+    text.reserve((bytes.size() - 2) / 2);
+    for (qsizetype at = 2; at < bytes.size(); at += 2) {
+        const char16_t unit = unitAt(at);
+        if (QChar::isLowSurrogate(unit))
+            return std::nullopt;
+        if (QChar::isHighSurrogate(unit)) {
+            if (at + 2 >= bytes.size() || !QChar::isLowSurrogate(unitAt(at + 2)))
+                return std::nullopt;
+            text.append(QChar(unit));
+            at += 2;
+            text.append(QChar(unitAt(at)));
+            continue;
+        }
+        text.append(QChar(unit));
+    }
+    return text.toUtf8();
+}
 
 M3uRead readM3u(QIODevice& device, int maxLines)
 {
@@ -117,7 +159,10 @@ M3uRead loadM3u(const QString& path)
     M3uRead result;
     switch (file.status) {
     case platform::BoundedRead::Status::Ok:
-        return splitM3u(file.bytes);
+        if (const std::optional<QByteArray> text = utf8FromUtf16(file.bytes))
+            return splitM3u(*text);
+        result.status = M3uRead::Status::NotUtf16;
+        return result;
     case platform::BoundedRead::Status::Unreadable:
         result.status = M3uRead::Status::ReadFailed;
         break;
@@ -151,6 +196,8 @@ QString loadProblem(const QString& path, const M3uRead& read)
                 .arg(file, number(kMaxM3uBytes));
         return QStringLiteral("%1 is %2 bytes, and no playlist file is larger than %3 bytes.")
             .arg(file, number(read.size), number(kMaxM3uBytes));
+    case M3uRead::Status::NotUtf16:
+        return QStringLiteral("%1 begins as UTF-16 text but is not valid UTF-16, so it was not read.").arg(file);
     case M3uRead::Status::TooManyLines:
         return QStringLiteral("%1 holds more than %2 lines, and a playlist holds at most %2 entries.")
             .arg(file, number(kMaxEntries));

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
 
 namespace playlist {
@@ -17,8 +19,16 @@ inline constexpr qint64 kMaxLineBytes = 4096;
 // ended by CR LF.
 inline constexpr qint64 kMaxM3uBytes = qint64(kMaxEntries) * (kMaxLineBytes + 2);
 
+// The file type a playlist saved as UTF-8 goes by, offered by the open
+// dialogs after the playlist filter.
+inline const QString kM3u8Filter = QStringLiteral("m3u8 Files (*.m3u8)|*.m3u8");
+
+// Whether a file is taken as a playlist when it is handed to the program:
+// its name ends in ".m3u" or ".m3u8", in any case.
+bool isPlaylistName(const QByteArray& path);
+
 struct M3uRead {
-    enum class Status { Ok, ReadFailed, TooManyLines, NotAFile, TooLarge };
+    enum class Status { Ok, ReadFailed, TooManyLines, NotAFile, TooLarge, NotUtf16 };
     Status status = Status::Ok;
     Entries entries; // only meaningful when status is Ok
     QString error;   // the device's words for a failed read; what the file is when NotAFile
@@ -27,7 +37,9 @@ struct M3uRead {
 };
 
 // Reads the playlist file at path: a regular file, after following links, of
-// at most kMaxM3uBytes. Named pipes and devices are refused unread.
+// at most kMaxM3uBytes. Named pipes and devices are refused unread. A file
+// that begins with a UTF-16 byte-order mark is read as its text in UTF-8,
+// without the mark; one that is then no valid UTF-16 is refused.
 M3uRead loadM3u(const QString& path);
 // Why loadM3u did not load path, as a sentence that names the file ("" when
 // it did).
@@ -38,6 +50,12 @@ QString loadProblem(const QString& path, const M3uRead& read);
 M3uRead readM3u(QIODevice& device, int maxLines = kMaxEntries);
 // Splits bytes already in memory by the same rule.
 M3uRead splitM3u(const QByteArray& bytes, int maxLines = kMaxEntries);
+
+// Bytes that begin with a UTF-16 byte-order mark (FF FE little-endian, FE FF
+// big-endian) as UTF-8 without the mark; nothing when they are not UTF-16:
+// an odd count of bytes, or a surrogate without its other half. Bytes that
+// begin with no such mark are returned as they are.
+std::optional<QByteArray> utf8FromUtf16(const QByteArray& bytes);
 
 // Each non-empty entry's bytes followed by CR LF; empty entries are left out.
 QByteArray m3uBytes(const Entries& entries);

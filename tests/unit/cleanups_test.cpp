@@ -49,7 +49,9 @@ TEST(Cleanups, RemoveDuplicatesKeepsTheFirstOfEqualBytes)
         {E({"a", "b", "a", "a", "c", "b"}), {2, 3, 5}},
         // Equal letters in another case are other bytes, other files.
         {E({"/m/Song.mp3", "/m/song.mp3", "/m/SONG.mp3"}), {}},
-        {E({"", "x", ""}), {2}},
+        // Empty entries are lines of the entry after them, never compared.
+        {E({"", "x", ""}), {}},
+        {E({"", "x", "", "x"}), {2, 3}},
         {{QByteArray("a\0b", 3), QByteArray("a\0c", 3), QByteArray("a\0b", 3)}, {2}},
     };
     for (const auto& c : cases)
@@ -102,7 +104,9 @@ TEST(Cleanups, SortsKeepBytesThatAreNotUtf8)
 }
 
 // The order the sorts promise, said the slow way: QCollator's compare() on the
-// texts as shown, numbers by value, case ignored, ties by bytes, stable.
+// texts as shown, numbers by value, case ignored, ties by bytes, stable; each
+// real entry moved with the '#' and empty lines before it, an "#EXTM3U" first
+// line first and the lines after the last real entry last.
 Positions collatorOrder(const Entries& entries, bool fileName)
 {
     QLocale locale;
@@ -112,16 +116,34 @@ Positions collatorOrder(const Entries& entries, bool fileName)
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto part = [&](const Entry& e) { return fileName ? e.mid(e.lastIndexOf('/') + 1) : e; };
+    const auto text = [](const Entry& e) { return e.startsWith("\xEF\xBB\xBF") ? e.mid(3) : e; };
+    const auto isLine = [&](const Entry& e) { return text(e).isEmpty() || text(e).startsWith('#'); };
     std::vector<QString> shown;
     for (const Entry& e : entries)
         shown.push_back(playlist::PlaylistModel::displayText(part(e)));
-    Positions order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (const int c = collator.compare(shown[size_t(a)], shown[size_t(b)]))
+    const bool header = !entries.empty() && text(entries.front()).startsWith("#EXTM3U");
+    std::vector<Positions> groups;
+    Positions open;
+    for (size_t i = header ? 1 : 0; i < entries.size(); ++i) {
+        open.push_back(int(i));
+        if (!isLine(entries[i])) {
+            groups.push_back(open);
+            open.clear();
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(), [&](const Positions& ga, const Positions& gb) {
+        const size_t a = size_t(ga.back());
+        const size_t b = size_t(gb.back());
+        if (const int c = collator.compare(shown[a], shown[b]))
             return c < 0;
-        return part(entries[size_t(a)]) < part(entries[size_t(b)]);
+        return part(entries[a]) < part(entries[b]);
     });
+    Positions order;
+    if (header)
+        order.push_back(0);
+    for (const Positions& group : groups)
+        order.insert(order.end(), group.begin(), group.end());
+    order.insert(order.end(), open.begin(), open.end());
     return order;
 }
 
@@ -286,6 +308,91 @@ TEST(Cleanups, TheButtonsAfterACleanUp)
     playlist::ButtonStates emptied{false, true, true, true, false, false};
     playlist::applyCleanedUp(emptied, true);
     EXPECT_EQ(emptied, (playlist::ButtonStates{false, true, false, false, false, false}));
+}
+
+} // namespace
+
+namespace {
+
+// Extended M3U: each real entry moves and goes together with the '#' and
+// empty lines before it.
+TEST(ExtendedM3u, LinesBelongToTheEntryAfterThem)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct {
+        const char* name;
+        Entries entries;
+        Entries byPath;
+        Entries reversed;
+    } cases[] = {
+        {"header stays first, the lines after the last stay last",
+         E({"#EXTM3U", "#EXTINF:1,B", "b", "#EXTINF:2,A", "a", "#end"}),
+         E({"#EXTM3U", "#EXTINF:2,A", "a", "#EXTINF:1,B", "b", "#end"}),
+         E({"#EXTM3U", "#EXTINF:2,A", "a", "#EXTINF:1,B", "b", "#end"})},
+        {"a header behind a BOM", {bom + "#EXTM3U", "#x", "b", "a"}, {bom + "#EXTM3U", "a", "#x", "b"},
+         {bom + "#EXTM3U", "a", "#x", "b"}},
+        {"#EXTM3U further down is a line like others", E({"b", "#EXTM3U", "a"}), E({"#EXTM3U", "a", "b"}),
+         E({"#EXTM3U", "a", "b"})},
+        {"a first line that is no header belongs to the first entry", E({"#x", "b", "a"}), E({"a", "#x", "b"}),
+         E({"a", "#x", "b"})},
+        {"empty entries are lines too", E({"", "c", "#1", "", "a", "b", ""}), E({"#1", "", "a", "b", "", "c", ""}),
+         E({"b", "#1", "", "a", "", "c", ""})},
+        {"lines only", E({"#EXTM3U", "#a", ""}), E({"#EXTM3U", "#a", ""}), E({"#EXTM3U", "#a", ""})},
+        {"a stream is a real entry", E({"#EXTINF:-1,R", "http://r/s", "#EXTINF:1,A", "/a"}),
+         E({"#EXTINF:1,A", "/a", "#EXTINF:-1,R", "http://r/s"}), E({"#EXTINF:1,A", "/a", "#EXTINF:-1,R", "http://r/s"})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(playlist::arranged(c.entries, playlist::pathOrder(c.entries)), c.byPath) << c.name;
+        EXPECT_EQ(playlist::arranged(c.entries, playlist::reversedOrder(c.entries)), c.reversed) << c.name;
+        EXPECT_EQ(playlist::inPathOrder(c.entries), c.entries == c.byPath) << c.name;
+        EXPECT_EQ(playlist::reversesToItself(c.entries), c.entries == c.reversed) << c.name;
+    }
+    // Whole groups that mirror each other reverse to themselves, though the
+    // lines alone would not.
+    EXPECT_TRUE(playlist::reversesToItself(E({"#a", "x", "#b", "y", "#a", "x"})));
+    EXPECT_FALSE(playlist::reversesToItself(E({"#a", "x", "#b", "x"})));
+}
+
+TEST(ExtendedM3u, DuplicatesGoWithTheirLinesAndSharedLinesStay)
+{
+    const struct {
+        const char* name;
+        Entries entries;
+        Positions gone;
+    } cases[] = {
+        {"a duplicate takes its title", E({"#EXTM3U", "#T", "a", "#U", "a"}), {3, 4}},
+        {"a title shared by two kept songs stays twice", E({"#T", "a", "#T", "b"}), {}},
+        {"equal lines are not compared", E({"#x", "#x", "", "", "a"}), {}},
+        {"several lines and empty entries go along", E({"a", "#1", "", "#2", "a", "#end", "#end"}), {1, 2, 3, 4}},
+        {"the header is never a duplicate", E({"#EXTM3U", "#EXTM3U", "a"}), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(playlist::duplicatePositions(c.entries), c.gone) << c.name;
+}
+
+TEST(ExtendedM3u, RemoveMissingNeverAsksAboutALineAndTakesAMissingEntrysLines)
+{
+    std::vector<QByteArray> asked;
+    std::mutex askedMutex;
+    const playlist::FileCheck check = [&](const QByteArray& path) {
+        const std::lock_guard lock(askedMutex);
+        asked.push_back(path);
+        return !path.contains("gone");
+    };
+    const Entries entries = E({"#EXTM3U", "#EXTINF:1,A", "a.mp3", "#EXTINF:2,G", "#EXTVLCOPT:x", "gone.mp3", "",
+                               "#EXTINF:3,C", "/c.mp3", "#EXTINF:4,G2", "", "/gone2.mp3", "#end", ""});
+    EXPECT_EQ(playlist::missingPositions(entries, "/base", check), (Positions{3, 4, 5, 6, 9, 10, 11, 13}));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, E({"/base/a.mp3", "/base/gone.mp3", "/c.mp3", "/gone2.mp3"}));
+}
+
+TEST(ExtendedM3u, RemoveMissingReadsBackslashesAndBomsAsTheResolveRuleDoes)
+{
+    const playlist::FileCheck check = [](const QByteArray& path) {
+        return path == "/base/Album/one.mp3" || path == "/base/two.mp3";
+    };
+    const Entries entries = {"\xEF\xBB\xBFtwo.mp3", "Album\\one.mp3", "Album\\none.mp3"};
+    EXPECT_EQ(playlist::missingPositions(entries, "/base", check), (Positions{2}));
 }
 
 } // namespace

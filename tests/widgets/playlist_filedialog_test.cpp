@@ -206,6 +206,8 @@ TEST_F(RealFileDialog, SaveAddsTheExtensionOnlyToANameWithoutOne)
         {"new", "new.m3u"},
         {"new.m3u", "new.m3u"},
         {"new.M3U", "new.M3U"},
+        {"new.m3u8", "new.m3u8"},
+        {"new.M3U8", "new.M3U8"},
         {"new.list", "new.list"},
     };
     for (const auto& c : cases) {

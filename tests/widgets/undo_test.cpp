@@ -198,7 +198,9 @@ TEST_F(Undo, EveryKindOfStepIsTakenBackAndMadeAgainExactly)
          [&] { window->appendEntries(E({"/f/1.mp3", "/f/1.mp3"})); }},
         {"Remove Duplicates", [&] { load("A\r\nB\r\nA\r\nB\r\n"); pick(1); click(window->cmd_down); pick(0); },
          [&] { fromMenu(QStringLiteral("Remove Duplicates")); }},
-        {"Sort by Path", [&] { moved(); pick(2); }, [&] { fromMenu(QStringLiteral("Sort by Path")); }},
+        // The empty entry goes with B, the entry after it, when sorted.
+        {"Sort by Path", [&] { load("D\r\nA\r\n\r\nB\r\n"); pick(0); click(window->cmd_down); pick(2); },
+         [&] { fromMenu(QStringLiteral("Sort by Path")); }},
         {"Sort by File Name", [&] { load("/a/2.mp3\r\n/z/1.mp3\r\n"); pick(1); },
          [&] { fromMenu(QStringLiteral("Sort by File Name")); }},
         {"Reverse Order", [&] { moved(); pick(1); }, [&] { fromMenu(QStringLiteral("Reverse Order")); }},

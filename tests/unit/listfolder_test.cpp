@@ -1,0 +1,293 @@
+// Entries read against the list's folder, and the rewrites of their paths.
+#include "playlist/listfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using playlist::Entries;
+using playlist::Entry;
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+Entries E(std::initializer_list<const char*> texts)
+{
+    Entries out;
+    for (const char* t : texts)
+        out.emplace_back(t);
+    return out;
+}
+
+// A file system that holds exactly these paths.
+playlist::ExistsCheck holding(std::set<QByteArray> paths)
+{
+    return [paths = std::move(paths)](const QByteArray& path) { return paths.count(path) > 0; };
+}
+
+const playlist::SameFileCheck kAlwaysSame = [](const QByteArray&, const QByteArray&) { return true; };
+
+TEST(ResolvedEntry, FollowsTheRule)
+{
+    const struct {
+        const char* name;
+        QByteArray entry;
+        QByteArray folder;
+        std::set<QByteArray> existing;
+        QByteArray resolved;
+    } cases[] = {
+        {"absolute is itself", "/abs/a.mp3", "/m/lists", {}, "/abs/a.mp3"},
+        {"relative joins the folder", "a.mp3", "/m/lists", {}, "/m/lists/a.mp3"},
+        {"the folder's own slash is not doubled", "a.mp3", "/m/lists/", {}, "/m/lists/a.mp3"},
+        {"the root as folder", "a.mp3", "/", {}, "/a.mp3"},
+        {"../ is kept for the file system to follow", "../Album/a.mp3", "/m/lists", {}, "/m/lists/../Album/a.mp3"},
+        {"a BOM is not part of a relative path", kBom + "a.mp3", "/m/lists", {}, "/m/lists/a.mp3"},
+        {"a BOM is not part of an absolute path", kBom + "/abs/a.mp3", "/m/lists", {}, "/abs/a.mp3"},
+        {"backslashes read as slashes where that names the file", "Album\\one.mp3", "/m/lists",
+         {"/m/lists/Album/one.mp3"}, "/m/lists/Album/one.mp3"},
+        {"backslashes kept where nothing names a file", "Album\\one.mp3", "/m/lists", {}, "/m/lists/Album\\one.mp3"},
+        {"a name that holds a backslash is that file", "Album\\one.mp3", "/m/lists",
+         {"/m/lists/Album\\one.mp3", "/m/lists/Album/one.mp3"}, "/m/lists/Album\\one.mp3"},
+        {"a leading backslash turns into the root", "\\abs\\a.mp3", "/m/lists", {"/abs/a.mp3"}, "/abs/a.mp3"},
+        {"a drive path names nothing here", "C:\\Music\\a.mp3", "/m/lists", {}, "/m/lists/C:\\Music\\a.mp3"},
+        {"a stream is left alone", "http://radio.example/stream", "/m/lists", {}, "http://radio.example/stream"},
+        {"a file address is left alone", "file:///m/a.mp3", "/m/lists", {}, "file:///m/a.mp3"},
+        {"empty is left alone", "", "/m/lists", {}, ""},
+        {"a # line is left alone", "#EXTINF:12,Title", "/m/lists", {}, "#EXTINF:12,Title"},
+        {"a # line keeps its BOM", kBom + "#EXTM3U", "/m/lists", {}, kBom + "#EXTM3U"},
+        {"bytes that are not UTF-8 are kept", "caf\xe9.mp3", "/m/lists", {}, "/m/lists/caf\xe9.mp3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(playlist::resolvedEntry(c.entry, c.folder, holding(c.existing)), c.resolved) << c.name;
+}
+
+TEST(ResolvedEntry, WithoutAFolderTheStartFolderIsUsed)
+{
+    const QByteArray start = playlist::startFolder();
+    ASSERT_TRUE(start.startsWith('/'));
+    EXPECT_EQ(playlist::resolvedEntry("a.mp3", {}, holding({})), (start == "/" ? start : start + "/") + "a.mp3");
+    EXPECT_EQ(playlist::resolvedEntry("/a.mp3", {}, holding({})), QByteArray("/a.mp3"));
+}
+
+TEST(ResolvedEntry, AsksTheDiskOnlyAboutBackslashEntries)
+{
+    int asked = 0;
+    const playlist::ExistsCheck counting = [&](const QByteArray&) { return ++asked, false; };
+    for (const char* entry : {"a.mp3", "/abs/a.mp3", "http://x/y", "", "#x"})
+        playlist::resolvedEntry(entry, "/m", counting);
+    EXPECT_EQ(asked, 0);
+    playlist::resolvedEntry("a\\b.mp3", "/m", counting);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(PathText, CleanedAndRelative)
+{
+    const struct {
+        const char* path;
+        const char* cleaned;
+    } cleanCases[] = {
+        {"/m/lists/../a.mp3", "/m/a.mp3"}, {"/m//./a.mp3", "/m/a.mp3"}, {"/../a.mp3", "/a.mp3"},
+        {"/", "/"},                        {"/m/", "/m"},
+    };
+    for (const auto& c : cleanCases)
+        EXPECT_EQ(playlist::cleanedPath(c.path), QByteArray(c.cleaned)) << c.path;
+
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* relative;
+    } relativeCases[] = {
+        {"/m/lists/a.mp3", "/m/lists", "a.mp3"},
+        {"/m/lists/sub/a.mp3", "/m/lists/", "sub/a.mp3"},
+        {"/m/Album/a.mp3", "/m/lists", "../Album/a.mp3"},
+        {"/other/a.mp3", "/m/lists", "../../other/a.mp3"},
+        {"/a.mp3", "/", "a.mp3"},
+        {"/m/lists2/a.mp3", "/m/lists", "../lists2/a.mp3"},
+        {"/m/lists/x/../a.mp3", "/m/lists", "a.mp3"},
+        {"/m/lists", "/m/lists", "."},
+    };
+    for (const auto& c : relativeCases)
+        EXPECT_EQ(playlist::relativePath(c.path, c.folder), QByteArray(c.relative)) << c.path << " from " << c.folder;
+}
+
+// '#' lines, empty entries and streams, which no rewrite touches.
+const Entries kUntouched = E({"#EXTM3U", "#EXTINF:5,Title", "", "http://radio.example/stream", "file:///m/a.mp3"});
+
+Entries withUntouched(Entries entries)
+{
+    entries.insert(entries.begin(), kUntouched.begin(), kUntouched.end());
+    return entries;
+}
+
+TEST(PathRewrites, MakeAbsolute)
+{
+    const Entries entries = withUntouched({"Album\\one.mp3", "../b.mp3", "/abs/c.mp3", kBom + "d.mp3",
+                                           "C:\\Music\\x.mp3", "\\\\server\\share\\y.mp3", "./e.mp3"});
+    const auto made = playlist::absolutePaths(entries, "/m/lists", holding({"/m/lists/Album/one.mp3"}), kAlwaysSame);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, withUntouched({"/m/lists/Album/one.mp3", "/m/b.mp3", "/abs/c.mp3", kBom + "/m/lists/d.mp3",
+                                    "C:\\Music\\x.mp3", "\\\\server\\share\\y.mp3", "/m/lists/e.mp3"}));
+
+    // Where the cleaned text would lead elsewhere, the joined path stays.
+    const playlist::SameFileCheck never = [](const QByteArray&, const QByteArray&) { return false; };
+    EXPECT_EQ(playlist::absolutePaths(E({"../b.mp3"}), "/m/lists", holding({}), never), E({"/m/lists/../b.mp3"}));
+
+    EXPECT_FALSE(playlist::absolutePaths(withUntouched({"/abs/c.mp3", "C:\\x.mp3"}), "/m/lists", holding({})));
+    EXPECT_FALSE(playlist::absolutePaths(E({"a.mp3"}), {}, holding({}))) << "no list folder";
+    EXPECT_FALSE(playlist::absolutePaths({}, "/m", holding({})));
+}
+
+TEST(PathRewrites, MakeRelative)
+{
+    const Entries entries = withUntouched({"/m/lists/a.mp3", "/m/Album/one.mp3", "/other/x.mp3", "/m//lists/./c.mp3",
+                                           kBom + "/m/lists/e.mp3", "rel.mp3", "Album\\f.mp3"});
+    const auto made = playlist::relativePaths(entries, "/m/lists", kAlwaysSame);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, withUntouched({"a.mp3", "../Album/one.mp3", "../../other/x.mp3", "c.mp3", kBom + "e.mp3",
+                                    "rel.mp3", "Album\\f.mp3"}));
+
+    // An entry whose relative form leads to another file stays absolute.
+    const playlist::SameFileCheck onlyBelow = [](const QByteArray& a, const QByteArray&) {
+        return !a.contains("..");
+    };
+    EXPECT_EQ(playlist::relativePaths(E({"/m/lists/a.mp3", "/m/b.mp3"}), "/m/lists", onlyBelow),
+              E({"a.mp3", "/m/b.mp3"}));
+
+    EXPECT_FALSE(playlist::relativePaths(withUntouched({"rel.mp3"}), "/m/lists", kAlwaysSame));
+    EXPECT_FALSE(playlist::relativePaths(E({"/m/a.mp3"}), {}, kAlwaysSame)) << "no list folder";
+    EXPECT_FALSE(playlist::relativePaths(E({"/m/b.mp3"}), "/m/lists", onlyBelow)) << "nothing could change";
+}
+
+TEST(PathRewrites, TheMenuTestsAgreeWithTheRewrites)
+{
+    const playlist::SameFileCheck same = kAlwaysSame;
+    const Entries lists[] = {
+        {}, kUntouched, withUntouched({"rel.mp3"}), withUntouched({"/abs.mp3"}), E({"C:\\a.mp3", "/a.mp3"}),
+        {kBom + "a.mp3"}, {kBom + "/a.mp3"}, E({"a.mp3", "/b.mp3"}),
+    };
+    for (const Entries& entries : lists) {
+        for (const QByteArray folder : {QByteArray("/m"), QByteArray()}) {
+            EXPECT_EQ(playlist::hasRelativePaths(entries, folder),
+                      playlist::absolutePaths(entries, folder, holding({}), same).has_value())
+                << testing::PrintToString(entries);
+            EXPECT_EQ(playlist::hasAbsolutePaths(entries, folder),
+                      playlist::relativePaths(entries, folder, same).has_value())
+                << testing::PrintToString(entries);
+        }
+    }
+}
+
+TEST(PathRewrites, SaveAsIntoAnotherFolderKeepsNamingTheSameFiles)
+{
+    const Entries entries = withUntouched({"a.mp3", "../Album/one.mp3", "Album\\two.mp3", "/abs/x.mp3",
+                                           "C:\\Music\\y.mp3", kBom + "b.mp3"});
+    const auto existing = holding({"/m/lists/Album/two.mp3"});
+    const struct {
+        const char* to;
+        Entries saved;
+    } cases[] = {
+        {"/m/lists/sub", withUntouched({"../a.mp3", "../../Album/one.mp3", "../Album/two.mp3", "/abs/x.mp3",
+                                        "C:\\Music\\y.mp3", kBom + "../b.mp3"})},
+        {"/m", withUntouched({"lists/a.mp3", "Album/one.mp3", "lists/Album/two.mp3", "/abs/x.mp3",
+                              "C:\\Music\\y.mp3", kBom + "lists/b.mp3"})},
+        {"/elsewhere", withUntouched({"../m/lists/a.mp3", "../m/Album/one.mp3", "../m/lists/Album/two.mp3",
+                                      "/abs/x.mp3", "C:\\Music\\y.mp3", kBom + "../m/lists/b.mp3"})},
+    };
+    for (const auto& c : cases) {
+        const auto saved = playlist::savedAsPaths(entries, "/m/lists", c.to, existing, kAlwaysSame);
+        ASSERT_TRUE(saved) << c.to;
+        EXPECT_EQ(*saved, c.saved) << c.to;
+    }
+    // Where no relative path names the file, its absolute path does.
+    const playlist::SameFileCheck never = [](const QByteArray&, const QByteArray&) { return false; };
+    EXPECT_EQ(playlist::savedAsPaths(E({"a.mp3", "../b.mp3"}), "/m/lists", "/n", existing, never),
+              E({"/m/lists/a.mp3", "/m/lists/../b.mp3"}));
+}
+
+TEST(PathRewrites, SaveAsIntoTheSameFolderOrWithNothingToRewriteKeepsEveryByte)
+{
+    const Entries entries = withUntouched({"a.mp3", "Album\\two.mp3", "/abs/x.mp3"});
+    for (const char* to : {"/m/lists", "/m/lists/", "/m//lists", "/m/lists/sub/.."})
+        EXPECT_FALSE(playlist::savedAsPaths(entries, "/m/lists", to, holding({}), kAlwaysSame)) << to;
+    // A sibling folder's "../" already names the same file from there.
+    EXPECT_FALSE(playlist::savedAsPaths(E({"../z.mp3", "/abs/x.mp3"}), "/a/x", "/a/y", holding({}), kAlwaysSame));
+    // Without a list folder the entries were read against the start folder.
+    const QByteArray start = playlist::startFolder();
+    EXPECT_FALSE(playlist::savedAsPaths(E({"a.mp3"}), {}, start, holding({}), kAlwaysSame));
+    const auto moved = playlist::savedAsPaths(E({"a.mp3"}), {}, start + "/sub", holding({}), kAlwaysSame);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, E({"../a.mp3"}));
+}
+
+// On a real disk: a folder reached through a symbolic link, where "../"
+// written by text would leave from where the link points.
+class PathsOnDisk : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = QFile::encodeName(dir.path());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("music/Album")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lists")));
+        for (const char* name : {"music/Album/one.mp3", "music/two.mp3"}) {
+            QFile file(QFile::decodeName(root + "/" + name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("music/Album")), dir.filePath(QStringLiteral("linked"))));
+    }
+    QTemporaryDir dir;
+    QByteArray root;
+};
+
+TEST_F(PathsOnDisk, SameFileAsksTheDisk)
+{
+    EXPECT_TRUE(playlist::sameFile(root + "/music/Album/one.mp3", root + "/linked/one.mp3"));
+    EXPECT_TRUE(playlist::sameFile(root + "/music/Album/../two.mp3", root + "/music/two.mp3"));
+    EXPECT_FALSE(playlist::sameFile(root + "/music/two.mp3", root + "/music/Album/one.mp3"));
+    EXPECT_FALSE(playlist::sameFile(root + "/music/two.mp3", root + "/none.mp3"));
+    EXPECT_TRUE(playlist::sameFile(root + "/none.mp3", root + "/gone.mp3"));
+}
+
+TEST_F(PathsOnDisk, MakeRelativeThroughALinkedFolderKeepsWhatWouldLeadElsewhere)
+{
+    // From linked (music/Album), "../" is music, not the temporary folder:
+    // "../music/two.mp3" and "../music/Album/one.mp3" would name nothing.
+    const Entries entries = {root + "/music/Album/one.mp3", root + "/music/two.mp3", root + "/linked/one.mp3"};
+    const auto made = playlist::relativePaths(entries, root + "/linked");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, (Entries{root + "/music/Album/one.mp3", root + "/music/two.mp3", "one.mp3"}));
+    // From the real folder each becomes relative.
+    const auto fromMusic = playlist::relativePaths(entries, root + "/music");
+    ASSERT_TRUE(fromMusic);
+    EXPECT_EQ(*fromMusic, E({"Album/one.mp3", "two.mp3", "../linked/one.mp3"}));
+}
+
+TEST_F(PathsOnDisk, EverySavedLineNamesTheFileItNamedBefore)
+{
+    const Entries entries = {"../music/Album/one.mp3", "../music\\two.mp3", "../music/Album/../two.mp3",
+                             "#EXTINF:1,x", root + "/music/two.mp3"};
+    const QByteArray from = root + "/lists";
+    for (const QByteArray& to : {root, root + "/music/Album", root + "/linked", root + "/lists/new"}) {
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(to)));
+        const auto saved = playlist::savedAsPaths(entries, from, to);
+        ASSERT_TRUE(saved) << to.constData();
+        ASSERT_EQ(saved->size(), entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const QByteArray before = playlist::resolvedEntry(entries[i], from);
+            const QByteArray after = playlist::resolvedEntry((*saved)[i], to);
+            if (!playlist::namesFile(entries[i])) {
+                EXPECT_EQ((*saved)[i], entries[i]);
+                continue;
+            }
+            EXPECT_TRUE(playlist::pathExists(after)) << (*saved)[i].constData() << " from " << to.constData();
+            EXPECT_TRUE(playlist::sameFile(before, after)) << (*saved)[i].constData() << " from " << to.constData();
+        }
+    }
+}
+
+} // namespace
