@@ -5,9 +5,9 @@
 // boxes, file dialogs, processes, keystrokes and the tray are recording doubles.
 #include "app/frmmain.h"
 #include "app/tray.h"
-#include "platform/doubles/keystrokes_double.h"
-#include "platform/doubles/process_double.h"
-#include "platform/doubles/recording_services.h"
+#include "support/keystrokes_double.h"
+#include "support/process_double.h"
+#include "support/recording_services.h"
 #include "platform/optionstore.h"
 #include "settings/frmconfig.h"
 #include "settings/settings.h"

@@ -161,13 +161,14 @@ public:
     }
 };
 
-QtFileDialogs g_qtDialogs;
-FileDialogs* g_current = nullptr;
-
 } // namespace
 
-FileDialogs& fileDialogs() { return g_current ? *g_current : g_qtDialogs; }
-void setFileDialogs(FileDialogs* service) { g_current = service; }
+template <>
+FileDialogs& Service<FileDialogs>::real()
+{
+    static QtFileDialogs dialogs;
+    return dialogs;
+}
 
 } // namespace platform
 

@@ -1,5 +1,7 @@
 #pragma once
 // The common open/save dialog, behind a service so tests can answer it.
+#include "platform/service.h"
+
 #include <QString>
 
 class QWidget;
@@ -22,8 +24,9 @@ public:
     virtual QString choose(const FileDialogRequest& request) = 0;
 };
 
-FileDialogs& fileDialogs();
-void setFileDialogs(FileDialogs* service); // not owned; nullptr restores Qt's
+template <> FileDialogs& Service<FileDialogs>::real(); // Qt's dialog
+inline FileDialogs& fileDialogs() { return Service<FileDialogs>::get(); }
+inline void setFileDialogs(FileDialogs* service) { Service<FileDialogs>::replace(service); }
 
 } // namespace platform
 
