@@ -10,11 +10,19 @@ namespace platform {
 
 enum class FileDialogKind { Open = 1, Save = 2 };
 
+// A file type offered after the caller's own: no name pattern can say "the
+// files I may run", so the dialog asks each file instead.
+enum class ExtraFileType { None, Programs };
+
+// What the type that lists programs is called in the dialog.
+inline const QString kProgramsTypeName = QStringLiteral("Programs");
+
 struct FileDialogRequest {
     QWidget* window = nullptr;
     QString filter;   // description|pattern pairs, exactly as the caller wrote them
     QString title;
     FileDialogKind kind = FileDialogKind::Open;
+    ExtraFileType extra = ExtraFileType::None;
 };
 
 class FileDialogs {
@@ -31,5 +39,7 @@ inline void setFileDialogs(FileDialogs* service) { Service<FileDialogs>::replace
 } // namespace platform
 
 // Every file the program asks for goes through here: the fixed title, an empty
-// proposed name, the caller's filter and kind (1 open, 2 save). "" on cancel.
-QString ShowFileDialog(QWidget* window, const QString& filter, int kind);
+// proposed name, the caller's filter and kind, and after the caller's types the
+// extra one asked for (open dialogs only). "" on cancel.
+QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDialogKind kind,
+                       platform::ExtraFileType extra = platform::ExtraFileType::None);

@@ -77,6 +77,8 @@ frmconfig::frmconfig(QWidget* mainWindow)
     txt_location->setGeometry(twipsRect(120, 360, 3135, 285));
     txt_location->setEnabled(false);
     cmd_Locate = makeButton(Frame1, "cmd_Locate", tr("Browse"), twipsRect(120, 840, 1335, 375));
+    // Both Browse buttons read the same; a screen reader tells them apart by this.
+    cmd_Locate->setAccessibleDescription(tr("Chooses the player program"));
 
     Frame2 = makeFrame(this, "Frame2", tr("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
     Check1 = makeCheck(Frame2, "Check1", tr(kAskFileCaption), twipsRect(120, 240, 2775, 615));
@@ -89,6 +91,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
     txt_m3u->setReadOnly(true);
     txt_m3u->installEventFilter(this);
     cmd_locatemp3 = makeButton(Frame2, "cmd_locatemp3", tr("Browse"), twipsRect(120, 1440, 1335, 375));
+    cmd_locatemp3->setAccessibleDescription(tr("Chooses the playlist to play"));
     cmd_locatemp3->setEnabled(false);
     chk_play = makeCheck(Frame2, "chk_play", tr("Autoplay List on Application Startup"),
                          twipsRect(1680, 1320, 1575, 615));

@@ -17,7 +17,8 @@ const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u)|*.m3u|MP3 File
 
 void frmconfig::cmd_Locate_Click()
 {
-    const QString chosen = ShowFileDialog(mainWindow(), kPlayerFilter, 1);
+    const QString chosen = ShowFileDialog(mainWindow(), kPlayerFilter, platform::FileDialogKind::Open,
+                                          platform::ExtraFileType::Programs);
     if (!chosen.isEmpty()) {
         txt_location->setText(chosen);
         if (!WriteSetting(settings::kLocation, txt_location->text()))
@@ -28,7 +29,7 @@ void frmconfig::cmd_Locate_Click()
 
 void frmconfig::cmd_locatemp3_Click()
 {
-    const QString chosen = ShowFileDialog(mainWindow(), kPlaylistFilter, 1);
+    const QString chosen = ShowFileDialog(mainWindow(), kPlaylistFilter, platform::FileDialogKind::Open);
     if (!chosen.isEmpty())
         txt_m3u->setText(chosen);
     // Also after a cancel: the choice of what the left click plays goes with it.

@@ -5,6 +5,7 @@
 #include "platform/optionstore.h"
 #include "settings/frmconfig.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -340,6 +341,36 @@ TEST_F(UnreadableStore, FileWithoutPermissions)
         ASSERT_FALSE(QFileInfo(path).isReadable());
     });
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Both buttons read "Browse"; what each chooses is said to a screen reader.
+TEST_F(ConfigWindow, TheTwoBrowseButtonsSayWhatTheyChoose)
+{
+    open(validStore());
+    for (QPushButton* button : {config->cmd_Locate, config->cmd_locatemp3}) {
+        const QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("Browse"));
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(config->cmd_Locate)->text(QAccessible::Description),
+              QStringLiteral("Chooses the player program"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(config->cmd_locatemp3)->text(QAccessible::Description),
+              QStringLiteral("Chooses the playlist to play"));
+}
+
+// The player's dialog keeps the *.exe type first and adds one that lists the
+// programs; the playlist's dialog offers its two types only.
+TEST_F(ConfigWindow, OnlyThePlayersBrowseOffersThePrograms)
+{
+    open(validStore({{"Leftclick", "1"}}));
+    config->cmd_Locate->click();
+    config->cmd_locatemp3->click();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("Exe Files (*.exe) | *.exe"));
+    EXPECT_EQ(dialogs.shown[0].kind, platform::FileDialogKind::Open);
+    EXPECT_EQ(dialogs.shown[0].extra, platform::ExtraFileType::Programs);
+    EXPECT_EQ(dialogs.shown[1].filter, QStringLiteral("m3u Files (*.m3u)|*.m3u|MP3 Files (*.MP3)|*.mp3"));
+    EXPECT_EQ(dialogs.shown[1].extra, platform::ExtraFileType::None);
 }
 
 TEST_F(ConfigWindow, LayoutCaptionsAndFit)
