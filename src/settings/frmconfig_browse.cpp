@@ -3,6 +3,7 @@
 #include "frmconfig.h"
 
 #include "platform/filedialog.h"
+#include "options.h"
 #include "settings.h"
 
 #include <QLineEdit>
@@ -21,7 +22,7 @@ void frmconfig::cmd_Locate_Click()
                                           platform::ExtraFileType::Programs);
     if (!chosen.isEmpty()) {
         txt_location->setText(chosen);
-        if (!WriteSetting(settings::kLocation, txt_location->text()))
+        if (!WriteSettingBytes(settings::kLocation, storedForm(settings::option(settings::kLocation))))
             reportStoreFailure();
     }
     cmd_apply->setEnabled(true);
@@ -33,8 +34,8 @@ void frmconfig::cmd_locatemp3_Click()
     if (!chosen.isEmpty())
         txt_m3u->setText(chosen);
     // Also after a cancel: the choice of what the left click plays goes with it.
-    if (!WriteSettings({{settings::kLeftclick, QString::number(Check1->value())},
-                        {settings::kM3uToPlay, txt_m3u->text()}}))
+    if (!WriteSettings({{settings::kLeftclick, storedForm(settings::option(settings::kLeftclick))},
+                        {settings::kM3uToPlay, storedForm(settings::option(settings::kM3uToPlay))}}))
         reportStoreFailure();
     cmd_apply->setEnabled(true);
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,85 @@ TEST_F(ConfigWindow, OkAfterTheDefaultsPathKeepsTheStoredOptions)
     Store expected = kept;
     expected["Startup"] = "0";
     EXPECT_EQ(testsupport::readStore(), expected);
+}
+
+// Paths stored as bytes that are not UTF-8 (a hand-edited file, a name from
+// an older system) name their file only by those bytes.
+const QByteArray kOddLocation("/opt/pl\xe9yer");
+const QByteArray kOddPlaylist("/music/\xe9t\xe9 \xff.m3u");
+
+QByteArray oddStoreFile(const char* autoplay = "0")
+{
+    return QByteArray("[Mp3%20Player]\nLocation=") + kOddLocation + "\nLeftclick=1\nm3u_to_play=" + kOddPlaylist
+           + "\nautoplay=" + autoplay + "\nStartup=0\nStartupsys=0\nstarthide=0\n";
+}
+
+// Whether the store still names exactly these bytes under the key: as they
+// stand in the file, or in Qt's lossless byte-array form.
+bool keepsBytes(const QString& key, const QByteArray& bytes)
+{
+    const QVariant value = QSettings(testsupport::storePath(), QSettings::IniFormat)
+                               .value(QStringLiteral("Mp3 Player/") + key);
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray() == bytes;
+    QFile file(testsupport::storePath());
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("\n" + key.toUtf8() + "=" + bytes + "\n");
+}
+
+class OddBytes : public ConfigWindow {
+protected:
+    void start(const char* autoplay = "0")
+    {
+        testsupport::writeStoreFile(oddStoreFile(autoplay));
+        main = std::make_unique<frmmain>();
+        config = main->config();
+        main->cmd_config->click();
+        ASSERT_TRUE(config->isVisible());
+    }
+    void expectKept()
+    {
+        EXPECT_TRUE(keepsBytes(QStringLiteral("Location"), kOddLocation));
+        EXPECT_TRUE(keepsBytes(QStringLiteral("m3u_to_play"), kOddPlaylist));
+    }
+};
+
+TEST_F(OddBytes, ApplyKeepsThem)
+{
+    start();
+    config->chk_play->click();
+    config->cmd_apply->click();
+    expectKept();
+    EXPECT_EQ(testsupport::readStore().at(QStringLiteral("autoplay")), QStringLiteral("1"));
+    // Closed, opened again and applied once more: still the same files.
+    config->cmd_cancel->click();
+    main->cmd_config->click();
+    config->chk_play->click();
+    config->cmd_apply->click();
+    expectKept();
+}
+
+TEST_F(OddBytes, TheCancelledPlaylistBrowseKeepsThem)
+{
+    start();
+    config->cmd_locatemp3->click(); // the dialog is cancelled
+    expectKept();
+}
+
+TEST_F(OddBytes, TheDefaultsPathKeepsThem)
+{
+    start("7");
+    EXPECT_EQ(testsupport::readStore().at(QStringLiteral("autoplay")), QStringLiteral("0"));
+    expectKept();
+}
+
+TEST_F(OddBytes, AChosenPlayerReplacesThem)
+{
+    start();
+    dialogs.answers = {QStringLiteral("/usr/bin/mpv")};
+    config->cmd_Locate->click();
+    config->cmd_apply->click();
+    EXPECT_EQ(testsupport::readStore().at(QStringLiteral("Location")), QStringLiteral("/usr/bin/mpv"));
+    EXPECT_TRUE(keepsBytes(QStringLiteral("m3u_to_play"), kOddPlaylist));
 }
 
 // With a store that cannot be read, closing the window still drops unapplied
