@@ -40,6 +40,16 @@ bool safeToOpen()
     return !info.exists() || info.isFile() || info.isDir();
 }
 
+// A hand-edited a,b comes back as a list; keep the text the user wrote.
+QString textOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    if (!value.canConvert<QString>())
+        return {};
+    return value.toString();
+}
+
 bool isUtf8(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -95,8 +105,7 @@ QByteArray valueBytes(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QByteArray)
         return value.toByteArray();
-    const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                   : value.toString();
+    const QString text = textOf(value);
     QByteArray bytes;
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -147,20 +156,16 @@ QString OptionStore::fileName()
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication).fileName();
 }
 
-QString OptionStore::read(const QString& key) const
+QVariant OptionStore::value(const QString& key) const
 {
     if (!safeToOpen())
         return {};
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
     settings.beginGroup(m_section);
-    const QVariant value = settings.value(key);
-    // A hand-edited a,b comes back as a list; keep the text the user wrote.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    if (!value.canConvert<QString>())
-        return {};
-    return value.toString();
+    return settings.value(key);
 }
+
+QString OptionStore::read(const QString& key) const { return textOf(value(key)); }
 
 bool OptionStore::readable() const
 {
@@ -175,14 +180,8 @@ QByteArray OptionStore::readBytes(const QString& key) const
     const std::map<QString, QByteArray> stray = strayValues();
     if (const auto it = stray.find(m_section + QLatin1Char('/') + key); it != stray.end())
         return it->second;
-    if (!safeToOpen())
-        return {};
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
-    settings.beginGroup(m_section);
-    const QVariant value = settings.value(key);
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray();
-    return read(key).toUtf8();
+    const QVariant stored = value(key);
+    return stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : textOf(stored).toUtf8();
 }
 
 bool OptionStore::writeBytes(const QString& key, const QByteArray& value)

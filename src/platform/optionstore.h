@@ -36,6 +36,7 @@ public:
     static void setWriteObserver(WriteObserver observer);
 
 private:
+    QVariant value(const QString& key) const;
     bool writeValue(const QString& key, const QVariant& value);
 
     QString m_section;
