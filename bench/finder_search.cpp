@@ -11,7 +11,7 @@
 // a hidden file, which neither lists.
 // After the run, the growth exponent of both over the wide folders is printed.
 #include "finder/findfile.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

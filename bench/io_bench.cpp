@@ -9,7 +9,7 @@
 //   memory it took over the file's size; the floor reads the file in one go.
 #include "app/frmmain.h"
 #include "bench_support.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "playlist/playlistmodel.h"
 #include "support/store.h"
 

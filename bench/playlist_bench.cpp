@@ -13,7 +13,7 @@
 // so that no benchmark, in any order, can meet a real modal dialog.
 #include "app/frmmain.h"
 #include "bench_support.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "playlist/entries.h"
 #include "playlist/m3u.h"
 #include "support/store.h"

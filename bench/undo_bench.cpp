@@ -3,7 +3,7 @@
 // each beside a floor: the same work on a plain std::vector<std::string>.
 // Also the memory that 100 Random steps keep above the playlist itself.
 #include "app/frmmain.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "playlist/entries.h"
 #include "support/store.h"
 

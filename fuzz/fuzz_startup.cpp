@@ -5,11 +5,12 @@
 // boxes, file dialogs, processes, keystrokes and the tray are recording doubles.
 #include "app/frmmain.h"
 #include "app/tray.h"
-#include "platform/doubles/keystrokes_double.h"
-#include "platform/doubles/process_double.h"
-#include "platform/doubles/recording_services.h"
+#include "support/keystrokes_double.h"
+#include "support/process_double.h"
+#include "support/recording_services.h"
 #include "platform/optionstore.h"
 #include "settings/frmconfig.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Qt keeps caches (fonts, styles) for the life of the process; they are no leak.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -59,7 +61,22 @@ void check(bool ok, const char* what)
 }
 
 // A key of the section as the program reads it.
-QString stored(const QString& key) { return platform::OptionStore(QStringLiteral("Mp3 Player")).read(key); }
+QByteArray stored(const QString& key) { return platform::OptionStore(QStringLiteral("Mp3 Player")).readBytes(key); }
+
+std::optional<int> storedBox(const QString& key) { return settings::checkBoxValue(QString::fromUtf8(stored(key))); }
+
+// What the option's control must hold, in the store's form, when the store
+// holds `bytes`: an empty text shows its default, and a set "starthide" clears
+// "Minimize Winplay" as the fill runs, whatever "Startup" holds.
+QByteArray expectedForm(const settings::Option& option, const QByteArray& bytes)
+{
+    if (option.kind == settings::OptionKind::Text)
+        return bytes.isEmpty() ? option.defaultValue.toUtf8() : bytes;
+    if (option.key == settings::kStartup && storedBox(settings::kStarthide) == 1)
+        return "0";
+    const auto value = settings::checkBoxValue(QString::fromUtf8(bytes));
+    return value ? QByteArray::number(*value) : QByteArray("none");
+}
 
 void writeStoreFile(const std::uint8_t* data, std::size_t size)
 {
@@ -76,18 +93,12 @@ void writeStoreFile(const std::uint8_t* data, std::size_t size)
 
 void checkControlsHoldTheStore(const frmconfig& config)
 {
-    const QString location = stored(settings::kLocation);
-    check(config.txt_location->text() == (location.isEmpty() ? settings::kDefaultLocation : location),
-          "txt_location differs from the store");
-    check(config.txt_m3u->text() == stored(settings::kM3uToPlay), "txt_m3u differs from the store");
-    const auto box = [](const QString& key) { return settings::checkBoxValue(stored(key)).value_or(-1); };
-    check(config.Check1->value() == box(settings::kLeftclick), "Check1 differs from the store");
-    check(config.chk_play->value() == box(settings::kAutoplay), "chk_play differs from the store");
-    check(config.chk_ststupin->value() == box(settings::kStartupsys), "chk_ststupin differs from the store");
-    check(config.chk_hide->value() == box(settings::kStarthide), "chk_hide differs from the store");
-    // A set "starthide" clears "Minimize Winplay" as the fill runs, whatever "Startup" holds.
-    const int min = box(settings::kStarthide) == 1 ? 0 : box(settings::kStartup);
-    check(config.chk_min->value() == min, "chk_min differs from the store");
+    for (const settings::Option& option : settings::kOptionTable) {
+        const QByteArray bytes = stored(option.key);
+        if (option.kind == settings::OptionKind::Text)
+            check((config.*option.text)->text() == settings::shownText(option, bytes), "a text box differs from the store");
+        check(config.storedForm(option) == expectedForm(option, bytes), "a control differs from the store");
+    }
 }
 
 } // namespace
@@ -131,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "neither a window nor a tray icon");
         check(!config.isVisible(), "the configuration window is shown");
         check(h.dialogs->shown.empty(), "a file dialog was asked for");
-        for (const QString& key : {settings::kLeftclick, settings::kAutoplay, settings::kStartup,
-                                   settings::kStartupsys, settings::kStarthide})
-            check(settings::checkBoxValue(stored(key)).has_value(), "a check-box key holds no valid value");
+        for (const settings::Option& option : settings::kOptionTable)
+            check(option.kind == settings::OptionKind::Text || storedBox(option.key).has_value(),
+                  "a check-box key holds no valid value");
         checkControlsHoldTheStore(config);
 
         for (const auto& shown : h.boxes->shown)
@@ -142,20 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Apply writes the controls back, which must leave every option as
         // stored, but for the "Startup" that a set "starthide" clears, and an
         // empty location, which shows and is stored as the default path.
-        const auto box = [](const QString& key) { return settings::checkBoxValue(stored(key)); };
-        const QString location = stored(settings::kLocation);
-        const QString m3u = stored(settings::kM3uToPlay);
-        const auto leftclick = box(settings::kLeftclick), autoplay = box(settings::kAutoplay),
-                   startupsys = box(settings::kStartupsys), starthide = box(settings::kStarthide);
-        const auto startup = starthide == 1 ? std::optional<int>(0) : box(settings::kStartup);
+        std::vector<QByteArray> expected;
+        for (const settings::Option& option : settings::kOptionTable)
+            expected.push_back(expectedForm(option, stored(option.key)));
         config.cmd_apply_Click();
-        check(stored(settings::kLocation) == (location.isEmpty() ? settings::kDefaultLocation : location),
-              "Apply changed the location");
-        check(stored(settings::kM3uToPlay) == m3u, "Apply changed m3u_to_play");
-        check(box(settings::kLeftclick) == leftclick && box(settings::kAutoplay) == autoplay
-                  && box(settings::kStartup) == startup && box(settings::kStartupsys) == startupsys
-                  && box(settings::kStarthide) == starthide,
-              "Apply changed a check-box option");
+        for (const settings::Option& option : settings::kOptionTable)
+            check(expectedForm(option, stored(option.key)) == expected[settings::optionIndex(option)],
+                  "Apply changed an option");
         check(!config.cmd_apply->isEnabled(), "Apply failed");
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

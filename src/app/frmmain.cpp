@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/frmconfig.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "tray.h"
 
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <map>
+#include <span>
 
 using platform::makeButton;
 using platform::twipsRect;
@@ -138,9 +140,10 @@ void frmmain::Form_Load()
     CenterForm(this);
 
     // Step 2 and 3: the location, and with it the configuration window.
-    PlayerPath = ReadSetting(settings::kLocation);
+    const QByteArray location = ReadSettingBytes(settings::kLocation);
+    PlayerPath = QString::fromUtf8(location);
     m_config = std::make_unique<frmconfig>(this);
-    m_config->presentLocation(PlayerPath);
+    m_config->presentStored(settings::option(settings::kLocation), location);
     if (PlayerPath.isEmpty())
         platform::messageBoxes().information(this, QStringLiteral("You must set your Mp3 player Location."));
 
@@ -178,22 +181,10 @@ void frmmain::Form_Load()
 
 bool frmmain::fillOptions()
 {
-    frmconfig& config = *m_config;
-    const auto setBox = [](const QString& key, auto&& apply) {
-        const auto value = settings::checkBoxValue(ReadSetting(key));
-        if (!value)
-            return false;
-        apply(*value);
-        return true;
-    };
-    if (!setBox(settings::kLeftclick, [&](int v) { config.Check1->setValue(v); }))
-        return false;
-    config.txt_m3u->setText(ReadSetting(settings::kM3uToPlay));
-    for (const auto& [key, box] : {std::pair{settings::kAutoplay, config.chk_play},
-                                   std::pair{settings::kStartup, config.chk_min},
-                                   std::pair{settings::kStartupsys, config.chk_ststupin},
-                                   std::pair{settings::kStarthide, config.chk_hide}}) {
-        if (!setBox(key, [box = box](int v) { frmconfig::setValue(box, v); }))
+    // The rest of the table, in its order, after the location of step 2; a
+    // check box that cannot take its stored value ends the fill there.
+    for (const settings::Option& option : std::span(settings::kOptionTable).subspan(1)) {
+        if (!m_config->presentStored(option, ReadSettingBytes(option.key)))
             return false;
     }
     return true;
@@ -202,27 +193,14 @@ bool frmmain::fillOptions()
 settings::Options frmmain::writeDefaults()
 {
     // Reset only what is broken: a valid stored option survives a broken
-    // neighbour, in the very text it was stored as.
-    std::vector<std::pair<QString, QString>> writes;
-    const auto keepText = [&](const QString& key) {
-        const QString stored = ReadSetting(key);
-        writes.emplace_back(key, stored);
-        return stored;
-    };
-    const auto keepBox = [&](const QString& key, int fallback) {
-        const QString stored = ReadSetting(key);
-        const auto value = settings::checkBoxValue(stored);
-        writes.emplace_back(key, value ? stored : QString::number(fallback));
-        return value.value_or(fallback);
-    };
+    // neighbour, in the very bytes it was stored as.
     settings::Options kept;
-    kept.location = keepText(settings::kLocation);
-    kept.leftclick = keepBox(settings::kLeftclick, 0);
-    kept.m3uToPlay = keepText(settings::kM3uToPlay);
-    kept.autoplay = keepBox(settings::kAutoplay, 0);
-    kept.startup = keepBox(settings::kStartup, 0);
-    kept.startupsys = keepBox(settings::kStartupsys, 1);
-    kept.starthide = keepBox(settings::kStarthide, 0);
+    std::vector<std::pair<QString, QByteArray>> writes;
+    for (const settings::Option& option : settings::kOptionTable) {
+        const QByteArray value = settings::keptOrDefault(option, ReadSettingBytes(option.key));
+        kept.stored[settings::optionIndex(option)] = value;
+        writes.emplace_back(option.key, value);
+    }
     if (!WriteSettings(writes))
         m_config->reportStoreFailure();
     return kept;

@@ -50,7 +50,7 @@ void frmmain::cmd_play_Click()
 
 void frmmain::cmd_player_Click()
 {
-    const QString file = ShowFileDialog(this, kPlaylistFilter, 1);
+    const QString file = ShowFileDialog(this, kPlaylistFilter, platform::FileDialogKind::Open);
     if (file.isEmpty())
         return;
     if (StartPlayer(PlayerPath, file, this) && frmconfig::value(m_config->chk_min) == 1)
@@ -66,7 +66,7 @@ void frmmain::trayLeftClick()
     if (frmconfig::value(config.Check1) == 1) {
         file = config.txt_m3u->text();
     } else {
-        file = ShowFileDialog(this, kTrayFilter, 1);
+        file = ShowFileDialog(this, kTrayFilter, platform::FileDialogKind::Open);
         if (file.isEmpty())
             return;
     }

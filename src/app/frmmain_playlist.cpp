@@ -254,7 +254,7 @@ void frmmain::setupPlaylist()
 void frmmain::cmd_add_Click()
 {
     PlaylistState& state = *m_playlist;
-    const QString path = ShowFileDialog(this, kMp3Filter, 1);
+    const QString path = ShowFileDialog(this, kMp3Filter, platform::FileDialogKind::Open);
     const playlist::Entry entry = QFile::encodeName(path);
     if (entry.contains('\r') || entry.contains('\n')) {
         // Saved, the name would become two lines.
@@ -316,7 +316,7 @@ void frmmain::cmd_Random_Click()
 void frmmain::cmd_save_Click()
 {
     PlaylistState& state = *m_playlist;
-    const QString path = ShowFileDialog(this, kM3uFilter, 2);
+    const QString path = ShowFileDialog(this, kM3uFilter, platform::FileDialogKind::Save);
     if (path.isEmpty())
         return;
 
@@ -349,7 +349,7 @@ void frmmain::cmd_save_Click()
 void frmmain::cmd_load_Click()
 {
     PlaylistState& state = *m_playlist;
-    const QString path = ShowFileDialog(this, kM3uFilter, 1);
+    const QString path = ShowFileDialog(this, kM3uFilter, platform::FileDialogKind::Open);
     if (!path.isEmpty()) {
         // The whole file is read and split before the playlist is touched.
         playlist::M3uRead read = playlist::loadM3u(path);

@@ -15,6 +15,7 @@ namespace {
 struct FilterPair {
     QString description; // shown as the caller wrote it
     QStringList patterns; // blanks around the bar dropped
+    bool programsOnly = false; // the extra type: executable files, whatever their name
 };
 
 // "desc|pattern|desc|pattern": the blanks that callers put around the bar
@@ -47,7 +48,16 @@ bool isExePattern(const QString& pattern) { return pattern.compare(QLatin1String
 
 bool wantsPrograms(const FilterPair& pair)
 {
-    return std::any_of(pair.patterns.begin(), pair.patterns.end(), isExePattern);
+    return pair.programsOnly || std::any_of(pair.patterns.begin(), pair.patterns.end(), isExePattern);
+}
+
+FilterPair programsType()
+{
+    FilterPair pair;
+    pair.description = kProgramsTypeName;
+    pair.patterns << QStringLiteral("*");
+    pair.programsOnly = true;
+    return pair;
 }
 
 // Qt name filter: the description, then the patterns in parentheses. The
@@ -57,7 +67,7 @@ bool wantsPrograms(const FilterPair& pair)
 QString nameFilter(const FilterPair& pair)
 {
     QStringList patterns = pair.patterns;
-    if (wantsPrograms(pair))
+    if (wantsPrograms(pair) && !patterns.contains(QStringLiteral("*")))
         patterns << QStringLiteral("*");
     return pair.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
@@ -68,12 +78,12 @@ class ProgramsProxy final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    void usePatterns(const QStringList& patterns, bool programs)
+    void usePatterns(const FilterPair& pair)
     {
-        m_programs = programs;
+        m_programs = wantsPrograms(pair);
         m_patterns.clear();
-        for (const QString& pattern : patterns) {
-            if (pattern == QLatin1String("*"))
+        for (const QString& pattern : pair.patterns) {
+            if (pair.programsOnly || pattern == QLatin1String("*"))
                 continue;
             m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -108,7 +118,9 @@ class QtFileDialogs final : public FileDialogs {
 public:
     QString choose(const FileDialogRequest& request) override
     {
-        const std::vector<FilterPair> pairs = filterPairs(request.filter);
+        std::vector<FilterPair> pairs = filterPairs(request.filter);
+        if (request.kind == FileDialogKind::Open && request.extra == ExtraFileType::Programs)
+            pairs.push_back(programsType());
         QStringList filters;
         for (const FilterPair& pair : pairs)
             filters << nameFilter(pair);
@@ -146,7 +158,7 @@ public:
             const auto follow = [proxy, pairs](const QString& shown) {
                 for (const FilterPair& pair : pairs) {
                     if (pair.description.simplified() == shown.simplified()) {
-                        proxy->usePatterns(pair.patterns, wantsPrograms(pair));
+                        proxy->usePatterns(pair);
                         return;
                     }
                 }
@@ -157,7 +169,7 @@ public:
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
         if (proxy)
-            proxy->usePatterns(pairs.front().patterns, wantsPrograms(pairs.front()));
+            proxy->usePatterns(pairs.front());
         dialog.selectFile(QString());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
@@ -165,22 +177,25 @@ public:
     }
 };
 
-QtFileDialogs g_qtDialogs;
-FileDialogs* g_current = nullptr;
-
 } // namespace
 
-FileDialogs& fileDialogs() { return g_current ? *g_current : g_qtDialogs; }
-void setFileDialogs(FileDialogs* service) { g_current = service; }
+template <>
+FileDialogs& Service<FileDialogs>::real()
+{
+    static QtFileDialogs dialogs;
+    return dialogs;
+}
 
 } // namespace platform
 
-QString ShowFileDialog(QWidget* window, const QString& filter, int kind)
+QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDialogKind kind,
+                       platform::ExtraFileType extra)
 {
     platform::FileDialogRequest request;
     request.window = window;
     request.filter = filter;
     request.title = QStringLiteral("Please Select a Command Prompt");
-    request.kind = kind == 2 ? platform::FileDialogKind::Save : platform::FileDialogKind::Open;
+    request.kind = kind;
+    request.extra = extra;
     return platform::fileDialogs().choose(request);
 }

@@ -1,9 +1,5 @@
 #include "keystrokes.h"
 
-#include "platform/keystrokes_x11.h"
-
-#include <QGuiApplication>
-
 #include <cstdio>
 #include <memory>
 
@@ -38,30 +34,11 @@ private:
     bool m_told = false;
 };
 
-std::unique_ptr<WindowKeystrokes> makeRealService()
-{
-    // Under the offscreen platform a DISPLAY left in the environment is not ours
-    // to type into.
-    const QString platformName = QGuiApplication::platformName();
-    if (platformName == u"offscreen" || platformName == u"minimal")
-        return std::make_unique<NullWindowKeystrokes>("no X11 display on this platform");
-    if (auto x11 = makeX11WindowKeystrokes())
-        return x11;
-    return std::make_unique<NullWindowKeystrokes>("no X11 display to send keys to");
-}
-
-WindowKeystrokes* g_current = nullptr;
-
 } // namespace
 
-WindowKeystrokes& windowKeystrokes()
+std::unique_ptr<WindowKeystrokes> makeNoWindowKeystrokes(const char* why)
 {
-    if (g_current)
-        return *g_current;
-    static const std::unique_ptr<WindowKeystrokes> real = makeRealService();
-    return *real;
+    return std::make_unique<NullWindowKeystrokes>(why);
 }
-
-void setWindowKeystrokes(WindowKeystrokes* service) { g_current = service; }
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #pragma once
 // Activating a top-level window by its title and typing into the active window,
 // in the keystroke notation the program's callers write ("%", "{LEFT}", "n").
+#include "platform/service.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace platform {
 
@@ -16,7 +20,13 @@ public:
     virtual bool sendKeys(const QString& notation) = 0;
 };
 
-WindowKeystrokes& windowKeystrokes();
-void setWindowKeystrokes(WindowKeystrokes* service); // not owned; nullptr restores the real one
+// Where there is no X11 display to reach: does nothing and says so once, on
+// standard error, with the reason given.
+std::unique_ptr<WindowKeystrokes> makeNoWindowKeystrokes(const char* why);
+
+// The backend chosen at build time (keystrokes_x11.cpp) gives the real one.
+template <> WindowKeystrokes& Service<WindowKeystrokes>::real();
+inline WindowKeystrokes& windowKeystrokes() { return Service<WindowKeystrokes>::get(); }
+inline void setWindowKeystrokes(WindowKeystrokes* service) { Service<WindowKeystrokes>::replace(service); }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/keynotation.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -313,6 +314,29 @@ std::unique_ptr<WindowKeystrokes> makeX11WindowKeystrokes(const QByteArray& disp
         return nullptr;
     }
     return std::make_unique<X11WindowKeystrokes>(display, xdo, activationWaitMs);
+}
+
+namespace {
+
+std::unique_ptr<WindowKeystrokes> makeRealService()
+{
+    // Under the offscreen platform a DISPLAY left in the environment is not ours
+    // to type into.
+    const QString platformName = QGuiApplication::platformName();
+    if (platformName == u"offscreen" || platformName == u"minimal")
+        return makeNoWindowKeystrokes("no X11 display on this platform");
+    if (auto x11 = makeX11WindowKeystrokes())
+        return x11;
+    return makeNoWindowKeystrokes("no X11 display to send keys to");
+}
+
+} // namespace
+
+template <>
+WindowKeystrokes& Service<WindowKeystrokes>::real()
+{
+    static const std::unique_ptr<WindowKeystrokes> service = makeRealService();
+    return *service;
 }
 
 } // namespace platform

@@ -22,12 +22,13 @@ public:
     }
 };
 
-QtMessageBoxes g_qtBoxes;
-MessageBoxes* g_current = nullptr;
-
 } // namespace
 
-MessageBoxes& messageBoxes() { return g_current ? *g_current : g_qtBoxes; }
-void setMessageBoxes(MessageBoxes* service) { g_current = service; }
+template <>
+MessageBoxes& Service<MessageBoxes>::real()
+{
+    static QtMessageBoxes boxes;
+    return boxes;
+}
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes go through one service so that tests can see what would have
 // been shown and answer in advance instead of blocking.
+#include "platform/service.h"
+
 #include <QString>
 
 class QWidget;
@@ -19,9 +21,8 @@ public:
     virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title = {}) = 0;
 };
 
-// The service in use; the Qt one unless a test installed another.
-MessageBoxes& messageBoxes();
-// Installs a replacement (not owned); nullptr restores the Qt service.
-void setMessageBoxes(MessageBoxes* service);
+template <> MessageBoxes& Service<MessageBoxes>::real(); // Qt's boxes
+inline MessageBoxes& messageBoxes() { return Service<MessageBoxes>::get(); }
+inline void setMessageBoxes(MessageBoxes* service) { Service<MessageBoxes>::replace(service); }
 
 } // namespace platform

@@ -1,9 +1,12 @@
 #pragma once
 // The per-user option store: texts under an application name and a section.
 // On Linux this is $XDG_CONFIG_HOME/Tunewell/Tunewell.conf.
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+
+class QVariant;
 
 namespace platform {
 
@@ -14,6 +17,13 @@ public:
     QString read(const QString& key) const;
     // False when the value could not be made to last; error() then says why.
     bool write(const QString& key, const QString& value);
+
+    // The value's bytes exactly as stored, also where they are not UTF-8 (a
+    // path from a hand-edited file); read() shows such bytes as U+FFFD.
+    QByteArray readBytes(const QString& key) const;
+    // Stores these very bytes: as text where they are UTF-8, otherwise in the
+    // store's byte-array form, which gives them back unchanged.
+    bool writeBytes(const QString& key, const QByteArray& value);
     QString error() const { return m_error; }
     // False when the file is there but cannot be read (a folder, no permission,
     // a FIFO or anything else that is not a regular file).
@@ -26,6 +36,9 @@ public:
     static void setWriteObserver(WriteObserver observer);
 
 private:
+    QVariant value(const QString& key) const;
+    bool writeValue(const QString& key, const QVariant& value);
+
     QString m_section;
     QString m_error;
 };

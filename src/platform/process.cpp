@@ -62,12 +62,13 @@ public:
     }
 };
 
-QtProcessStarter g_qtStarter;
-ProcessStarter* g_current = nullptr;
-
 } // namespace
 
-ProcessStarter& processStarter() { return g_current ? *g_current : g_qtStarter; }
-void setProcessStarter(ProcessStarter* service) { g_current = service; }
+template <>
+ProcessStarter& Service<ProcessStarter>::real()
+{
+    static QtProcessStarter starter;
+    return starter;
+}
 
 } // namespace platform

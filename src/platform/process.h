@@ -2,6 +2,8 @@
 // Starting another program without waiting for it. The program is started
 // directly, never through a shell, so nothing in a path or an argument can
 // change what runs.
+#include "platform/service.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +30,8 @@ public:
     virtual StartResult startDetached(const QString& program, const QStringList& arguments) = 0;
 };
 
-ProcessStarter& processStarter();
-void setProcessStarter(ProcessStarter* service); // not owned; nullptr restores the real one
+template <> ProcessStarter& Service<ProcessStarter>::real(); // QProcess, detached
+inline ProcessStarter& processStarter() { return Service<ProcessStarter>::get(); }
+inline void setProcessStarter(ProcessStarter* service) { Service<ProcessStarter>::replace(service); }
 
 } // namespace platform

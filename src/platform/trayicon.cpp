@@ -74,8 +74,6 @@ private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> m_icons;
 };
 
-TrayService* g_current = nullptr;
-
 } // namespace
 
 std::uint32_t windowHandle(QWidget* window)
@@ -122,12 +120,11 @@ int eventCodeForActivation(int activationReason)
     return 0;
 }
 
-TrayService& trayService()
+template <>
+TrayService& Service<TrayService>::real()
 {
     static QtTrayService qtService;
-    return g_current ? *g_current : qtService;
+    return qtService;
 }
-
-void setTrayService(TrayService* service) { g_current = service; }
 
 } // namespace platform

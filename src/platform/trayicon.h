@@ -2,6 +2,8 @@
 // The notification-area service. Callers fill one fixed 88-byte record and hand
 // it over with an operation, as the desktop shell this program grew up on
 // expects; the Qt backend turns that into a QSystemTrayIcon.
+#include "platform/service.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +70,9 @@ public:
     virtual int notifyIcon(std::uint32_t operation, const TrayIconData& data) = 0;
 };
 
-TrayService& trayService();
-void setTrayService(TrayService* service); // not owned; nullptr restores Qt's
+template <> TrayService& Service<TrayService>::real(); // QSystemTrayIcon
+inline TrayService& trayService() { return Service<TrayService>::get(); }
+inline void setTrayService(TrayService* service) { Service<TrayService>::replace(service); }
 
 // Maps a QSystemTrayIcon::ActivationReason to a mouse event code (0 for none).
 int eventCodeForActivation(int activationReason);

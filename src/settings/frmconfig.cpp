@@ -7,6 +7,7 @@
 #include "platform/optionstore.h"
 #include "platform/shownpath.h"
 #include "platform/twips.h"
+#include "options.h"
 #include "settings.h"
 
 #include <QCloseEvent>
@@ -77,6 +78,8 @@ frmconfig::frmconfig(QWidget* mainWindow)
     txt_location->setGeometry(twipsRect(120, 360, 3135, 285));
     txt_location->setEnabled(false);
     cmd_Locate = makeButton(Frame1, "cmd_Locate", tr("Browse"), twipsRect(120, 840, 1335, 375));
+    // Both Browse buttons read the same; a screen reader tells them apart by this.
+    cmd_Locate->setAccessibleDescription(tr("Chooses the player program"));
 
     Frame2 = makeFrame(this, "Frame2", tr("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
     Check1 = makeCheck(Frame2, "Check1", tr(kAskFileCaption), twipsRect(120, 240, 2775, 615));
@@ -89,6 +92,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
     txt_m3u->setReadOnly(true);
     txt_m3u->installEventFilter(this);
     cmd_locatemp3 = makeButton(Frame2, "cmd_locatemp3", tr("Browse"), twipsRect(120, 1440, 1335, 375));
+    cmd_locatemp3->setAccessibleDescription(tr("Chooses the playlist to play"));
     cmd_locatemp3->setEnabled(false);
     chk_play = makeCheck(Frame2, "chk_play", tr("Autoplay List on Application Startup"),
                          twipsRect(1680, 1320, 1575, 615));
@@ -175,9 +179,31 @@ QString frmconfig::readmePath(const QString& programFolder, const QString& sourc
     return {};
 }
 
-void frmconfig::presentLocation(const QString& storedLocation)
+bool frmconfig::presentStored(const settings::Option& option, const QByteArray& stored)
 {
-    txt_location->setText(storedLocation.isEmpty() ? settings::kDefaultLocation : storedLocation);
+    if (option.kind == settings::OptionKind::Text) {
+        (this->*option.text)->setText(settings::shownText(option, stored));
+        m_filledFrom[settings::optionIndex(option)] = stored;
+        return true;
+    }
+    const auto value = settings::checkBoxValue(QString::fromUtf8(stored));
+    if (!value)
+        return false;
+    (this->*option.box)->setValue(*value);
+    return true;
+}
+
+QByteArray frmconfig::storedForm(const settings::Option& option) const
+{
+    if (option.kind == settings::OptionKind::CheckBox)
+        return QByteArray::number((this->*option.box)->value());
+    // Bytes that are not UTF-8 show as U+FFFD; written back from the text they
+    // would name another file.
+    const QString text = (this->*option.text)->text();
+    const QByteArray& filledFrom = m_filledFrom[settings::optionIndex(option)];
+    if (!filledFrom.isEmpty() && text == QString::fromUtf8(filledFrom))
+        return filledFrom;
+    return text.toUtf8();
 }
 
 void frmconfig::Check1_Click()
@@ -210,13 +236,10 @@ void frmconfig::chk_ststupin_Click() { cmd_apply->setEnabled(true); }
 
 bool frmconfig::applyToStore()
 {
-    const auto digits = [](const WrappingCheckBox* box) { return QString::number(box->value()); };
-    const bool saved = WriteSettings({
-        {settings::kLocation, txt_location->text()},   {settings::kLeftclick, digits(Check1)},
-        {settings::kM3uToPlay, txt_m3u->text()},       {settings::kAutoplay, digits(chk_play)},
-        {settings::kStartup, digits(chk_min)},         {settings::kStartupsys, digits(chk_ststupin)},
-        {settings::kStarthide, digits(chk_hide)},
-    });
+    std::vector<std::pair<QString, QByteArray>> writes;
+    for (const settings::Option& option : settings::kOptionTable)
+        writes.emplace_back(option.key, storedForm(option));
+    const bool saved = WriteSettings(writes);
     if (!saved)
         reportStoreFailure();
     return saved;
@@ -261,19 +284,16 @@ void frmconfig::closeToMainWindow()
 
 settings::Options frmconfig::options() const
 {
-    return {txt_location->text(), Check1->value(),       txt_m3u->text(),  chk_play->value(),
-            chk_min->value(),     chk_ststupin->value(), chk_hide->value()};
+    settings::Options values;
+    for (const settings::Option& option : settings::kOptionTable)
+        values.stored[settings::optionIndex(option)] = storedForm(option);
+    return values;
 }
 
 void frmconfig::present(const settings::Options& values)
 {
-    presentLocation(values.location);
-    Check1->setValue(values.leftclick);
-    txt_m3u->setText(values.m3uToPlay);
-    chk_play->setValue(values.autoplay);
-    chk_min->setValue(values.startup);
-    chk_ststupin->setValue(values.startupsys);
-    chk_hide->setValue(values.starthide);
+    for (const settings::Option& option : settings::kOptionTable)
+        presentStored(option, values.stored[settings::optionIndex(option)]);
     rememberPresented();
 }
 
@@ -283,17 +303,11 @@ void frmconfig::returnToStoredValues()
     // leave unapplied edits in force: the values last given stand in for it.
     settings::Options values = m_presented;
     if (settingsReadable()) {
-        const auto stored = [](const QString& key, int& value) {
-            if (const auto number = settings::checkBoxValue(ReadSetting(key)))
-                value = *number;
-        };
-        values.location = ReadSetting(settings::kLocation);
-        stored(settings::kLeftclick, values.leftclick);
-        values.m3uToPlay = ReadSetting(settings::kM3uToPlay);
-        stored(settings::kAutoplay, values.autoplay);
-        stored(settings::kStartup, values.startup);
-        stored(settings::kStartupsys, values.startupsys);
-        stored(settings::kStarthide, values.starthide);
+        for (const settings::Option& option : settings::kOptionTable) {
+            const QByteArray stored = ReadSettingBytes(option.key);
+            if (settings::takes(option, stored))
+                values.stored[settings::optionIndex(option)] = stored;
+        }
     }
     present(values);
     cmd_apply->setEnabled(false);

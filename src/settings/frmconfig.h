@@ -5,7 +5,10 @@
 #include "platform/controls.h"
 #include "settings.h"
 
+#include <QByteArray>
 #include <QWidget>
+
+#include <array>
 
 class QGroupBox;
 class QLabel;
@@ -14,6 +17,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 using platform::WrappingCheckBox;
+
+namespace settings {
+struct Option;
+}
 
 class frmconfig : public QWidget {
     Q_OBJECT
@@ -48,8 +55,14 @@ public:
     static int value(const WrappingCheckBox* box) { return box->value(); }
     static void setValue(WrappingCheckBox* box, int value) { box->setValue(value); }
 
-    // The location as start-up shows it: the default path when none is stored.
-    void presentLocation(const QString& storedLocation);
+    // Puts one stored value into its control as start-up shows it (an empty
+    // location as the default path; a check box set runs its click handler).
+    // False, and the control left alone, for a check box that cannot take it.
+    bool presentStored(const settings::Option& option, const QByteArray& stored);
+    // What Apply writes for the option: a check box's value as digits, a
+    // text as typed, or as the very bytes it was filled from while the
+    // control still shows those.
+    QByteArray storedForm(const settings::Option& option) const;
 
     // The options the controls hold now.
     settings::Options options() const;
@@ -100,4 +113,6 @@ private:
 
     QWidget* m_mainWindow;
     settings::Options m_presented;
+    // The bytes each text control was last filled from, by table position.
+    std::array<QByteArray, settings::kOptionCount> m_filledFrom;
 };

@@ -3,6 +3,7 @@
 #include "frmconfig.h"
 
 #include "platform/filedialog.h"
+#include "options.h"
 #include "settings.h"
 
 #include <QLineEdit>
@@ -17,10 +18,11 @@ const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u)|*.m3u|MP3 File
 
 void frmconfig::cmd_Locate_Click()
 {
-    const QString chosen = ShowFileDialog(mainWindow(), kPlayerFilter, 1);
+    const QString chosen = ShowFileDialog(mainWindow(), kPlayerFilter, platform::FileDialogKind::Open,
+                                          platform::ExtraFileType::Programs);
     if (!chosen.isEmpty()) {
         txt_location->setText(chosen);
-        if (!WriteSetting(settings::kLocation, txt_location->text()))
+        if (!WriteSettingBytes(settings::kLocation, storedForm(settings::option(settings::kLocation))))
             reportStoreFailure();
     }
     cmd_apply->setEnabled(true);
@@ -28,12 +30,12 @@ void frmconfig::cmd_Locate_Click()
 
 void frmconfig::cmd_locatemp3_Click()
 {
-    const QString chosen = ShowFileDialog(mainWindow(), kPlaylistFilter, 1);
+    const QString chosen = ShowFileDialog(mainWindow(), kPlaylistFilter, platform::FileDialogKind::Open);
     if (!chosen.isEmpty())
         txt_m3u->setText(chosen);
     // Also after a cancel: the choice of what the left click plays goes with it.
-    if (!WriteSettings({{settings::kLeftclick, QString::number(Check1->value())},
-                        {settings::kM3uToPlay, txt_m3u->text()}}))
+    if (!WriteSettings({{settings::kLeftclick, storedForm(settings::option(settings::kLeftclick))},
+                        {settings::kM3uToPlay, storedForm(settings::option(settings::kM3uToPlay))}}))
         reportStoreFailure();
     cmd_apply->setEnabled(true);
 }

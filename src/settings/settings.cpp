@@ -33,12 +33,21 @@ QString settingsError() { return lastFailure(); }
 
 bool settingsReadable() { return store().readable(); }
 
-bool WriteSettings(const std::vector<std::pair<QString, QString>>& values)
+QByteArray ReadSettingBytes(const QString& key) { return store().readBytes(key); }
+
+bool WriteSettingBytes(const QString& key, const QByteArray& value)
+{
+    const bool saved = store().writeBytes(key, value);
+    lastFailure() = store().error();
+    return saved;
+}
+
+bool WriteSettings(const std::vector<std::pair<QString, QByteArray>>& values)
 {
     // A report after several writes gives the first failure's reason.
     QString firstFailure;
     for (const auto& [key, value] : values) {
-        if (!WriteSetting(key, value) && firstFailure.isEmpty())
+        if (!WriteSettingBytes(key, value) && firstFailure.isEmpty())
             firstFailure = settingsError();
     }
     lastFailure() = firstFailure;

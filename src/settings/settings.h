@@ -1,6 +1,9 @@
 #pragma once
 // The seven options live under section "Mp3 Player" of the per-user store.
+#include <QByteArray>
 #include <QString>
+
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,9 +16,13 @@ QString settingsError();
 // False when the store is there but cannot be read (a folder in its place, no
 // permission); a missing store reads as empty and counts as readable.
 bool settingsReadable();
+// The stored bytes, also where they are not UTF-8 (ReadSetting shows those as
+// U+FFFD); writing them back keeps them as they were.
+QByteArray ReadSettingBytes(const QString& key);
+bool WriteSettingBytes(const QString& key, const QByteArray& value);
 // Writes each key in the order given, every one even after a failure. True when
 // all were saved; otherwise settingsError() gives the first failure's reason.
-bool WriteSettings(const std::vector<std::pair<QString, QString>>& values);
+bool WriteSettings(const std::vector<std::pair<QString, QByteArray>>& values);
 
 namespace settings {
 
@@ -28,16 +35,12 @@ inline const QString kStartup = QStringLiteral("Startup");
 inline const QString kStartupsys = QStringLiteral("Startupsys");
 inline const QString kStarthide = QStringLiteral("starthide");
 
-// The seven options as the configuration window holds them; a check box as its
-// value (0, 1, 2).
+inline constexpr std::size_t kOptionCount = 7;
+
+// The seven options' values in their stored form, in the order of the option
+// table (options.h): a text as its bytes, a check box as its digits.
 struct Options {
-    QString location;
-    int leftclick = 0;
-    QString m3uToPlay;
-    int autoplay = 0;
-    int startup = 0;
-    int startupsys = 0;
-    int starthide = 0;
+    std::array<QByteArray, kOptionCount> stored;
     friend bool operator==(const Options&, const Options&) = default;
 };
 

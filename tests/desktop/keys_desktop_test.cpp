@@ -2,7 +2,7 @@
 // X server with a window manager: stand-ins for the player's window log every
 // key they get, and nothing may land anywhere but in the window that matched.
 #include "app/frmmain.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "platform/keystrokes.h"
 #include "platform/keystrokes_x11.h"
 #include "support/player_log.h"

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <numeric>
 #include <string>
@@ -288,13 +289,27 @@ TEST(Cleanups, RemoveMissingAsksTheFileSystemForRegularFiles)
     EXPECT_EQ(playlist::missingPositions(entries, base, &playlist::isRegularFile), (Positions{2, 4, 5, 7}));
 }
 
+// However long the list, the scan keeps asking whether to go on while it
+// checks, and once told to stop it leaves the rest of the files alone.
 TEST(Cleanups, RemoveMissingStopsWhenToldTo)
 {
-    const Entries entries(1000, QByteArray("/x.mp3"));
-    int checks = 0;
-    const playlist::FileCheck check = [&](const QByteArray&) { return ++checks > 0; };
-    playlist::missingPositions(entries, "/", check, [](int checked) { return checked < 128; });
-    EXPECT_EQ(checks, 128);
+    const Entries entries(100000, QByteArray("/x.mp3"));
+    std::atomic<int> checks{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> askedWhileChecking{0};
+    const playlist::FileCheck check = [&](const QByteArray&) {
+        if (++checks == 1000)
+            stop = true;
+        return true;
+    };
+    playlist::missingPositions(entries, "/", check, [&](int checked) {
+        if (checked > 0)
+            ++askedWhileChecking;
+        return !stop.load();
+    });
+    EXPECT_GT(askedWhileChecking.load(), 0);
+    EXPECT_GE(checks.load(), 1000);
+    EXPECT_LT(checks.load(), int(entries.size()) / 10);
 }
 
 TEST(Cleanups, TheButtonsAfterACleanUp)

@@ -1,5 +1,5 @@
 // The keystroke notation, read into presses and releases.
-#include "platform/doubles/keystrokes_double.h"
+#include "support/keystrokes_double.h"
 #include "platform/keynotation.h"
 #include "platform/keystrokes.h"
 #include "platform/keystrokes_x11.h"

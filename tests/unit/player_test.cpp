@@ -1,6 +1,6 @@
 #include "app/player.h"
-#include "platform/doubles/process_double.h"
-#include "platform/doubles/recording_services.h"
+#include "support/process_double.h"
+#include "support/recording_services.h"
 #include "platform/process.h"
 #include "support/player_log.h"
 

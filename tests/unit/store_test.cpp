@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Every byte of a literal, NULs included.
@@ -72,6 +74,54 @@ TEST(Store, UnusableFilesReadAsMissing)
     testsupport::clearStore();
     QDir().mkpath(testsupport::storePath());
     EXPECT_EQ(ReadSetting(QStringLiteral("Location")), QString());
+    testsupport::clearStore();
+}
+
+// Stored bytes that are not UTF-8 come back as they are, and survive writes of
+// their own key and of others: Qt's reader alone turns them into U+FFFD.
+struct StrayCase {
+    const char* name;
+    QByteArray line;  // as it stands in the file, after "Location="
+    QByteArray bytes; // what it names
+};
+
+void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
+
+class StrayBytes : public ::testing::TestWithParam<StrayCase> {
+protected:
+    void TearDown() override { testsupport::clearStore(); }
+};
+
+TEST_P(StrayBytes, ComeBackAndSurviveWrites)
+{
+    const StrayCase& c = GetParam();
+    testsupport::writeStoreFile("[Mp3%20Player]\nLocation=" + c.line + "\nm3u_to_play=/m/\xe9.m3u\nLeftclick=0\n");
+    EXPECT_EQ(ReadSettingBytes(QStringLiteral("Location")), c.bytes);
+    EXPECT_EQ(ReadSettingBytes(QStringLiteral("Leftclick")), QByteArray("0"));
+    // A neighbour written keeps them; so does writing them back.
+    ASSERT_TRUE(WriteSettingBytes(QStringLiteral("Leftclick"), "1")) << settingsError().toStdString();
+    EXPECT_EQ(ReadSettingBytes(QStringLiteral("Location")), c.bytes);
+    EXPECT_EQ(ReadSettingBytes(QStringLiteral("m3u_to_play")), QByteArray("/m/\xe9.m3u"));
+    ASSERT_TRUE(WriteSettingBytes(QStringLiteral("Location"), c.bytes));
+    EXPECT_EQ(ReadSettingBytes(QStringLiteral("Location")), c.bytes);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Leftclick")), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StrayBytes, ::testing::Values(
+    StrayCase{"latin1", "/opt/pl\xe9yer", "/opt/pl\xe9yer"},
+    StrayCase{"hex_digits_after", "/x/\xe9" "abc1\xff", "/x/\xe9" "abc1\xff"},
+    StrayCase{"cut_sequence", "/x/\xc3", "/x/\xc3"},
+    StrayCase{"beside_real_utf8", "/x/\xc3\xa9\xe9", "/x/\xc3\xa9\xe9"},
+    StrayCase{"quoted", "\"/x/a, \xe9\"", "/x/a, \xe9"}));
+
+TEST(Store, BytesThatAreUtf8AreStoredAsText)
+{
+    testsupport::clearStore();
+    ASSERT_TRUE(WriteSettingBytes(QStringLiteral("Location"), QString::fromUtf8("/x/é").toUtf8()));
+    EXPECT_EQ(testsupport::readStore().at(QStringLiteral("Location")), QString::fromUtf8("/x/é"));
+    QFile file(testsupport::storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("@ByteArray"));
     testsupport::clearStore();
 }
 

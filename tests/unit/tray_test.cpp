@@ -1,5 +1,5 @@
 #include "app/tray.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "platform/trayicon.h"
 
 #include <QIcon>

@@ -5,6 +5,7 @@
 #include "platform/optionstore.h"
 #include "settings/frmconfig.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -267,6 +269,85 @@ TEST_F(ConfigWindow, OkAfterTheDefaultsPathKeepsTheStoredOptions)
     EXPECT_EQ(testsupport::readStore(), expected);
 }
 
+// Paths stored as bytes that are not UTF-8 (a hand-edited file, a name from
+// an older system) name their file only by those bytes.
+const QByteArray kOddLocation("/opt/pl\xe9yer");
+const QByteArray kOddPlaylist("/music/\xe9t\xe9 \xff.m3u");
+
+QByteArray oddStoreFile(const char* autoplay = "0")
+{
+    return QByteArray("[Mp3%20Player]\nLocation=") + kOddLocation + "\nLeftclick=1\nm3u_to_play=" + kOddPlaylist
+           + "\nautoplay=" + autoplay + "\nStartup=0\nStartupsys=0\nstarthide=0\n";
+}
+
+// Whether the store still names exactly these bytes under the key: as they
+// stand in the file, or in Qt's lossless byte-array form.
+bool keepsBytes(const QString& key, const QByteArray& bytes)
+{
+    const QVariant value = QSettings(testsupport::storePath(), QSettings::IniFormat)
+                               .value(QStringLiteral("Mp3 Player/") + key);
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray() == bytes;
+    QFile file(testsupport::storePath());
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("\n" + key.toUtf8() + "=" + bytes + "\n");
+}
+
+class OddBytes : public ConfigWindow {
+protected:
+    void start(const char* autoplay = "0")
+    {
+        testsupport::writeStoreFile(oddStoreFile(autoplay));
+        main = std::make_unique<frmmain>();
+        config = main->config();
+        main->cmd_config->click();
+        ASSERT_TRUE(config->isVisible());
+    }
+    void expectKept()
+    {
+        EXPECT_TRUE(keepsBytes(QStringLiteral("Location"), kOddLocation));
+        EXPECT_TRUE(keepsBytes(QStringLiteral("m3u_to_play"), kOddPlaylist));
+    }
+};
+
+TEST_F(OddBytes, ApplyKeepsThem)
+{
+    start();
+    config->chk_play->click();
+    config->cmd_apply->click();
+    expectKept();
+    EXPECT_EQ(testsupport::readStore().at(QStringLiteral("autoplay")), QStringLiteral("1"));
+    // Closed, opened again and applied once more: still the same files.
+    config->cmd_cancel->click();
+    main->cmd_config->click();
+    config->chk_play->click();
+    config->cmd_apply->click();
+    expectKept();
+}
+
+TEST_F(OddBytes, TheCancelledPlaylistBrowseKeepsThem)
+{
+    start();
+    config->cmd_locatemp3->click(); // the dialog is cancelled
+    expectKept();
+}
+
+TEST_F(OddBytes, TheDefaultsPathKeepsThem)
+{
+    start("7");
+    EXPECT_EQ(testsupport::readStore().at(QStringLiteral("autoplay")), QStringLiteral("0"));
+    expectKept();
+}
+
+TEST_F(OddBytes, AChosenPlayerReplacesThem)
+{
+    start();
+    dialogs.answers = {QStringLiteral("/usr/bin/mpv")};
+    config->cmd_Locate->click();
+    config->cmd_apply->click();
+    EXPECT_EQ(testsupport::readStore().at(QStringLiteral("Location")), QStringLiteral("/usr/bin/mpv"));
+    EXPECT_TRUE(keepsBytes(QStringLiteral("m3u_to_play"), kOddPlaylist));
+}
+
 // With a store that cannot be read, closing the window still drops unapplied
 // edits: the controls go back to what start-up gave them, and the tray's left
 // click acts on those.
@@ -340,6 +421,36 @@ TEST_F(UnreadableStore, FileWithoutPermissions)
         ASSERT_FALSE(QFileInfo(path).isReadable());
     });
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Both buttons read "Browse"; what each chooses is said to a screen reader.
+TEST_F(ConfigWindow, TheTwoBrowseButtonsSayWhatTheyChoose)
+{
+    open(validStore());
+    for (QPushButton* button : {config->cmd_Locate, config->cmd_locatemp3}) {
+        const QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("Browse"));
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(config->cmd_Locate)->text(QAccessible::Description),
+              QStringLiteral("Chooses the player program"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(config->cmd_locatemp3)->text(QAccessible::Description),
+              QStringLiteral("Chooses the playlist to play"));
+}
+
+// The player's dialog keeps the *.exe type first and adds one that lists the
+// programs; the playlist's dialog offers its two types only.
+TEST_F(ConfigWindow, OnlyThePlayersBrowseOffersThePrograms)
+{
+    open(validStore({{"Leftclick", "1"}}));
+    config->cmd_Locate->click();
+    config->cmd_locatemp3->click();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("Exe Files (*.exe) | *.exe"));
+    EXPECT_EQ(dialogs.shown[0].kind, platform::FileDialogKind::Open);
+    EXPECT_EQ(dialogs.shown[0].extra, platform::ExtraFileType::Programs);
+    EXPECT_EQ(dialogs.shown[1].filter, QStringLiteral("m3u Files (*.m3u)|*.m3u|MP3 Files (*.MP3)|*.mp3"));
+    EXPECT_EQ(dialogs.shown[1].extra, platform::ExtraFileType::None);
 }
 
 TEST_F(ConfigWindow, LayoutCaptionsAndFit)

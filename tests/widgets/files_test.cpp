@@ -3,8 +3,8 @@
 // Each case goes through the main window's handlers.
 #include "app/frmmain.h"
 #include "app/player.h"
-#include "platform/doubles/process_double.h"
-#include "platform/doubles/recording_services.h"
+#include "support/process_double.h"
+#include "support/recording_services.h"
 #include "playlist/playlistmodel.h"
 #include "support/scratch_mount.h"
 #include "support/store.h"

@@ -4,7 +4,7 @@
 #include "app/frmmain.h"
 #include "finder/findfile.h"
 #include "finder_tree.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "support/store.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // an entry current, and a folder reached twice (bind mounts) is listed once.
 #include "finder/findfile.h"
 #include "finder_tree.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 
 #include <QApplication>
 #include <QListView>

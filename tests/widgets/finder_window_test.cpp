@@ -2,7 +2,7 @@
 // the search and its results, and what Add and Add All hand to the playlist.
 #include "finder/findfile.h"
 #include "finder_tree.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "platform/twips.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // What start-up tests share: a store to start from, and the stand-ins for every
 // service that would wait for a person or start a process.
 #include "app/tray.h"
-#include "platform/doubles/process_double.h"
-#include "platform/doubles/recording_services.h"
+#include "support/process_double.h"
+#include "support/recording_services.h"
 #include "support/store.h"
 
 #include <map>

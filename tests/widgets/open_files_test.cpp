@@ -1,7 +1,7 @@
 // frmmain::openFiles through the real main window: files and playlists in
 // order, names kept as bytes, and one message naming what was not added.
 #include "app/frmmain.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "playlist/entries.h"
 #include "support/store.h"
 

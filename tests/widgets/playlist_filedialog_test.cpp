@@ -27,6 +27,7 @@
 namespace {
 
 using Names = std::set<QString>;
+using Kind = platform::FileDialogKind;
 
 QFileDialog* openDialog()
 {
@@ -82,7 +83,8 @@ void typeAndAccept(QFileDialog* dialog, const QString& name)
 
 // Runs ShowFileDialog while `drive` acts on the dialog; the dialog is
 // cancelled afterwards if `drive` left it open, so no test can hang on it.
-QString withDialog(const QString& filter, int kind, const std::function<void(QFileDialog*)>& drive)
+QString withDialog(const QString& filter, Kind kind, const std::function<void(QFileDialog*)>& drive,
+                   platform::ExtraFileType extra = platform::ExtraFileType::None)
 {
     QTimer::singleShot(0, [drive] {
         QFileDialog* dialog = nullptr;
@@ -94,7 +96,7 @@ QString withDialog(const QString& filter, int kind, const std::function<void(QFi
             ADD_FAILURE() << "no file dialog appeared";
         }
     });
-    return ShowFileDialog(nullptr, filter, kind);
+    return ShowFileDialog(nullptr, filter, kind, extra);
 }
 
 void touch(const QString& path, bool executable = false)
@@ -133,7 +135,7 @@ TEST_F(RealFileDialog, OpenShowsTheTitleTheFilterAndMatchesPatternsWithoutCase)
     bool native = true, opens = false;
     Names seen;
     bool complete = false;
-    const QString chosen = withDialog(QStringLiteral("MP3 Files (*.mp3) | *.mp3"), 1, [&](QFileDialog* d) {
+    const QString chosen = withDialog(QStringLiteral("MP3 Files (*.mp3) | *.mp3"), Kind::Open, [&](QFileDialog* d) {
         title = d->windowTitle();
         native = !d->testOption(QFileDialog::DontUseNativeDialog);
         opens = d->acceptMode() == QFileDialog::AcceptOpen && d->fileMode() == QFileDialog::ExistingFile;
@@ -160,7 +162,7 @@ TEST_F(RealFileDialog, TwoPairsOfferTwoTypesAndTheSecondCallProposesNothing)
     QStringList types;
     Names seen;
     bool complete = false;
-    const QString first = withDialog(filter, 1, [&](QFileDialog* d) {
+    const QString first = withDialog(filter, Kind::Open, [&](QFileDialog* d) {
         auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; combo && i < combo->count(); ++i)
             types << combo->itemText(i);
@@ -174,7 +176,7 @@ TEST_F(RealFileDialog, TwoPairsOfferTwoTypesAndTheSecondCallProposesNothing)
     EXPECT_EQ(first, path("list.m3u"));
 
     QString proposed = QStringLiteral("<unset>");
-    const QString second = withDialog(filter, 1, [&](QFileDialog* d) {
+    const QString second = withDialog(filter, Kind::Open, [&](QFileDialog* d) {
         proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         d->reject();
     });
@@ -186,7 +188,7 @@ TEST_F(RealFileDialog, SaveHasTheSameTitleAndReturnsTheTypedName)
 {
     QString title;
     bool saves = false;
-    const QString chosen = withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), 2, [&](QFileDialog* d) {
+    const QString chosen = withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), Kind::Save, [&](QFileDialog* d) {
         title = d->windowTitle();
         saves = d->acceptMode() == QFileDialog::AcceptSave;
         d->setDirectory(dir.path());
@@ -211,7 +213,7 @@ TEST_F(RealFileDialog, SaveAddsTheExtensionOnlyToANameWithoutOne)
         {"new.list", "new.list"},
     };
     for (const auto& c : cases) {
-        const QString chosen = withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), 2, [&](QFileDialog* d) {
+        const QString chosen = withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), Kind::Save, [&](QFileDialog* d) {
             d->setDirectory(dir.path());
             typeAndAccept(d, QString::fromLatin1(c.typed));
         });
@@ -222,7 +224,7 @@ TEST_F(RealFileDialog, SaveAddsTheExtensionOnlyToANameWithoutOne)
 TEST_F(RealFileDialog, OpenAddsNoExtension)
 {
     QString suffix = QStringLiteral("unset");
-    withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), 1, [&](QFileDialog* d) { suffix = d->defaultSuffix(); });
+    withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), Kind::Open, [&](QFileDialog* d) { suffix = d->defaultSuffix(); });
     EXPECT_EQ(suffix, QString());
 }
 
@@ -230,7 +232,7 @@ TEST_F(RealFileDialog, ProgramsAreListedBesideExeFiles)
 {
     Names seen;
     bool complete = false;
-    const QString chosen = withDialog(QStringLiteral("Exe Files (*.exe) | *.exe"), 1, [&](QFileDialog* d) {
+    const QString chosen = withDialog(QStringLiteral("Exe Files (*.exe) | *.exe"), Kind::Open, [&](QFileDialog* d) {
         d->setDirectory(dir.path());
         complete = waitForListing(d, {"GAME.EXE", "setup.exe", "player", "sub"}, seen);
         typeAndAccept(d, QStringLiteral("player"));
@@ -243,7 +245,7 @@ TEST_F(RealFileDialog, OnlyTheExeFilterListsPrograms)
 {
     Names seen, seenExe, seenBack;
     bool complete = false, completeExe = false, completeBack = false;
-    withDialog(QStringLiteral("m3u Files (*.m3u)|*.m3u|Exe Files (*.exe)|*.exe"), 1, [&](QFileDialog* d) {
+    withDialog(QStringLiteral("m3u Files (*.m3u)|*.m3u|Exe Files (*.exe)|*.exe"), Kind::Open, [&](QFileDialog* d) {
         d->setDirectory(dir.path());
         complete = waitForListing(d, {"list.m3u", "sub"}, seen);
         // The user picks the second type in the combo box, then the first again.
@@ -258,13 +260,53 @@ TEST_F(RealFileDialog, OnlyTheExeFilterListsPrograms)
     EXPECT_TRUE(completeBack) << show(seenBack);
 }
 
+TEST_F(RealFileDialog, TheProgramsTypeListsOnlyTheFilesTheUserMayRun)
+{
+    touch(path("not-a-program"));
+    QStringList types;
+    Names seenExe, seenPrograms;
+    bool completeExe = false, completePrograms = false;
+    const QString chosen = withDialog(
+        QStringLiteral("Exe Files (*.exe) | *.exe"), Kind::Open,
+        [&](QFileDialog* d) {
+            auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                types << combo->itemText(i);
+            d->setDirectory(dir.path());
+            completeExe = waitForListing(d, {"GAME.EXE", "setup.exe", "player", "sub"}, seenExe);
+            // The user picks the second type: *.exe files that cannot run go.
+            QTest::keyClick(combo, Qt::Key_Down);
+            completePrograms = waitForListing(d, {"player", "sub"}, seenPrograms);
+            typeAndAccept(d, QStringLiteral("player"));
+        },
+        platform::ExtraFileType::Programs);
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Exe Files (*.exe)"), QStringLiteral("Programs")}));
+    EXPECT_TRUE(completeExe) << show(seenExe);
+    EXPECT_TRUE(completePrograms) << show(seenPrograms);
+    EXPECT_EQ(chosen, path("player"));
+}
+
+TEST_F(RealFileDialog, ASaveDialogOffersNoProgramsType)
+{
+    QStringList types;
+    withDialog(
+        QStringLiteral("m3u Files (*.m3u) | *.m3u"), Kind::Save,
+        [&](QFileDialog* d) {
+            auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                types << combo->itemText(i);
+        },
+        platform::ExtraFileType::Programs);
+    EXPECT_EQ(types, QStringList{QStringLiteral("m3u Files (*.m3u)")});
+}
+
 TEST(RealFileDialogSystem, TheDistributionsPlayerCanBePicked)
 {
     const QString mpv = QStringLiteral("/usr/bin/mpv");
     if (!QFileInfo(mpv).isExecutable())
         GTEST_SKIP() << "mpv is not installed";
     bool listedMpv = false;
-    const QString chosen = withDialog(QStringLiteral("Exe Files (*.exe) | *.exe"), 1, [&](QFileDialog* d) {
+    const QString chosen = withDialog(QStringLiteral("Exe Files (*.exe) | *.exe"), Kind::Open, [&](QFileDialog* d) {
         d->setDirectory(QStringLiteral("/usr/bin"));
         listedMpv = QTest::qWaitFor([&] { return listed(d).count(QStringLiteral("mpv")) == 1; }, 10000);
         typeAndAccept(d, QStringLiteral("mpv"));

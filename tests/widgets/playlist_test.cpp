@@ -2,7 +2,7 @@
 // dialog double, the button states after each operation, Save and Load
 // against real files, and drops from a file manager.
 #include "app/frmmain.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "playlist/m3u.h"
 #include "playlist/playlistmodel.h"
 #include "playlist/shuffle.h"

@@ -254,13 +254,14 @@ TEST_F(StartupFixture, OkHidesTheWindowAndTheRightButtonBringsItBack)
     window.cmd_ok->click();
     EXPECT_FALSE(window.isVisible());
     // Releases, double clicks and passing over do nothing.
-    for (int code : {512, 514, 515, 517, 518, 519})
-        window.trayNotification(platform::kMouseMove, code);
+    for (int code : {platform::kMouseMove, platform::kLeftButtonUp, platform::kLeftButtonDoubleClick,
+                     platform::kRightButtonUp, platform::kRightButtonDoubleClick, platform::kMiddleButtonDown})
+        window.trayNotification(app::TrayIconData.uCallbackMessage, code);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(processes.starts.empty());
-    // Only the tray's own message counts.
-    window.trayNotification(513, platform::kRightButtonDown);
+    // Only the message the icon's record asked for counts.
+    window.trayNotification(app::TrayIconData.uCallbackMessage + 1, platform::kRightButtonDown);
     EXPECT_FALSE(window.isVisible());
 }
 

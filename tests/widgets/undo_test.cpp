@@ -2,7 +2,7 @@
 // and made again exactly, what is no step, the context menu's items and
 // states, each clean-up from the menu, and a cancelled Remove Missing Files.
 #include "app/frmmain.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "playlist/cleanups.h"
 #include "playlist/playlistmodel.h"
 #include "playlist/shuffle.h"
