@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -300,7 +301,7 @@ TEST_F(Instances, ALaterStartHandsOverItsFilesAndIsAnswered)
         app::Instance later(folder, "tunewell-x");
         return later.claim() == app::Instance::Role::Later && later.handOver(request, 5000);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
     EXPECT_EQ(received.at(0).at(0).value<OpenRequest>(), request);
     EXPECT_TRUE(handed.get());
 }
@@ -326,7 +327,7 @@ TEST_F(Instances, AStaleSocketFromACrashIsTakenOver)
         app::Instance later(folder, "tunewell-x");
         return later.claim() == app::Instance::Role::Later && later.handOver({}, 5000);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
     EXPECT_TRUE(handed.get());
 }
 
@@ -341,7 +342,7 @@ TEST_F(Instances, WhatTheFirstCannotParseIsIgnoredAndNotAnswered)
     peer.connectToServer(QFile::decodeName(socketPath()));
     ASSERT_TRUE(peer.waitForConnected(2000));
     peer.write(QByteArray("tunewell-open 1 3\na.m\0", 22));
-    QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QLocalSocket::UnconnectedState, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(peer.readAll(), QByteArray());
     EXPECT_EQ(received.count(), 0);
 
@@ -350,7 +351,7 @@ TEST_F(Instances, WhatTheFirstCannotParseIsIgnoredAndNotAnswered)
         app::Instance later(folder, "tunewell-x");
         return later.claim() == app::Instance::Role::Later && later.handOver({B({"/a.mp3"})}, 5000);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
     EXPECT_TRUE(handed.get());
 }
 
@@ -376,3 +377,153 @@ TEST(Peer, TheOtherEndOfOurOwnSocketIsThisUser)
 }
 
 } // namespace
+
+// ---- faults of the channel ------------------------------------------------------
+
+namespace faults {
+
+class Channel : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+// A folder whose socket path would not fit a Unix socket address.
+TEST_F(Channel, AFolderTooDeepForASocketStillListensAndHandsOver)
+{
+    QByteArray deep = QFile::encodeName(dir.path());
+    while (deep.size() < 150)
+        deep += "/a-folder-deep-down";
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(deep)));
+    ASSERT_EQ(::chmod(deep.constData(), 0700), 0);
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(dir.path()));
+
+    app::Instance first(deep, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen()) << first.problem().toStdString();
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(deep, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver({B({"/a.mp3"})}, 5000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
+    EXPECT_TRUE(handed.get());
+}
+
+TEST_F(Channel, WhenTheFirstCannotListenItGivesUpTheLockAndSaysWhy)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // Something that is no socket sits where the socket goes.
+    ASSERT_EQ(::mkdir((folder + "/tunewell-x.socket").constData(), 0700), 0);
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    EXPECT_FALSE(first.listen());
+    EXPECT_TRUE(first.problem().contains(QStringLiteral("(Is a directory)"))) << first.problem().toStdString();
+    // A later start then runs alone instead of waiting for an answer that never comes.
+    app::Instance later(folder, "tunewell-x");
+    EXPECT_EQ(later.claim(), app::Instance::Role::First);
+}
+
+// Keeps the descriptor table full for as long as it lives.
+class NoDescriptorsLeft {
+public:
+    NoDescriptorsLeft()
+    {
+        for (;;) {
+            const int fd = ::dup(0);
+            if (fd < 0)
+                break;
+            m_fds.push_back(fd);
+        }
+        m_full = errno == EMFILE;
+    }
+    ~NoDescriptorsLeft()
+    {
+        for (const int fd : m_fds)
+            ::close(fd);
+    }
+    bool full() const { return m_full; }
+
+private:
+    std::vector<int> m_fds;
+    bool m_full = false;
+};
+
+TEST_F(Channel, RunningOutOfDescriptorsPausesTheServerButDoesNotEndIt)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // Few descriptors to fill, as under `prlimit --nofile=64`.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+    const QByteArray socketPath = folder + "/tunewell-x.socket";
+
+    // Connections wait to be accepted while not one descriptor is free; past
+    // the server's backlog a connection is refused at once, not waited for.
+    std::vector<int> peers;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            continue;
+        }
+        peers.push_back(fd);
+    }
+    ASSERT_GE(peers.size(), 10u);
+    {
+        const NoDescriptorsLeft full;
+        ASSERT_TRUE(full.full());
+        QTest::qWait(300); // the server meets EMFILE
+    }
+    for (const int fd : peers)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(socketPath)));
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(folder, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver({B({"/a.mp3"})}, 5000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 8000)) << received.count();
+    EXPECT_TRUE(handed.get());
+}
+
+TEST_F(Channel, FortyThousandNamesInADeepFolderAreHandedOver)
+{
+    // As `cd <a folder of 234 bytes> && tunewell *` with 40,000 short names.
+    const QByteArray folder = "/" + QByteArray(233, 'f');
+    Bytes names;
+    for (int i = 0; i < 40000; ++i)
+        names.push_back(QByteArray::number(i).rightJustified(6, '0') + ".mp3");
+    OpenRequest request;
+    for (const QByteArray& name : names)
+        request.files.push_back(app::absoluteFilePath(name, folder));
+
+    const QByteArray path = QFile::encodeName(dir.path());
+    app::Instance first(path, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(path, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver(request, 10000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000)) << received.count();
+    EXPECT_TRUE(handed.get());
+    const OpenRequest got = received.at(0).at(0).value<OpenRequest>();
+    ASSERT_EQ(got.files.size(), names.size());
+    EXPECT_EQ(got.files.back(), folder + "/039999.mp3");
+}
+
+} // namespace faults
