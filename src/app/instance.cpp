@@ -360,6 +360,10 @@ bool Instance::listen()
     m_listenFd = fd;
     m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &Instance::acceptConnections);
+    // Called once now, while descriptors are free: the sanitizers' first
+    // check of a call on this type needs descriptors of its own, and would
+    // misreport the call made when none are left.
+    m_notifier->setEnabled(true);
     return true;
 }
 
