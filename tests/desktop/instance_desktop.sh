@@ -50,6 +50,18 @@ one_main_window_in_front() {
   [ "$(printf '%s\n' "$windows" | grep -c .)" -eq 1 ] || dt_fail "main windows shown: $(printf '%s ' $windows)"
   dt_wait 5 is_active "$windows" || dt_fail "the main window is not in front (active: $(xdotool getactivewindow 2>/dev/null))"
 }
+# Where the socket for this display is: tunewell-<display without its screen,
+# percent-encoded>.socket in the runtime folder, or, when that path is too long
+# for a socket, its short stand-in in /tmp.
+socket_path() {
+  local path
+  path=$XDG_RUNTIME_DIR/tunewell-$(printf '%s' "$DISPLAY" | sed 's/\.[0-9]*$//; s/:/%3A/g').socket
+  if [ "${#path}" -gt 107 ]; then
+    path=/tmp/tunewell-$(id -u)/$(printf '%s' "$path" | sha256sum | cut -c1-32).socket
+  fi
+  printf '%s\n' "$path"
+}
+
 main_windows() { [ "$(dt_windows Tunewell | grep -c .)" -eq "$1" ]; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
@@ -184,8 +196,8 @@ stale_socket)
   tray_mode
   start_first
   dt_wait_tray_icons 1 || dt_fail "no tray icon"
-  socket=$(ls "$XDG_RUNTIME_DIR"/tunewell-*.socket 2>/dev/null | head -n 1)
-  [ -S "$socket" ] || dt_fail "no socket in $XDG_RUNTIME_DIR: $(ls -la "$XDG_RUNTIME_DIR")"
+  socket=$(socket_path)
+  [ -S "$socket" ] || dt_fail "no socket at $socket: $(ls -la "$XDG_RUNTIME_DIR")"
 
   dt_step "the running instance crashes and leaves its socket behind"
   kill -KILL "$pid"
@@ -219,10 +231,10 @@ descriptors_run_out)
   pid=$!
   dt_wait_tray_icons 1 || dt_fail "no tray icon"
   dt_step "100 connections that say nothing"
-  python3 - "$XDG_RUNTIME_DIR" "$work/peers.done" <<'PY' &
-import glob, os, socket, sys, time
+  python3 - "$(socket_path)" "$work/peers.done" <<'PY' &
+import socket, sys, time
 runtime, done = sys.argv[1], sys.argv[2]
-paths = glob.glob(runtime + "/tunewell-*.socket") or glob.glob("/tmp/tunewell-%d/*.socket" % os.getuid())
+paths = [runtime]
 peers = []
 for _ in range(100):
     s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -249,13 +261,8 @@ cannot_listen)
   # Something that is no socket sits at the socket's path: the first start
   # runs, says why, and lets a later start run on its own with its files.
   window_mode
-  # tunewell-<display without its screen, percent-encoded>.socket, or, when
-  # that path is too long for a socket, its short stand-in in /tmp.
-  in_the_way=$XDG_RUNTIME_DIR/tunewell-$(printf '%s' "$DISPLAY" | sed 's/\.[0-9]*$//; s/:/%3A/g').socket
-  if [ "${#in_the_way}" -gt 107 ]; then
-    mkdir -p -m 700 "/tmp/tunewell-$(id -u)"
-    in_the_way=/tmp/tunewell-$(id -u)/$(printf '%s' "$in_the_way" | sha256sum | cut -c1-32).socket
-  fi
+  in_the_way=$(socket_path)
+  mkdir -p -m 700 "$(dirname "$in_the_way")"
   mkdir "$in_the_way"
   trap 'rmdir "$in_the_way" 2>/dev/null' EXIT
   start_first
