@@ -233,14 +233,13 @@ descriptors_run_out)
   dt_step "100 connections that say nothing"
   python3 - "$(socket_path)" "$work/peers.done" <<'PY' &
 import socket, sys, time
-runtime, done = sys.argv[1], sys.argv[2]
-paths = [runtime]
+path, done = sys.argv[1], sys.argv[2]
 peers = []
 for _ in range(100):
     s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     s.setblocking(False)
     try:
-        s.connect(paths[0])
+        s.connect(path)
     except (BlockingIOError, ConnectionRefusedError, OSError):
         pass
     peers.append(s)
