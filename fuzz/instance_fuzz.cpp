@@ -1,7 +1,8 @@
 // The request a later start sends to the running instance: whatever the
-// bytes, the parser either waits for more, refuses, or gives files that are
-// absolute names and encode back to exactly the bytes received; and every
-// shorter start of a whole request is only waited on, never acted on.
+// bytes, the parser either waits for more, refuses, or gives an absolute
+// folder and names that encode back to exactly the bytes received and are
+// made absolute against that folder; and every shorter start of a whole
+// request is only waited on, never acted on.
 #include "app/instance.h"
 
 #include <cstdint>
@@ -25,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(parsed.request.files.empty());
         return 0;
     }
+    check(parsed.request.folder.startsWith('/') && !parsed.request.folder.contains('\0'));
     for (const QByteArray& file : parsed.request.files)
-        check(file.startsWith('/') && !file.contains('\0'));
+        check(!file.contains('\0'));
+    for (const QByteArray& file : parsed.request.absoluteFiles())
+        check(file.startsWith('/') && !file.contains("/../") && !file.endsWith("/.."));
     check(app::encodeRequest(parsed.request) == bytes);
     for (const qsizetype cut : {qsizetype(0), bytes.size() / 2, bytes.size() - 1})
         check(app::parseRequest(bytes.left(cut)).status == app::ParsedRequest::Status::Incomplete);

@@ -2,6 +2,7 @@
 // start on the same display, and showing the window for such a start.
 #include "frmmain.h"
 
+#include "platform/boundedread.h"
 #include "platform/messagebox.h"
 #include "platform/number.h"
 #include "platform/shownpath.h"
@@ -80,6 +81,10 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
                 continue;
             }
             adding.insert(adding.end(), listed.begin(), listed.end());
+            continue;
+        }
+        if (const QString kind = platform::irregularKind(info); !kind.isEmpty()) {
+            problems << QStringLiteral("%1 is %2, not a regular file.").arg(shownPath(path), kind);
             continue;
         }
         adding.push_back(path);

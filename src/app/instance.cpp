@@ -1,22 +1,28 @@
 #include "instance.h"
 
+#include "commandline.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaObject>
+#include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -24,11 +30,15 @@ namespace app {
 
 namespace {
 
-const QByteArray kRequestPrefix = QByteArrayLiteral("tunewell-open 1 ");
+const QByteArray kRequestPrefix = QByteArrayLiteral("tunewell-open 2 ");
 // Digits in the longest body length we take.
 const qsizetype kMaxLengthDigits = QByteArray::number(kMaxRequestBody).size();
 // A peer that starts a request and never finishes it is dropped after this.
 constexpr int kRequestTimeoutMs = 3000;
+// With no descriptor free, accepting waits this long before it tries again.
+constexpr int kAcceptPauseMs = 200;
+// The longest path a socket's address holds, its ending NUL aside.
+constexpr qsizetype kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
 
 QString systemError(int error) { return qt_error_string(error); }
 
@@ -51,9 +61,18 @@ bool plausibleLength(const QByteArray& digits)
 
 } // namespace
 
+std::vector<QByteArray> OpenRequest::absoluteFiles() const
+{
+    std::vector<QByteArray> absolute;
+    absolute.reserve(files.size());
+    for (const QByteArray& file : files)
+        absolute.push_back(absoluteFilePath(file, folder));
+    return absolute;
+}
+
 QByteArray encodeRequest(const OpenRequest& request)
 {
-    QByteArray body;
+    QByteArray body = request.folder + '\0';
     for (const QByteArray& file : request.files)
         body += file + '\0';
     return kRequestPrefix + QByteArray::number(body.size()) + '\n' + body;
@@ -95,21 +114,18 @@ ParsedRequest parseRequest(const QByteArray& received)
         return result;
     }
 
-    const QByteArray body = received.mid(bodyStart);
-    if (!body.isEmpty() && !body.endsWith('\0')) {
+    // The folder, absolute, then the names as given (any bytes but NUL).
+    const QByteArrayView body(received.constData() + bodyStart, length);
+    const qsizetype folderEnd = body.indexOf('\0');
+    if (folderEnd < 0 || !body.first(folderEnd).startsWith('/') || !body.endsWith('\0')) {
         result.status = Status::Invalid;
         return result;
     }
-    qsizetype start = 0;
+    result.request.folder = body.first(folderEnd).toByteArray();
+    qsizetype start = folderEnd + 1;
     while (start < body.size()) {
         const qsizetype end = body.indexOf('\0', start);
-        const QByteArray file = body.mid(start, end - start);
-        if (!file.startsWith('/')) { // also refuses an empty name
-            result.status = Status::Invalid;
-            result.request = {};
-            return result;
-        }
-        result.request.files.push_back(file);
+        result.request.files.push_back(body.sliced(start, end - start).toByteArray());
         start = end + 1;
     }
     result.status = Status::Complete;
@@ -158,6 +174,37 @@ InstanceFolder instanceFolder()
     return result;
 }
 
+namespace {
+
+// A short private folder for a socket whose own path is too long: ours in the
+// temporary folder, or in /tmp when that one is deep too. Checked as the
+// fallback folder is. Sets *problem and gives "" when there is none.
+QByteArray shortSocketFolder(qsizetype room, QString* problem)
+{
+    const QByteArray own = "/tunewell-" + QByteArray::number(::getuid());
+    QStringList problems;
+    for (const QByteArray& base : {QFile::encodeName(QDir::tempPath()), QByteArray("/tmp")}) {
+        const QByteArray folder = base + own;
+        if (folder.size() > room) {
+            problems << QStringLiteral("%1 is too long").arg(shown(folder));
+            continue;
+        }
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
+            problems << QStringLiteral("%1 could not be made (%2)").arg(shown(folder), systemError(errno));
+            continue;
+        }
+        if (const QString folderProblem = privateFolderProblem(folder); !folderProblem.isEmpty()) {
+            problems << folderProblem;
+            continue;
+        }
+        return folder;
+    }
+    *problem = problems.join(QStringLiteral(", and "));
+    return {};
+}
+
+} // namespace
+
 QByteArray instanceName(const QByteArray& display)
 {
     QByteArray shownDisplay = display;
@@ -183,20 +230,38 @@ bool peerIsThisUser(qintptr socketDescriptor)
 
 Instance::Instance(const QByteArray& folder, const QByteArray& name)
 {
-    if (!folder.isEmpty()) {
-        m_lockPath = folder + '/' + name + ".lock";
-        m_socketPath = folder + '/' + name + ".socket";
-    }
+    if (folder.isEmpty())
+        return;
+    m_lockPath = folder + '/' + name + ".lock";
+    m_socketPath = folder + '/' + name + ".socket";
+    if (m_socketPath.size() <= kMaxSocketPath)
+        return;
+    // Named after the path it stands for, so that every start that shares
+    // the lock finds the same socket, and no other lock's start finds it.
+    const QByteArray hash = QCryptographicHash::hash(m_socketPath, QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray file = '/' + hash + ".socket";
+    const QByteArray tooLong = m_socketPath;
+    const QByteArray shortFolder = shortSocketFolder(kMaxSocketPath - file.size(), &m_socketProblem);
+    m_socketPath = shortFolder.isEmpty() ? QByteArray() : shortFolder + file;
+    if (m_socketPath.isEmpty())
+        m_socketProblem = QStringLiteral("%1 is too long for a socket, and %2").arg(shown(tooLong), m_socketProblem);
 }
 
 Instance::~Instance()
 {
-    if (m_server) {
-        m_server->close(); // also removes the socket file
-        delete m_server;
+    if (m_listenFd >= 0) {
+        delete m_notifier;
+        ::close(m_listenFd);
+        ::unlink(m_socketPath.constData()); // ours: we still hold the lock
     }
+    releaseLock();
+}
+
+void Instance::releaseLock()
+{
     if (m_lockFd >= 0)
         ::close(m_lockFd); // the lock goes with the descriptor
+    m_lockFd = -1;
 }
 
 Instance::Role Instance::claim()
@@ -227,6 +292,8 @@ bool Instance::handOver(const OpenRequest& request, int timeoutMs)
     const auto left = [&] { return std::max(1, timeoutMs - static_cast<int>(clock.elapsed())); };
     const auto late = [&] { return clock.elapsed() >= timeoutMs; };
 
+    if (m_socketPath.isEmpty())
+        return false;
     QLocalSocket socket;
     // The running instance may hold its lock and not listen yet.
     for (;;) {
@@ -256,40 +323,95 @@ bool Instance::handOver(const OpenRequest& request, int timeoutMs)
 
 bool Instance::listen()
 {
-    const QString path = QFile::decodeName(m_socketPath);
-    // We hold the lock, so a socket file there was left by an instance that
-    // crashed: nobody listens on it any more.
-    QLocalServer::removeServer(path);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        m_problem = QStringLiteral("cannot listen on %1 (%2)").arg(shown(m_socketPath), m_server->errorString());
-        delete m_server;
-        m_server = nullptr;
+    const auto fail = [this](const QString& why) {
+        m_problem = why;
+        releaseLock();
         return false;
+    };
+    if (m_socketPath.isEmpty())
+        return fail(m_socketProblem.isEmpty() ? QStringLiteral("there is no place for the socket") : m_socketProblem);
+    const QString where = shown(m_socketPath);
+    const auto failWith = [&](int error) { return fail(QStringLiteral("cannot listen on %1 (%2)").arg(where, systemError(error))); };
+
+    // We hold the lock, so whatever is at the socket's path was left by an
+    // instance that crashed: nobody listens on it any more. A folder there
+    // is nothing of ours and stays.
+    struct stat info {};
+    if (::lstat(m_socketPath.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return failWith(EISDIR);
+        if (::unlink(m_socketPath.constData()) != 0)
+            return failWith(errno);
     }
-    connect(m_server, &QLocalServer::newConnection, this, &Instance::acceptConnections);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return failWith(errno);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, m_socketPath.constData(), size_t(m_socketPath.size()));
+    // Only this user may connect: the folder is private, and the socket too.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(m_socketPath.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(m_socketPath.constData());
+        return failWith(error);
+    }
+    m_listenFd = fd;
+    m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &Instance::acceptConnections);
+    // Called once now, while descriptors are free: the sanitizers' first
+    // check of a call on this type needs descriptors of its own, and would
+    // misreport the call made when none are left.
+    m_notifier->setEnabled(true);
     return true;
 }
 
 void Instance::acceptConnections()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            take(fd);
             continue;
         }
-        auto received = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] { readRequest(socket, *received); });
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        if (socket->bytesAvailable() > 0)
-            readRequest(socket, *received);
+        switch (errno) {
+        case EINTR:
+        case ECONNABORTED:
+            continue;
+        case EAGAIN:
+            return;
+        default:
+            // Out of descriptors or memory: the waiting peers stay queued
+            // until some are free again. The server itself goes on.
+            m_notifier->setEnabled(false);
+            QTimer::singleShot(kAcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+            return;
+        }
     }
+}
+
+void Instance::take(int descriptor)
+{
+    if (!peerIsThisUser(descriptor)) {
+        ::close(descriptor);
+        return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto received = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] { readRequest(socket, *received); });
+    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    if (socket->bytesAvailable() > 0)
+        readRequest(socket, *received);
 }
 
 void Instance::readRequest(QLocalSocket* socket, QByteArray& received)

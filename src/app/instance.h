@@ -10,25 +10,31 @@
 
 #include <vector>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace app {
 
 // ---- the request a later start sends ----------------------------------------
 //
-//   "tunewell-open 1 " <length of the body, decimal> "\n" <body>
+//   "tunewell-open 2 " <length of the body, decimal> "\n" <body>
 //
-// where the body is each file's absolute path followed by one NUL byte. An
-// empty body asks only that the main window be shown. Paths are bytes, since
-// a file name need not be valid text.
+// where the body is the later start's working folder (an absolute path),
+// then each file name as it was given, each followed by one NUL byte. No
+// names asks only that the main window be shown. Names are bytes, since a
+// file name need not be valid text; the running instance makes them absolute.
 
 struct OpenRequest {
-    std::vector<QByteArray> files;
+    QByteArray folder;             // where relative names are found
+    std::vector<QByteArray> files; // as given on the command line
+    // The files named absolutely, "." and ".." taken out.
+    std::vector<QByteArray> absoluteFiles() const;
     bool operator==(const OpenRequest&) const = default;
 };
 
-// More than the longest command line Linux takes (2 MiB), so any real request fits.
+// Linux takes at most 6 MiB of arguments and environment together on any
+// command line, whatever the stack limit; names sent as given therefore fit,
+// with room for a working folder of 2 MiB.
 inline constexpr qsizetype kMaxRequestBody = 8 * 1024 * 1024;
 
 QByteArray encodeRequest(const OpenRequest& request);
@@ -79,7 +85,9 @@ public:
         Unavailable, // no safe place for the lock: run on our own
     };
 
-    // Paths: <folder>/<name>.lock and <folder>/<name>.socket.
+    // Paths: <folder>/<name>.lock and <folder>/<name>.socket. When that
+    // socket path is too long for a socket's address, the socket goes into a
+    // short private folder of the user's instead, under a name made from it.
     Instance(const QByteArray& folder, const QByteArray& name);
     ~Instance() override;
 
@@ -91,8 +99,13 @@ public:
     // instance has taken it. Needs no event loop.
     bool handOver(const OpenRequest& request, int timeoutMs = 2000);
 
-    // First: removes a socket left by a crashed instance and listens.
+    // First: removes a socket left by a crashed instance and listens. When it
+    // cannot, it lets go of the lock, so that a later start runs on its own
+    // instead of waiting for an answer.
     bool listen();
+
+    // Where the socket is, or "" when no place for it was found.
+    QByteArray socketPath() const { return m_socketPath; }
 
 signals:
     // A later start on this display asked for the window and these files.
@@ -100,13 +113,17 @@ signals:
 
 private:
     void acceptConnections();
+    void take(int descriptor);
     void readRequest(QLocalSocket* socket, QByteArray& received);
+    void releaseLock();
 
     QByteArray m_lockPath;
     QByteArray m_socketPath;
+    QString m_socketProblem; // why there is no socket path
     QString m_problem;
     int m_lockFd = -1;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };
 
 } // namespace app

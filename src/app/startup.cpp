@@ -41,6 +41,20 @@ void printLine(std::FILE* stream, const QString& text)
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
 
+// Prints the text on standard output; 0 when all of it got there, 1 (with
+// the reason on standard error) when it did not: a full disk, a closed pipe.
+int printAnswer(const QString& text, const char* what)
+{
+    errno = 0;
+    const bool written = std::fputs(text.toLocal8Bit().constData(), stdout) >= 0 && std::fflush(stdout) == 0;
+    if (written)
+        return 0;
+    const int error = errno;
+    printLine(stderr, QStringLiteral("tunewell: the %1 could not be written (%2).")
+                          .arg(QLatin1String(what), qt_error_string(error)));
+    return 1;
+}
+
 } // namespace
 
 int run(int argc, char* argv[])
@@ -49,13 +63,16 @@ int run(int argc, char* argv[])
     const CommandLine line = parseCommandLine(arguments(argc, argv));
     switch (line.action) {
     case CommandLine::Action::Help: {
-        const QCoreApplication core(argc, argv); // the usage line names the program as started
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
-        return 0;
+        // The usage line names the program as the parser's application does:
+        // by its name, not the path it was started by.
+        char name[] = "tunewell";
+        char* names[] = {name, nullptr};
+        int count = 1;
+        const QCoreApplication core(count, names);
+        return printAnswer(helpText(), "help");
     }
     case CommandLine::Action::Version:
-        printLine(stdout, versionText());
-        return 0;
+        return printAnswer(versionText() + QLatin1Char('\n'), "version");
     case CommandLine::Action::Error:
         printLine(stderr, QStringLiteral("tunewell: %1\nTry \"tunewell --help\".").arg(line.error));
         return 1;
@@ -68,22 +85,28 @@ int run(int argc, char* argv[])
         return 1;
     }
 
-    // Named absolutely here: a running instance has a current folder of its own.
+    // The names as given and the folder they are relative to: a running
+    // instance has a current folder of its own. A folder that is gone leaves
+    // the root, as an absolute name of its own would.
     OpenRequest request;
-    const QByteArray cwd = currentFolder();
-    for (const QByteArray& file : line.files)
-        request.files.push_back(absoluteFilePath(file, cwd));
+    request.folder = currentFolder();
+    if (request.folder.isEmpty())
+        request.folder = "/";
+    request.files = line.files;
 
     // One instance per user and display: a later start hands over and ends.
     const InstanceFolder place = instanceFolder();
     Instance instance(place.folder, instanceName(qgetenv("DISPLAY")));
     const Instance::Role role = instance.claim();
     if (role == Instance::Role::Later) {
-        const QCoreApplication core(argc, argv);
-        if (instance.handOver(request))
-            return 0;
-        printLine(stderr, QStringLiteral("tunewell: Tunewell runs on this display but does not answer."));
-        return 1;
+        {
+            const QCoreApplication core(argc, argv);
+            if (instance.handOver(request))
+                return 0;
+        }
+        // Its files are not dropped: this start opens them itself.
+        printLine(stderr, QStringLiteral("tunewell: Tunewell runs on this display but does not answer; "
+                                         "this start opens a window of its own."));
     }
     if (role == Instance::Role::Unavailable) {
         const QString why = place.folder.isEmpty() ? place.problem : instance.problem();
@@ -102,7 +125,7 @@ int run(int argc, char* argv[])
     std::vector<OpenRequest> waiting;
     const auto act = [&window](const OpenRequest& asked) {
         window->presentMainWindow();
-        window->openFiles(asked.files);
+        window->openFiles(asked.absoluteFiles());
     };
     QObject::connect(&instance, &Instance::requestReceived, &application,
                      [&](const OpenRequest& asked) {

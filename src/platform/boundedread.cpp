@@ -69,9 +69,14 @@ private:
 QString irregularKind(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
-    return kindOf(status.st_mode);
+    return irregularKind(status);
+}
+
+QString irregularKind(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) ? QString() : kindOf(status.st_mode);
 }
 
 BoundedRead readWholeFile(const QString& path, qint64 maxBytes)

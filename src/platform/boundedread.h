@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 struct BoundedRead {
@@ -19,6 +21,8 @@ struct BoundedRead {
 // What the file at path, after following links, is when it is there and no
 // regular file: "a folder", "a named pipe", "a socket", "a device"; "" otherwise.
 QString irregularKind(const QString& path);
+// The same for a file already looked at with stat().
+QString irregularKind(const struct stat& status);
 
 // Reads path, after following links, when it is a regular file of at most
 // maxBytes. The size is checked before the first read and again while

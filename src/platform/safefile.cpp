@@ -1,14 +1,19 @@
 #include "safefile.h"
 
 #include "boundedread.h"
+#include "shownpath.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,22 +51,6 @@ bool writeAllAt(int fd, const QByteArray& bytes)
     return true;
 }
 
-bool readAllAt(int fd, QByteArray& into)
-{
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, into.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            return true;
-        into.append(chunk, got);
-    }
-}
-
 // A write the disk takes only part of reports no error; writing the rest
 // then fails with the system's reason.
 bool writeAll(QSaveFile& file, const QByteArray& bytes)
@@ -81,40 +70,179 @@ bool replaceContent(int fd, const QByteArray& bytes)
     return writeAllAt(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fdatasync(fd) == 0;
 }
 
-// The file is rewritten over its old bytes, which are read first so that a
-// failure can put them back. Sets *opened to false, and changes nothing, when
-// the file cannot be opened for writing at all.
+constexpr qsizetype kChunk = 65536;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Copies every byte of `from` over the start of `to` in chunks, so that
+// memory stays small whatever the size. Runs of zeros are skipped when `to`
+// is new and empty (`sparse`): they read back as zeros.
+bool copyBytes(int from, int to, bool sparse, qint64* copied)
+{
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, chunk.data(), size_t(kChunk), offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            break;
+        const QByteArray piece = QByteArray::fromRawData(chunk.constData(), got);
+        const bool zeros = sparse && std::all_of(piece.begin(), piece.end(), [](char c) { return c == 0; });
+        if (!zeros) {
+            qsizetype done = 0;
+            while (done < got) {
+                const ssize_t wrote = ::pwrite(to, piece.constData() + done, size_t(got - done), offset + done);
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                if (wrote <= 0) {
+                    if (wrote == 0)
+                        errno = EIO;
+                    return false;
+                }
+                done += wrote;
+            }
+        }
+        offset += got;
+    }
+    *copied = offset;
+    return ::ftruncate(to, off_t(offset)) == 0 && ::fdatasync(to) == 0;
+}
+
+// The folder the copy of an old file is kept in: the user's cache folder,
+// only when it is a real folder of this user that nobody else may write to.
+// Sets *problem and gives "" otherwise.
+QByteArray keepingFolder(QString* problem)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) {
+        *problem = QStringLiteral("there is no cache folder");
+        return {};
+    }
+    const QString folder = QDir(cache).filePath(QStringLiteral("Tunewell"));
+    if (!QDir().mkpath(folder)) {
+        *problem = QStringLiteral("%1 could not be made").arg(shownPath(folder));
+        return {};
+    }
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0) {
+        *problem = QStringLiteral("%1: %2").arg(shownPath(folder), systemReason());
+        return {};
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid() || (status.st_mode & 022) != 0) {
+        *problem = QStringLiteral("%1 is not a folder of this user's alone").arg(shownPath(folder));
+        return {};
+    }
+    return name;
+}
+
+// A copy of the file's bytes in a new file of the cache folder, on the disk.
+// Gives its name, or "" with *problem set.
+QByteArray keepCopy(int fd, QString* problem)
+{
+    const QByteArray folder = keepingFolder(problem);
+    if (folder.isEmpty())
+        return {};
+    QByteArray name = folder + "/saved-over-XXXXXX";
+    const Descriptor copy(::mkostemp(name.data(), O_CLOEXEC)); // new, 0600, never a link
+    if (copy.get() < 0) {
+        *problem = QStringLiteral("%1: %2").arg(shownPath(QFile::decodeName(folder)), systemReason());
+        return {};
+    }
+    qint64 copied = 0;
+    if (!copyBytes(fd, copy.get(), true, &copied)) {
+        *problem = QStringLiteral("%1: %2").arg(shownPath(QFile::decodeName(name)), systemReason());
+        ::unlink(name.constData());
+        return {};
+    }
+    return name;
+}
+
+// Puts the kept bytes back over the file and cuts it to their length.
+bool restoreCopy(const QByteArray& kept, int fd)
+{
+    const Descriptor copy(::open(kept.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    qint64 copied = 0;
+    return copy.get() >= 0 && copyBytes(copy.get(), fd, false, &copied);
+}
+
+// True when the folder holding path refuses a new file for want of
+// permission, the one case where rewriting in place is worth its risk. Asked
+// of the system directly, since QSaveFile keeps only the words of the error.
+bool folderRefusesPermission(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath(); // QSaveFile writes beside a link's target
+    if (target.isEmpty())
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // No unnamed files on this file system: a named one, gone at once.
+        QByteArray probe = folder + "/.tunewell-probe-XXXXXX";
+        fd = ::mkostemp(probe.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(probe.constData());
+    }
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
+// The file is rewritten over its old bytes, which are first copied to a file
+// in the cache folder so that a failure can put them back (and so that they
+// survive a crash in between). Sets *opened to false, and changes nothing,
+// when the file cannot be opened for writing at all.
 FileWrite writeInPlace(const QString& path, const QByteArray& bytes, bool* opened)
 {
     *opened = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
         return {};
     *opened = true;
     struct stat status {};
-    const bool statted = ::fstat(fd, &status) == 0;
-    if (!statted || !S_ISREG(status.st_mode)) {
-        const QString reason = statted ? QStringLiteral("not a regular file") : systemReason();
-        ::close(fd);
-        return failure(reason);
-    }
-    QByteArray old;
-    if (!readAllAt(fd, old)) {
-        const QString reason = systemReason();
-        ::close(fd);
-        return failure(reason);
-    }
-    if (replaceContent(fd, bytes)) {
+    if (::fstat(fd.get(), &status) != 0)
+        return failure(systemReason());
+    if (!S_ISREG(status.st_mode))
+        return failure(QStringLiteral("not a regular file"));
+    QString problem;
+    const QByteArray kept = keepCopy(fd.get(), &problem);
+    if (kept.isEmpty())
+        return failure(QStringLiteral("the folder takes no new file, and the old content could not be kept for "
+                                      "putting it back (%1)")
+                           .arg(problem));
+    if (replaceContent(fd.get(), bytes)) {
         // The bytes are on the disk once fdatasync succeeded; close adds nothing.
-        ::close(fd);
-        return {true, {}, FileWrite::OldFile::Untouched, {}};
+        ::unlink(kept.constData());
+        return {true, {}, FileWrite::OldFile::Untouched, {}, {}};
     }
     FileWrite result = failure(systemReason(), FileWrite::OldFile::Restored);
-    if (!replaceContent(fd, old)) {
+    if (restoreCopy(kept, fd.get())) {
+        ::unlink(kept.constData());
+    } else {
         result.oldFile = FileWrite::OldFile::Damaged;
         result.restoreReason = systemReason();
+        result.keptCopy = QFile::decodeName(kept);
     }
-    ::close(fd);
     return result;
 }
 
@@ -128,8 +256,9 @@ QString FileWrite::describe() const
     case OldFile::Restored:
         return QStringLiteral("%1; the old content was put back").arg(reason);
     case OldFile::Damaged:
-        return QStringLiteral("%1; the old content could not be put back either (%2), so the file may be damaged")
-            .arg(reason, restoreReason);
+        return QStringLiteral("%1; the old content could not be put back either (%2), so the file may be damaged; "
+                              "the old content is kept in %3")
+            .arg(reason, restoreReason, shownPath(keptCopy));
     }
     return reason;
 }
@@ -145,9 +274,10 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
     // Unbuffered, so each write reaches the system and a short one is seen.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString reason = file.errorString();
-        // No temporary file can be made in the folder; a file that is there
-        // and writable can still be rewritten in place.
-        if (QFileInfo(path).isFile()) {
+        // The folder refuses new files to this user; a file that is there and
+        // writable can still be rewritten in place. Any other reason (no
+        // space, no inode, a read-only disk) fails the save like any other.
+        if (QFileInfo(path).isFile() && folderRefusesPermission(path)) {
             bool opened = false;
             FileWrite inPlace = writeInPlace(path, bytes, &opened);
             if (opened)
@@ -167,7 +297,7 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
         return failure(systemReason());
     if (!file.commit())
         return failure(file.errorString());
-    return {true, {}, FileWrite::OldFile::Untouched, {}};
+    return {true, {}, FileWrite::OldFile::Untouched, {}, {}};
 }
 
 } // namespace platform

@@ -18,6 +18,7 @@ struct FileWrite {
     QString reason; // the system's words for the step that failed
     OldFile oldFile = OldFile::Untouched;
     QString restoreReason; // why the old bytes could not be put back, when Damaged
+    QString keptCopy;      // when Damaged: the file that still holds the old bytes
 
     // The reason, and for an in-place write what became of the old bytes; for
     // the parentheses of a message that names the file.
@@ -26,9 +27,12 @@ struct FileWrite {
 
 // Writes bytes as the whole new content of path. The bytes go to a temporary
 // file in the same folder, which replaces path only after every byte was
-// written, flushed and synced. A folder that takes no new files, holding a
-// file the user may write, has that file rewritten in place instead; if that
-// fails, the old bytes are written back.
+// written, flushed and synced. A folder that refuses the user new files,
+// holding a file the user may write, has that file rewritten in place
+// instead: its old bytes are first copied to a file in the cache folder
+// (never held in memory), and written back if the rewrite fails. When no such
+// copy can be made the save is refused. Any other failure to make the
+// temporary file fails the save with the old file untouched.
 FileWrite writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace platform

@@ -8,7 +8,8 @@ tunewell_desktop_test(NAME desktop_instance.later_start_shows
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/instance_desktop.sh later_start_shows $<TARGET_FILE:tunewell>
           $<TARGET_FILE:winplay3_window>
   TIMEOUT 120)
-foreach(case later_start_hands_over_files first_start_with_files unsafe_runtime_folder stale_socket)
+foreach(case later_start_hands_over_files first_start_with_files unsafe_runtime_folder stale_socket
+             descriptors_run_out cannot_listen)
   tunewell_desktop_test(NAME desktop_instance.${case}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/instance_desktop.sh ${case} $<TARGET_FILE:tunewell>
     TIMEOUT 120)
@@ -17,3 +18,4 @@ tunewell_desktop_test(NAME desktop_instance.drag_latin1_name
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/instance_desktop.sh drag_latin1_name $<TARGET_FILE:tunewell>
           $<TARGET_FILE:drag_source>
   TIMEOUT 120)
+set_tests_properties(desktop_instance.descriptors_run_out PROPERTIES SKIP_RETURN_CODE 77)

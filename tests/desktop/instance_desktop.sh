@@ -50,6 +50,19 @@ one_main_window_in_front() {
   [ "$(printf '%s\n' "$windows" | grep -c .)" -eq 1 ] || dt_fail "main windows shown: $(printf '%s ' $windows)"
   dt_wait 5 is_active "$windows" || dt_fail "the main window is not in front (active: $(xdotool getactivewindow 2>/dev/null))"
 }
+# Where the socket for this display is: tunewell-<display without its screen,
+# percent-encoded>.socket in the runtime folder, or, when that path is too long
+# for a socket, its short stand-in in /tmp.
+socket_path() {
+  local path
+  path=$XDG_RUNTIME_DIR/tunewell-$(printf '%s' "$DISPLAY" | sed 's/\.[0-9]*$//; s/:/%3A/g').socket
+  if [ "${#path}" -gt 107 ]; then
+    path=/tmp/tunewell-$(id -u)/$(printf '%s' "$path" | sha256sum | cut -c1-32).socket
+  fi
+  printf '%s\n' "$path"
+}
+
+main_windows() { [ "$(dt_windows Tunewell | grep -c .)" -eq "$1" ]; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 exit_program() {
@@ -169,7 +182,10 @@ unsafe_runtime_folder)
   dt_wait_tray_icons 1 || dt_fail "no tray icon"
   own=$TMPDIR/tunewell-$(id -u)
   [ "$(stat -c %a "$own" 2>/dev/null)" = 700 ] || dt_fail "no private folder $own: $(ls -la "$TMPDIR")"
-  ls "$own"/tunewell-*.socket >/dev/null 2>&1 || dt_fail "no socket in $own"
+  ls "$own"/tunewell-*.lock >/dev/null 2>&1 || dt_fail "no lock in $own"
+  # The socket beside it, or, in a folder too deep for one, in /tmp's.
+  compgen -G "$own/tunewell-*.socket" >/dev/null || compgen -G "/tmp/tunewell-$(id -u)/*.socket" >/dev/null \
+    || dt_fail "no socket for $own"
   [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || dt_fail "the open runtime folder was used: $(ls -A "$XDG_RUNTIME_DIR")"
   later_start
   one_main_window_in_front
@@ -180,8 +196,8 @@ stale_socket)
   tray_mode
   start_first
   dt_wait_tray_icons 1 || dt_fail "no tray icon"
-  socket=$(ls "$XDG_RUNTIME_DIR"/tunewell-*.socket 2>/dev/null | head -n 1)
-  [ -S "$socket" ] || dt_fail "no socket in $XDG_RUNTIME_DIR: $(ls -la "$XDG_RUNTIME_DIR")"
+  socket=$(socket_path)
+  [ -S "$socket" ] || dt_fail "no socket at $socket: $(ls -la "$XDG_RUNTIME_DIR")"
 
   dt_step "the running instance crashes and leaves its socket behind"
   kill -KILL "$pid"
@@ -199,6 +215,67 @@ stale_socket)
   dt_tray_has 1 || dt_fail "the tray holds $(dt_tray_icon_count) icons"
   exit_program
   [ -e "$socket" ] && dt_fail "Exit left the socket behind"
+  ;;
+descriptors_run_out)
+  # The first start may hold 64 descriptors; 100 peers connect and stay.
+  # The sanitizers' type check opens a pipe of its own the first time it
+  # meets a type, so a sanitized program reports a fault at the first such
+  # call made while no descriptor is free. (unit_instance covers the server
+  # under a full descriptor table in any build.)
+  if grep -q __ubsan_handle "$tunewell"; then
+    echo "SKIP: a sanitized build cannot run out of descriptors without a false report"
+    exit 77
+  fi
+  tray_mode
+  prlimit --nofile=64 "$tunewell" >>"$log" 2>&1 &
+  pid=$!
+  dt_wait_tray_icons 1 || dt_fail "no tray icon"
+  dt_step "100 connections that say nothing"
+  python3 - "$(socket_path)" "$work/peers.done" <<'PY' &
+import socket, sys, time
+path, done = sys.argv[1], sys.argv[2]
+peers = []
+for _ in range(100):
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.setblocking(False)
+    try:
+        s.connect(path)
+    except (BlockingIOError, ConnectionRefusedError, OSError):
+        pass
+    peers.append(s)
+time.sleep(2)
+open(done, "w").close()
+time.sleep(2)
+PY
+  peers=$!
+  dt_wait 10 test -e "$work/peers.done" || dt_fail "the peers did not connect"
+  dt_ended "$pid" && dt_fail "the program ended"
+  wait "$peers"
+  dt_step "once the peers are gone, a later start hands over"
+  later_start
+  one_main_window_in_front
+  exit_program
+  ;;
+cannot_listen)
+  # Something that is no socket sits at the socket's path: the first start
+  # runs, says why, and lets a later start run on its own with its files.
+  window_mode
+  in_the_way=$(socket_path)
+  mkdir -p -m 700 "$(dirname "$in_the_way")"
+  mkdir "$in_the_way"
+  trap 'rmdir "$in_the_way" 2>/dev/null' EXIT
+  start_first
+  dt_wait_window Tunewell >/dev/null || dt_fail "no main window"
+  dt_wait 10 grep -q "(Is a directory); a later start will open a window of its own" "$log" \
+    || dt_fail "no reason given: $(cat "$log")"
+  : >"$work/a.mp3"
+  dt_step "a later start opens a window of its own with its file"
+  "$tunewell" "$work/a.mp3" >>"$log" 2>&1 &
+  second=$!
+  dt_wait 10 main_windows 2 || dt_fail "the later start opened no window"
+  dt_ended "$second" && dt_fail "the later start ended"
+  kill "$second"
+  exit_program
   ;;
 drag_latin1_name)
   window_mode

@@ -29,10 +29,12 @@ void keepMountsPrivate()
 
 } // namespace
 
-ScratchMount ScratchMount::tmpfs(const QString& target, qint64 bytes)
+ScratchMount ScratchMount::tmpfs(const QString& target, qint64 bytes, qint64 inodes)
 {
     keepMountsPrivate();
-    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    if (inodes > 0)
+        options += ",nr_inodes=" + QByteArray::number(inodes);
     if (::mount("tunewell-test", QFile::encodeName(target).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                 options.constData())
         != 0)

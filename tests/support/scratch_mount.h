@@ -9,8 +9,9 @@ namespace testsupport {
 
 class ScratchMount {
 public:
-    // A tmpfs of `bytes` (whole pages) on the existing folder `target`.
-    static ScratchMount tmpfs(const QString& target, qint64 bytes);
+    // A tmpfs of `bytes` (whole pages) on the existing folder `target`; with
+    // `inodes`, it holds at most that many files and folders, itself included.
+    static ScratchMount tmpfs(const QString& target, qint64 bytes, qint64 inodes = 0);
     // The file `source` seen also at `target`, an existing file.
     static ScratchMount bindFile(const QString& source, const QString& target);
 

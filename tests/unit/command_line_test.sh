@@ -18,11 +18,19 @@ done
 for option in --help -h; do
   out=$(run "$option"); rc=$?
   [ "$rc" -eq 0 ] || fail "$option: exit status $rc"
-  grep -q '^Usage: .*tunewell \[options\] \[FILE\.\.\.\]$' <<<"$out" || fail "$option: no usage line in: $out"
+  # The program's name, not the path it was started by.
+  grep -q '^Usage: tunewell \[options\] \[FILE\.\.\.\]$' <<<"$out" || fail "$option: no usage line in: $out"
   for word in --help --version FILE; do
     grep -q -- "$word" <<<"$out" || fail "$option does not mention $word"
   done
   [ ! -s "$err" ] || fail "$option wrote to stderr: $(cat "$err")"
+done
+
+# A text that could not be written is a failure, and says so.
+for option in --help --version; do
+  run "$option" >/dev/full; rc=$?
+  [ "$rc" -ne 0 ] || fail "$option >/dev/full exited 0"
+  grep -q 'No space left on device' "$err" || fail "$option >/dev/full gave no reason: $(cat "$err")"
 done
 
 out=$(run --no-such-option); rc=$?

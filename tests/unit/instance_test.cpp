@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -116,8 +117,14 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, AbsolutePaths,
 
 TEST(Request, IsEncodedAsDocumented)
 {
-    EXPECT_EQ(app::encodeRequest({}), QByteArray("tunewell-open 1 0\n"));
-    EXPECT_EQ(app::encodeRequest({B({"/a", "/b c"})}), QByteArray("tunewell-open 1 8\n/a\0/b c\0", 26));
+    EXPECT_EQ(app::encodeRequest({"/h", {}}), QByteArray("tunewell-open 2 3\n/h\0", 21));
+    EXPECT_EQ(app::encodeRequest({"/h", B({"a", "/b c"})}), QByteArray("tunewell-open 2 10\n/h\0a\0/b c\0", 29));
+}
+
+TEST(Request, NamesAreMadeAbsoluteAgainstTheFolderTheyWereGivenIn)
+{
+    const OpenRequest request{"/home/u", B({"a.mp3", "../x/b.mp3", "/m/c.mp3", ""})};
+    EXPECT_EQ(request.absoluteFiles(), B({"/home/u/a.mp3", "/home/x/b.mp3", "/m/c.mp3", "/home/u"}));
 }
 
 class RoundTrips : public ::testing::TestWithParam<OpenRequest> {};
@@ -133,9 +140,9 @@ TEST_P(RoundTrips, ParseBackWholeAndEveryShorterStartIsIncomplete)
 }
 
 INSTANTIATE_TEST_SUITE_P(Request, RoundTrips,
-                         ::testing::Values(OpenRequest{}, OpenRequest{B({"/m/a.mp3"})},
-                                           OpenRequest{B({"/m/caf\xe9.mp3", "/m/line\nbreak.mp3", "/l.m3u"})},
-                                           OpenRequest{Bytes(300, QByteArray("/m/").append(QByteArray(200, 'x')))}));
+                         ::testing::Values(OpenRequest{"/", {}}, OpenRequest{"/h", B({"/m/a.mp3"})},
+                                           OpenRequest{"/d\xff", B({"caf\xe9.mp3", "line\nbreak.mp3", "../l.m3u", ""})},
+                                           OpenRequest{"/m", Bytes(300, QByteArray(200, 'x'))}));
 
 struct BadCase {
     const char* name;
@@ -155,16 +162,19 @@ QByteArray raw(const char* data, qsizetype size) { return QByteArray(data, size)
 
 INSTANTIATE_TEST_SUITE_P(
     Request, BadRequests,
-    ::testing::Values(BadCase{"other_program", "GET / HTTP/1.0\r\n"}, BadCase{"other_version", "tunewell-open 2 0\n"},
-                      BadCase{"no_length", "tunewell-open 1 \n"}, BadCase{"leading_zero", "tunewell-open 1 03\n/a\0"},
-                      BadCase{"signed_length", "tunewell-open 1 +3\n/a"},
-                      BadCase{"length_too_large", "tunewell-open 1 8388609\n"},
-                      BadCase{"length_far_too_large", "tunewell-open 1 99999999999999999999"},
-                      BadCase{"bytes_after_the_request", raw("tunewell-open 1 3\n/a\0x", 22)},
-                      BadCase{"body_not_ended_by_nul", "tunewell-open 1 2\n/a"},
-                      BadCase{"relative_name", raw("tunewell-open 1 6\na.mp3\0", 24)},
-                      BadCase{"empty_name", raw("tunewell-open 1 4\n/a\0\0", 22)},
-                      BadCase{"one_bad_name_spoils_all", raw("tunewell-open 1 5\n/a\0b\0", 23)}),
+    ::testing::Values(BadCase{"other_program", "GET / HTTP/1.0\r\n"},
+                      BadCase{"older_version", raw("tunewell-open 1 3\n/a\0", 21)},
+                      BadCase{"newer_version", "tunewell-open 3 0\n"},
+                      BadCase{"no_length", "tunewell-open 2 \n"}, BadCase{"leading_zero", "tunewell-open 2 03\n/a\0"},
+                      BadCase{"signed_length", "tunewell-open 2 +3\n/a"},
+                      BadCase{"length_too_large", "tunewell-open 2 8388609\n"},
+                      BadCase{"length_far_too_large", "tunewell-open 2 99999999999999999999"},
+                      BadCase{"bytes_after_the_request", raw("tunewell-open 2 3\n/a\0x", 22)},
+                      BadCase{"body_not_ended_by_nul", raw("tunewell-open 2 5\n/a\0bc", 23)},
+                      BadCase{"no_folder", "tunewell-open 2 0\n"},
+                      BadCase{"folder_without_its_nul", "tunewell-open 2 2\n/a"},
+                      BadCase{"relative_folder", raw("tunewell-open 2 8\nhome\0a\0\0", 26)},
+                      BadCase{"empty_folder", raw("tunewell-open 2 3\n\0a\0", 21)}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 // ---- where the socket lives -------------------------------------------------------
@@ -268,7 +278,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = QFile::encodeName(dir.path());
     }
-    QByteArray socketPath() const { return folder + "/tunewell-x.socket"; }
     QTemporaryDir dir;
     QByteArray folder;
 };
@@ -294,39 +303,40 @@ TEST_F(Instances, ALaterStartHandsOverItsFilesAndIsAnswered)
     ASSERT_TRUE(first.listen());
     QSignalSpy received(&first, &app::Instance::requestReceived);
 
-    const OpenRequest request{B({"/m/caf\xe9.mp3", "/m/list.m3u"})};
+    const OpenRequest request{"/m", B({"caf\xe9.mp3", "/m/list.m3u"})};
     // The later start blocks as the real one does; the first answers from its event loop.
     auto handed = std::async(std::launch::async, [&] {
         app::Instance later(folder, "tunewell-x");
         return later.claim() == app::Instance::Role::Later && later.handOver(request, 5000);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
     EXPECT_EQ(received.at(0).at(0).value<OpenRequest>(), request);
     EXPECT_TRUE(handed.get());
 }
 
 TEST_F(Instances, AStaleSocketFromACrashIsTakenOver)
 {
+    app::Instance first(folder, "tunewell-x");
+    const QByteArray socketPath = first.socketPath();
     // What a crashed instance leaves: a socket file nobody listens on.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath().size(), qsizetype(sizeof address.sun_path));
-    std::memcpy(address.sun_path, socketPath().constData(), socketPath().size());
+    ASSERT_LT(socketPath.size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
-    ASSERT_TRUE(QFile::exists(QFile::decodeName(socketPath())));
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(socketPath)));
 
-    app::Instance first(folder, "tunewell-x");
     ASSERT_EQ(first.claim(), app::Instance::Role::First);
     ASSERT_TRUE(first.listen());
     QSignalSpy received(&first, &app::Instance::requestReceived);
     auto handed = std::async(std::launch::async, [&] {
         app::Instance later(folder, "tunewell-x");
-        return later.claim() == app::Instance::Role::Later && later.handOver({}, 5000);
+        return later.claim() == app::Instance::Role::Later && later.handOver({"/", {}}, 5000);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
     EXPECT_TRUE(handed.get());
 }
 
@@ -338,19 +348,19 @@ TEST_F(Instances, WhatTheFirstCannotParseIsIgnoredAndNotAnswered)
     QSignalSpy received(&first, &app::Instance::requestReceived);
 
     QLocalSocket peer;
-    peer.connectToServer(QFile::decodeName(socketPath()));
+    peer.connectToServer(QFile::decodeName(first.socketPath()));
     ASSERT_TRUE(peer.waitForConnected(2000));
-    peer.write(QByteArray("tunewell-open 1 3\na.m\0", 22));
-    QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QLocalSocket::UnconnectedState, 5000);
+    peer.write(QByteArray("tunewell-open 2 3\na.m\0", 22)); // a relative folder
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(peer.readAll(), QByteArray());
     EXPECT_EQ(received.count(), 0);
 
     // The first still takes the next good request.
     auto handed = std::async(std::launch::async, [&] {
         app::Instance later(folder, "tunewell-x");
-        return later.claim() == app::Instance::Role::Later && later.handOver({B({"/a.mp3"})}, 5000);
+        return later.claim() == app::Instance::Role::Later && later.handOver({"/", B({"/a.mp3"})}, 5000);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
     EXPECT_TRUE(handed.get());
 }
 
@@ -361,7 +371,7 @@ TEST_F(Instances, AHandOverThatNobodyTakesFailsInTime)
     app::Instance later(folder, "tunewell-x");
     ASSERT_EQ(later.claim(), app::Instance::Role::Later);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(later.handOver({}, 300));
+    EXPECT_FALSE(later.handOver({"/", {}}, 300));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
@@ -376,3 +386,157 @@ TEST(Peer, TheOtherEndOfOurOwnSocketIsThisUser)
 }
 
 } // namespace
+
+// ---- faults of the channel ------------------------------------------------------
+
+namespace faults {
+
+class Channel : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+// A folder whose socket path would not fit a Unix socket address.
+TEST_F(Channel, AFolderTooDeepForASocketStillListensAndHandsOver)
+{
+    QByteArray deep = QFile::encodeName(dir.path());
+    while (deep.size() < 150)
+        deep += "/a-folder-deep-down";
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(deep)));
+    ASSERT_EQ(::chmod(deep.constData(), 0700), 0);
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(dir.path()));
+
+    app::Instance first(deep, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen()) << first.problem().toStdString();
+    const QByteArray own = QFile::encodeName(dir.path()) + "/tunewell-" + QByteArray::number(::getuid());
+    EXPECT_TRUE(first.socketPath().startsWith(own + '/')) << first.socketPath().constData();
+    EXPECT_LE(first.socketPath().size(), 107);
+    EXPECT_EQ(app::privateFolderProblem(own), QString());
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(deep + "/tunewell-x.lock")));
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(deep, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver({"/", B({"/a.mp3"})}, 5000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000)) << received.count();
+    EXPECT_TRUE(handed.get());
+}
+
+TEST_F(Channel, WhenTheFirstCannotListenItGivesUpTheLockAndSaysWhy)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // Something that is no socket sits where the socket goes.
+    ASSERT_EQ(::mkdir((folder + "/tunewell-x.socket").constData(), 0700), 0);
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    EXPECT_FALSE(first.listen());
+    EXPECT_TRUE(first.problem().contains(QStringLiteral("(Is a directory)"))) << first.problem().toStdString();
+    // A later start then runs alone instead of waiting for an answer that never comes.
+    app::Instance later(folder, "tunewell-x");
+    EXPECT_EQ(later.claim(), app::Instance::Role::First);
+}
+
+// Keeps the descriptor table full for as long as it lives.
+class NoDescriptorsLeft {
+public:
+    NoDescriptorsLeft()
+    {
+        for (;;) {
+            const int fd = ::dup(0);
+            if (fd < 0)
+                break;
+            m_fds.push_back(fd);
+        }
+        m_full = errno == EMFILE;
+    }
+    ~NoDescriptorsLeft()
+    {
+        for (const int fd : m_fds)
+            ::close(fd);
+    }
+    bool full() const { return m_full; }
+
+private:
+    std::vector<int> m_fds;
+    bool m_full = false;
+};
+
+TEST_F(Channel, RunningOutOfDescriptorsPausesTheServerButDoesNotEndIt)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // Few descriptors to fill, as under `prlimit --nofile=64`.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    app::Instance first(folder, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+    const QByteArray socketPath = first.socketPath();
+
+    // Connections wait to be accepted while not one descriptor is free; past
+    // the server's backlog a connection is refused at once, not waited for.
+    std::vector<int> peers;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            continue;
+        }
+        peers.push_back(fd);
+    }
+    ASSERT_GE(peers.size(), 10u);
+    {
+        const NoDescriptorsLeft full;
+        ASSERT_TRUE(full.full());
+        QTest::qWait(300); // the server meets EMFILE
+    }
+    for (const int fd : peers)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(socketPath)));
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(folder, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver({"/", B({"/a.mp3"})}, 5000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 8000)) << received.count();
+    EXPECT_TRUE(handed.get());
+}
+
+TEST_F(Channel, FortyThousandNamesInADeepFolderAreHandedOver)
+{
+    // As `cd <a folder of 234 bytes> && tunewell *` with 40,000 short names.
+    // Named absolutely they would come to 9,840,000 bytes, over the cap.
+    const QByteArray folder = "/" + QByteArray(233, 'f');
+    OpenRequest request{folder, {}};
+    for (int i = 0; i < 40000; ++i)
+        request.files.push_back(QByteArray::number(i).rightJustified(6, '0') + ".mp3");
+    ASSERT_LE(app::encodeRequest(request).size(), app::kMaxRequestBody);
+
+    const QByteArray path = QFile::encodeName(dir.path());
+    app::Instance first(path, "tunewell-x");
+    ASSERT_EQ(first.claim(), app::Instance::Role::First);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &app::Instance::requestReceived);
+    auto handed = std::async(std::launch::async, [&] {
+        app::Instance later(path, "tunewell-x");
+        return later.claim() == app::Instance::Role::Later && later.handOver(request, 10000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000)) << received.count();
+    EXPECT_TRUE(handed.get());
+    const OpenRequest got = received.at(0).at(0).value<OpenRequest>();
+    EXPECT_EQ(got, request);
+    EXPECT_EQ(got.absoluteFiles().back(), folder + "/039999.mp3");
+}
+
+} // namespace faults

@@ -32,7 +32,10 @@
 #include <optional>
 #include <thread>
 
+#include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -101,12 +104,12 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // A small file system of the test's own at `name`; skips when there is none.
-    QString mountTmpfs(const QString& name, qint64 bytes)
+    QString mountTmpfs(const QString& name, qint64 bytes, qint64 inodes = 0)
     {
         const QString folder = path(name);
         if (!QDir().mkpath(folder))
             return {};
-        mounts.push_back(ScratchMount::tmpfs(folder, bytes));
+        mounts.push_back(ScratchMount::tmpfs(folder, bytes, inodes));
         return mounts.back().mounted() ? folder : QString();
     }
     QString mountProblem() const { return mounts.empty() ? QStringLiteral("nothing mounted") : mounts.back().problem(); }
@@ -197,77 +200,210 @@ TEST_F(Files, SaveOntoANamedPipeLeavesItAPipeAndSaysWhatItIs)
 
 // ---- Save As.. where no new file can be made -----------------------------------
 
-// A folder on a read-only file system that holds one writable file: the file
-// lives on a tmpfs of its own and is mounted over its name in the folder.
-struct LockedFolder {
-    QString folder;
-    QString file;    // folder/list.m3u, writable
-    QString backing; // where its bytes live
+// Root passes every permission check. For as long as this lives, the calling
+// thread meets them as the owner of the files would (capabilities belong to a
+// thread, so nothing else in the process changes). Not root: nothing to drop.
+class AsOwnerOnly {
+public:
+    AsOwnerOnly()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~AsOwnerOnly()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    AsOwnerOnly(const AsOwnerOnly&) = delete;
+    AsOwnerOnly& operator=(const AsOwnerOnly&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
 };
 
+// A folder that refuses new files for want of permission (mode 0555) and
+// holds list.m3u, which its owner may write.
 class FilesLockedFolder : public Files {
 protected:
-    // Sets whyNot and gives nothing when the file systems cannot be set up.
-    std::optional<LockedFolder> lockedFolder(const QByteArray& old, qint64 backingBytes, qint64 spareBytes)
+    // "" when the folder does take a new file here, so the case cannot be made.
+    QString lockFolder(const QString& folder, const QByteArray& old)
     {
-        const QString backing = mountTmpfs(QStringLiteral("backing"), backingBytes);
-        const QString folder = backing.isEmpty() ? QString() : mountTmpfs(QStringLiteral("locked"), 64 * 1024);
-        if (folder.isEmpty()) {
-            whyNot = mountProblem();
-            return std::nullopt;
-        }
-        LockedFolder locked{folder, QDir(folder).filePath(QStringLiteral("list.m3u")),
-                            QDir(backing).filePath(QStringLiteral("list.m3u"))};
-        if (!writeFile(locked.backing, old) || !writeFile(locked.file, {}) || !mounts.back().makeReadOnly()) {
-            whyNot = QStringLiteral("cannot make a read-only tmpfs here");
-            return std::nullopt;
-        }
-        mounts.push_back(ScratchMount::bindFile(locked.backing, locked.file));
-        if (!mounts.back().mounted()) {
-            whyNot = mountProblem();
-            return std::nullopt;
-        }
-        if (!testsupport::fillUp(QDir(backing).filePath(QStringLiteral("filler")), spareBytes)) {
-            whyNot = QStringLiteral("cannot fill the tmpfs");
-            return std::nullopt;
-        }
-        return locked;
+        const QString file = QDir(folder).filePath(QStringLiteral("list.m3u"));
+        if (!writeFile(file, old) || ::chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+            return {};
+        locked.push_back(folder);
+        const AsOwnerOnly owner;
+        return writeFile(QDir(folder).filePath(QStringLiteral("probe")), "x") ? QString() : file;
     }
-    QString whyNot;
+    void TearDown() override
+    {
+        for (const QString& folder : locked)
+            ::chmod(QFile::encodeName(folder).constData(), 0755); // so that it can be removed
+        Files::TearDown();
+    }
+    void saveAsOwner(const QString& file)
+    {
+        const AsOwnerOnly owner;
+        saveAs(file);
+    }
+    // The copies of old content kept in the cache folder.
+    QStringList keptCopies() const
+    {
+        const QDir cache(QDir(qEnvironmentVariable("XDG_CACHE_HOME")).filePath(QStringLiteral("Tunewell")));
+        return cache.entryList({QStringLiteral("saved-over-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    }
+    std::vector<QString> locked;
 };
 
-TEST_F(FilesLockedFolder, SaveRewritesAWritableFileInPlaceWhenTheFolderTakesNoNewFile)
+TEST_F(FilesLockedFolder, SaveRewritesAWritableFileInPlaceWhenTheFolderRefusesNewFiles)
 {
-    const std::optional<LockedFolder> locked = lockedFolder("old\r\n", 64 * 1024, 8192);
-    if (!locked)
-        GTEST_SKIP() << whyNot.toStdString();
-    ASSERT_FALSE(writeFile(QDir(locked->folder).filePath(QStringLiteral("probe")), "x"));
+    const QString file = lockFolder(path(QStringLiteral("program")), "old\r\n");
+    if (file.isEmpty())
+        GTEST_SKIP() << "this folder takes new files even at mode 0555";
 
     fill({"/m/a.mp3", "", "/m/b.mp3"});
-    saveAs(locked->file);
+    saveAsOwner(file);
 
-    EXPECT_EQ(fileBytes(locked->file), QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n"));
+    EXPECT_EQ(fileBytes(file), QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n"));
     EXPECT_TRUE(boxes.shown.empty()) << onlyMessage().toStdString();
     EXPECT_EQ(window->currentIndex(), 2);
     EXPECT_EQ(buttonsOf(*window), "01111100"); // as after any good save
+    EXPECT_EQ(keptCopies(), QStringList()); // the kept copy goes once the save is done
 }
 
 TEST_F(FilesLockedFolder, AFailedRewriteInPlacePutsTheOldBytesBackAndSaysSo)
 {
+    const QString disk = mountTmpfs(QStringLiteral("disk"), 64 * 1024);
+    if (disk.isEmpty())
+        GTEST_SKIP() << mountProblem().toStdString();
     const QByteArray old = QByteArray("/old/song.mp3\r\n").repeated(200); // 3,000 bytes
-    const std::optional<LockedFolder> locked = lockedFolder(old, 64 * 1024, 0);
-    if (!locked)
-        GTEST_SKIP() << whyNot.toStdString();
+    const QString file = lockFolder(disk, old);
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(testsupport::fillUp(QDir(disk).filePath(QStringLiteral("filler")), 0)); // root may still
 
     fill(Entries(20, QByteArray(498, 'y').prepend('/'))); // 10,000 bytes: more than the file's pages
-    saveAs(locked->file);
+    saveAsOwner(file);
 
-    EXPECT_EQ(fileBytes(locked->file), old);
-    EXPECT_TRUE(onlyMessage().contains(locked->file)) << onlyMessage().toStdString();
+    EXPECT_EQ(fileBytes(file), old);
+    EXPECT_TRUE(onlyMessage().contains(file)) << onlyMessage().toStdString();
     EXPECT_TRUE(onlyMessage().contains(kNoSpace)) << onlyMessage().toStdString();
     EXPECT_TRUE(onlyMessage().contains(QStringLiteral("the old content was put back"))) << onlyMessage().toStdString();
     EXPECT_EQ(buttonsOf(*window), "11000000");
+    EXPECT_EQ(keptCopies(), QStringList());
 }
+
+TEST_F(FilesLockedFolder, TheOldBytesAreKeptOutsideMemory)
+{
+    // Saving a few bytes over a file of 256 MiB: the copy kept for a restore
+    // must not be held in memory.
+    const QString folder = path(QStringLiteral("program"));
+    const QString file = lockFolder(folder, {});
+    if (file.isEmpty())
+        GTEST_SKIP() << "this folder takes new files even at mode 0555";
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 256 << 20), 0);
+    fill({"/m/a.mp3"});
+    rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    saveAsOwner(file);
+    rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+
+    EXPECT_EQ(fileBytes(file), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_TRUE(boxes.shown.empty()) << onlyMessage().toStdString();
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
+}
+
+TEST_F(FilesLockedFolder, WithNoRoomToKeepTheOldBytesTheSaveIsRefusedAndTheFileUntouched)
+{
+    const QString cache = mountTmpfs(QStringLiteral("cache"), 16 * 1024);
+    if (cache.isEmpty())
+        GTEST_SKIP() << mountProblem().toStdString();
+    ASSERT_TRUE(testsupport::fillUp(QDir(cache).filePath(QStringLiteral("filler"))));
+    const QByteArray old = QByteArray("/old/song.mp3\r\n").repeated(2000); // 30,000 bytes
+    const QString file = lockFolder(path(QStringLiteral("program")), old);
+    if (file.isEmpty())
+        GTEST_SKIP() << "this folder takes new files even at mode 0555";
+    fill({"/m/a.mp3"});
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    saveAsOwner(file);
+    qputenv("XDG_CACHE_HOME", savedCache);
+
+    EXPECT_EQ(fileBytes(file), old);
+    EXPECT_TRUE(onlyMessage().contains(file)) << onlyMessage().toStdString();
+    EXPECT_TRUE(onlyMessage().contains(QStringLiteral("could not be kept"))) << onlyMessage().toStdString();
+    EXPECT_TRUE(onlyMessage().contains(kNoSpace)) << onlyMessage().toStdString();
+    EXPECT_EQ(buttonsOf(*window), "11000000");
+}
+
+// A folder that refuses a new file for any reason but permission: the save
+// fails as any save does, with the old file as it was.
+struct NotPermission {
+    const char* name;
+    const char* reason;
+};
+
+class FilesNoNewFile : public FilesLockedFolder, public ::testing::WithParamInterface<NotPermission> {
+protected:
+    // The folder at `name` holding list.m3u with `old`, made to refuse new files.
+    QString prepare(const QByteArray& old)
+    {
+        const std::string which = GetParam().name;
+        if (which == "NoInodeLeft") {
+            // Itself, list.m3u and the filler: not one inode more.
+            const QString disk = mountTmpfs(QStringLiteral("disk"), 64 * 1024, 3);
+            if (disk.isEmpty() || !writeFile(QDir(disk).filePath(QStringLiteral("list.m3u")), old)
+                || !writeFile(QDir(disk).filePath(QStringLiteral("filler")), {})
+                || writeFile(QDir(disk).filePath(QStringLiteral("probe")), {}))
+                return {};
+            return QDir(disk).filePath(QStringLiteral("list.m3u"));
+        }
+        // A read-only file system holding one writable file, mounted over
+        // its name from another tmpfs.
+        const QString backing = mountTmpfs(QStringLiteral("backing"), 64 * 1024);
+        const QString folder = backing.isEmpty() ? QString() : mountTmpfs(QStringLiteral("locked"), 64 * 1024);
+        if (folder.isEmpty())
+            return {};
+        const QString file = QDir(folder).filePath(QStringLiteral("list.m3u"));
+        const QString source = QDir(backing).filePath(QStringLiteral("list.m3u"));
+        if (!writeFile(source, old) || !writeFile(file, {}) || !mounts.back().makeReadOnly())
+            return {};
+        mounts.push_back(ScratchMount::bindFile(source, file));
+        return mounts.back().mounted() ? file : QString();
+    }
+};
+
+TEST_P(FilesNoNewFile, SaveFailsWithTheReasonAndLeavesTheOldFileAsItWas)
+{
+    const QByteArray old = QByteArray("/old/song.mp3\r\n").repeated(100);
+    const QString file = prepare(old);
+    if (file.isEmpty())
+        GTEST_SKIP() << "cannot make the folder here: " << mountProblem().toStdString();
+
+    fill({"/m/a.mp3"});
+    saveAs(file);
+
+    EXPECT_EQ(fileBytes(file), old);
+    EXPECT_TRUE(onlyMessage().contains(file)) << onlyMessage().toStdString();
+    EXPECT_TRUE(onlyMessage().contains(QString::fromUtf8(GetParam().reason))) << onlyMessage().toStdString();
+    EXPECT_FALSE(onlyMessage().contains(QStringLiteral("put back"))) << onlyMessage().toStdString();
+    EXPECT_EQ(buttonsOf(*window), "11000000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FilesNoNewFile,
+                         ::testing::Values(NotPermission{"NoInodeLeft", "No space left on device"},
+                                           NotPermission{"ReadOnlyFileSystem", "Read-only file system"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Play onto a full disk ----------------------------------------------------
 

@@ -122,6 +122,24 @@ TEST_F(OpenFiles, APlaylistThatIsNoRegularFileIsRefusedUnread)
               QStringLiteral("%1/pipe.m3u is a named pipe, not a playlist file.").arg(QDir::toNativeSeparators(dir.path())));
 }
 
+TEST_F(OpenFiles, ASongThatIsNoRegularFileIsRefusedWithWhatItIs)
+{
+    const QByteArray pipe = folder + "/pipe.mp3";
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const QByteArray link = folder + "/zero.mp3";
+    ASSERT_EQ(::symlink("/dev/zero", link.constData()), 0);
+    const QByteArray good = file("good.mp3");
+
+    window->openFiles({"/dev/zero", pipe, link, good});
+
+    EXPECT_EQ(window->playlistEntries(), Entries({good}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("/dev/zero is a device, not a regular file.\n"
+                                                  "%1/pipe.mp3 is a named pipe, not a regular file.\n"
+                                                  "%1/zero.mp3 is a device, not a regular file.")
+                                       .arg(QDir::toNativeSeparators(dir.path())));
+}
+
 TEST_F(OpenFiles, BeyondCapacityNothingIsAdded)
 {
     const QByteArray full = file("full.m3u", QByteArray("/s.mp3\r\n").repeated(playlist::kMaxEntries));
