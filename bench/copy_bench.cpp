@@ -7,7 +7,7 @@
 //   the interface thread while the copy ran (goal < 50).
 #include "app/copydialog.h"
 #include "bench_support.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // copied, a missing source, a medium too small and one that fills up.
 #include "app/copydialog.h"
 #include "app/copyjob.h"
-#include "platform/doubles/recording_services.h"
+#include "support/recording_services.h"
 #include "platform/shownpath.h"
 #include "support/entries.h"
 #include "support/scratch_mount.h"
