@@ -98,7 +98,7 @@ protected:
     void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
     void redo() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     void redoY() { key(Qt::Key_Y, Qt::ControlModifier); }
-    int steps() const { return window->history().stack().count(); }
+    int steps() const { return window->editor().history().count(); }
 
     // Opens the playlist's menu the way `open` does and hands it to `inMenu`
     // while it is up; the menu is closed afterwards if still open.
@@ -163,10 +163,8 @@ protected:
 // Ctrl+Y exactly what was after.
 TEST_F(Undo, EveryKindOfStepIsTakenBackAndMadeAgainExactly)
 {
-    playlist::ScopedSourceFactory fixed([] {
-        auto engine = std::make_shared<std::mt19937>(7);
-        return playlist::UniformSource([engine] { return std::generate_canonical<double, 32>(*engine); });
-    });
+    quint64 seeds = 7;
+    playlist::ScopedSeedSource fixed([&] { return seeds++; });
     struct Case {
         const char* name;
         std::function<void()> prepare;
