@@ -203,8 +203,9 @@ TEST(Editor, AHundredRandomStepsOfAFullPlaylistHoldLessThanAMegabyte)
     const size_t after = heapInUse();
     ASSERT_EQ(editor.history().count(), Editor::kStepsKept);
     EXPECT_LT(editor.heldBytes(), size_t(1) << 20);
-    if (!kSanitized) // the sanitizer's heap is not the one mallinfo2 sees
+    if (!kSanitized) { // the sanitizer's heap is not the one mallinfo2 sees
         EXPECT_LT(after - std::min(after, before), size_t(1) << 20);
+    }
     const Entries last = editor.entries();
     while (editor.history().canUndo())
         editor.undo();
