@@ -99,18 +99,26 @@ Reorder::Reorder(PlaylistModel& list, const std::vector<int>& order, QUndoComman
 {
 }
 
-Reorder::Reorder(PlaylistModel& list, quint64 seed, std::vector<int> drawn, QUndoCommand* step)
-    : ListCommand(list, step), m_seed(seed), m_count(int(drawn.size())), m_drawn(std::move(drawn))
+Reorder::Reorder(PlaylistModel& list, quint64 seed, std::vector<int> drawn, LastDraw& last, QUndoCommand* step)
+    : ListCommand(list, step), m_seed(seed), m_count(int(drawn.size())), m_last(&last)
 {
+    last = {this, std::move(drawn)};
+}
+
+Reorder::~Reorder()
+{
+    // Another step could be made at the same address.
+    if (m_last && m_last->step == this)
+        *m_last = {};
 }
 
 std::vector<int> Reorder::order()
 {
-    if (!m_drawn.empty())
-        return std::exchange(m_drawn, {});
-    if (m_positions.empty())
-        return drawOrder(m_count, m_seed);
-    return {m_positions.begin(), m_positions.end()};
+    if (!m_positions.empty())
+        return {m_positions.begin(), m_positions.end()};
+    if (m_last->step != this)
+        *m_last = {this, drawOrder(m_count, m_seed)};
+    return m_last->order;
 }
 
 void Reorder::redo() { m_list.permute(order()); }
@@ -126,7 +134,8 @@ void Reorder::undo()
 
 size_t Reorder::heldBytes() const
 {
-    return m_positions.capacity() * sizeof(std::int16_t) + m_drawn.capacity() * sizeof(int);
+    const size_t drawn = m_last && m_last->step == this ? m_last->order.capacity() * sizeof(int) : 0;
+    return m_positions.capacity() * sizeof(std::int16_t) + drawn;
 }
 
 RemovePositions::RemovePositions(PlaylistModel& list, const std::vector<int>& removed, QUndoCommand* step)

@@ -95,14 +95,22 @@ private:
     int m_to;
 };
 
+// The order a Random step drew last, kept for that step alone: taking it
+// back or making it again right away draws nothing anew. One for the whole
+// history, so at most one order is held.
+struct LastDraw {
+    const QUndoCommand* step = nullptr;
+    std::vector<int> order;
+};
+
 // A new order of the same entries: after[i] = before[order[i]].
 class Reorder final : public ListCommand {
 public:
     // An order given position by position (the sorts, Reverse Order).
     Reorder(PlaylistModel& list, const std::vector<int>& order, QUndoCommand* step);
-    // Random's order, kept as the seed it was drawn with; drawn is that draw,
-    // used for the first redo and then let go.
-    Reorder(PlaylistModel& list, quint64 seed, std::vector<int> drawn, QUndoCommand* step);
+    // Random's order, kept as the seed it was drawn with; drawn is that draw.
+    Reorder(PlaylistModel& list, quint64 seed, std::vector<int> drawn, LastDraw& last, QUndoCommand* step);
+    ~Reorder() override;
     void redo() override;
     void undo() override;
     size_t heldBytes() const override;
@@ -113,7 +121,7 @@ private:
     std::vector<std::int16_t> m_positions; // empty for a drawn order
     quint64 m_seed = 0;
     int m_count = 0;
-    std::vector<int> m_drawn;
+    LastDraw* m_last = nullptr;
 };
 
 // Remove Duplicates, Remove Missing Files: the entries at some positions.

@@ -157,7 +157,7 @@ void Editor::random()
         QStringLiteral("Random"), true,
         [&](QUndoCommand* step) {
             if (!keeps)
-                new Reorder(m_entries, seed, std::move(drawn), step);
+                new Reorder(m_entries, seed, std::move(drawn), m_lastDraw, step);
         },
         [&](ButtonStates& states) {
             // The last draw took the entry that now stands last.

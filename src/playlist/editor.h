@@ -128,6 +128,7 @@ private:
     int m_current = -1;
     ButtonStates m_buttons; // all off, as at the window's start
     QString m_folder;
+    LastDraw m_lastDraw; // outlives the steps, which are the history's
     QUndoStack m_history;
 };
 
