@@ -16,6 +16,7 @@
 #include "platform/doubles/recording_services.h"
 #include "playlist/entries.h"
 #include "playlist/m3u.h"
+#include "playlist/shuffle.h"
 #include "support/store.h"
 
 #include <QAbstractListModel>
@@ -377,36 +378,18 @@ BENCHMARK(BM_RandomFloor<QListView>)->Name("BM_RandomFloor_PlainListView")->Unit
 BENCHMARK(BM_RandomFloor<LeanListView>)->Name("BM_RandomFloor_LeanListView")->Unit(benchmark::kMillisecond);
 
 // The draw the program makes (a uniform index among the entries left, in
-// order), each time with a plain Fenwick tree of its own, and the order
-// applied to the lean view: what Random cannot do with less.
+// order, found with a Fenwick tree), and the order applied to the lean view:
+// what Random cannot do with less.
 void BM_RandomFloor_FenwickLeanListView(benchmark::State& state)
 {
     auto& floor = loadedFloor<LeanListView>();
     for (auto _ : state) {
-        QRandomGenerator generator = clockSeeded();
-        const int n = int(floor.model.rows.size());
-        std::vector<int> tree(size_t(n) + 1);
-        for (int i = 1; i <= n; ++i)
-            tree[size_t(i)] = i & -i;
-        int top = 1;
-        while (top * 2 <= n)
-            top *= 2;
-        Entries next;
-        next.reserve(size_t(n));
         floor.clearCurrent();
-        for (int i = 0; i < n; ++i) {
-            int k = std::min(int((n - i) * generator.generateDouble()), n - i - 1);
-            int at = 0;
-            for (int step = top; step > 0; step /= 2) {
-                if (at + step <= n && tree[size_t(at + step)] <= k) {
-                    at += step;
-                    k -= tree[size_t(at)];
-                }
-            }
-            for (int j = at + 1; j <= n; j += j & -j)
-                --tree[size_t(j)];
-            next.push_back(std::move(floor.model.rows[size_t(at)]));
-        }
+        const std::vector<int> order = playlist::drawOrder(kCount, playlist::newSeed());
+        Entries next;
+        next.reserve(order.size());
+        for (int from : order)
+            next.push_back(std::move(floor.model.rows[size_t(from)]));
         floor.model.rows = std::move(next);
         floor.model.changed(0, kCount - 1);
         settle();

@@ -16,10 +16,8 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPromise>
-#include <QPushButton>
 #include <QtConcurrent>
 
-#include <numeric>
 
 using playlist::Entries;
 using playlist::Positions;

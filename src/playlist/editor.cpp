@@ -218,37 +218,38 @@ bool Editor::canReverseOrder() const { return !reversesToItself(entries()); }
 
 // After a clean-up both lists hold the new list and nothing is current. When
 // the cover list held what the playlist held, it changes alike; otherwise it
-// is replaced by a copy.
-void Editor::reorder(const QString& label, const std::vector<int>& order)
+// is replaced by a copy of the result.
+void Editor::cleanUp(const QString& label, const std::function<Entries()>& result,
+                     const std::function<void(PlaylistModel&, QUndoCommand*)>& change)
 {
-    if (keepsOrder(order))
-        return;
     edit(
         label, true,
         [&](QUndoCommand* step) {
             if (sameEntries(m_cover.entries(), entries()))
-                new Reorder(m_cover, order, step);
+                change(m_cover, step);
             else
-                new ReplaceList(m_cover, arranged(entries(), order), step);
-            new Reorder(m_entries, order, step);
+                new ReplaceList(m_cover, result(), step);
+            change(m_entries, step);
         },
         [&](ButtonStates& states) { applyCleanedUp(states, count() == 0); });
+}
+
+void Editor::reorder(const QString& label, const std::vector<int>& order)
+{
+    if (keepsOrder(order))
+        return;
+    cleanUp(
+        label, [&] { return arranged(entries(), order); },
+        [&](PlaylistModel& list, QUndoCommand* step) { new Reorder(list, order, step); });
 }
 
 void Editor::removePositions(const QString& label, const std::vector<int>& removed)
 {
     if (removed.empty())
         return;
-    edit(
-        label, true,
-        [&](QUndoCommand* step) {
-            if (sameEntries(m_cover.entries(), entries()))
-                new RemovePositions(m_cover, removed, step);
-            else
-                new ReplaceList(m_cover, without(entries(), removed), step);
-            new RemovePositions(m_entries, removed, step);
-        },
-        [&](ButtonStates& states) { applyCleanedUp(states, count() == 0); });
+    cleanUp(
+        label, [&] { return without(entries(), removed); },
+        [&](PlaylistModel& list, QUndoCommand* step) { new RemovePositions(list, removed, step); });
 }
 
 void Editor::removeDuplicates() { removePositions(QStringLiteral("Remove Duplicates"), duplicatePositions(entries())); }

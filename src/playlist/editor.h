@@ -120,6 +120,10 @@ private:
     void edit(const QString& label, bool clearsCurrent, const std::function<void(QUndoCommand*)>& noteChanges,
               const std::function<void(ButtonStates&)>& rule);
     void append(const QString& label, const Entries& added, bool enablesSaveAndRandom);
+    // A clean-up: change makes the list change on a list; result is the new
+    // list, for a cover list that differed from the playlist.
+    void cleanUp(const QString& label, const std::function<Entries()>& result,
+                 const std::function<void(PlaylistModel&, QUndoCommand*)>& change);
     void reorder(const QString& label, const std::vector<int>& order);
     void removePositions(const QString& label, const std::vector<int>& removed);
 
