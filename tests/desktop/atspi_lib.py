@@ -106,3 +106,14 @@ def stop(program):
     if failing:
         with open(os.path.join(os.environ["TUNEWELL_TEST_DIR"], "tunewell.out")) as log:
             print("--- the program's output\n" + log.read(), file=sys.stderr)
+
+
+def run_program(tunewell, cwd, body, args=()):
+    """Starts the program (as start does), runs body(program) and ends it;
+    prints PASS when body returns."""
+    program = start(tunewell, cwd, args)
+    try:
+        body(program)
+    finally:
+        stop(program)
+    print("PASS")

@@ -11,7 +11,7 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
-from atspi_lib import dump, fail, find, nodes, showing, start, step, stop, wait_for, window
+from atspi_lib import dump, fail, find, nodes, run_program, showing, step, wait_for, window
 from desktop_lib import x_window
 
 TUNEWELL = sys.argv[1]
@@ -56,12 +56,7 @@ def main():
     for name in ("b.mp3", "a.mp3", "b.mp3"):
         songs.append(os.path.join(WORK, name))
         open(songs[-1], "w").close()
-    program = start(TUNEWELL, WORK, songs)
-    try:
-        run()
-    finally:
-        stop(program)
-    print("PASS")
+    run_program(TUNEWELL, WORK, lambda program: run(), songs)
 
 
 def run():
