@@ -16,6 +16,7 @@
 #include "support/recording_services.h"
 #include "playlist/entries.h"
 #include "playlist/m3u.h"
+#include "playlist/shuffle.h"
 #include "support/store.h"
 
 #include <QAbstractListModel>
@@ -375,6 +376,26 @@ void BM_RandomFloor(benchmark::State& state)
 }
 BENCHMARK(BM_RandomFloor<QListView>)->Name("BM_RandomFloor_PlainListView")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomFloor<LeanListView>)->Name("BM_RandomFloor_LeanListView")->Unit(benchmark::kMillisecond);
+
+// The draw the program makes (a uniform index among the entries left, in
+// order, found with a Fenwick tree), and the order applied to the lean view:
+// what Random cannot do with less.
+void BM_RandomFloor_FenwickLeanListView(benchmark::State& state)
+{
+    auto& floor = loadedFloor<LeanListView>();
+    for (auto _ : state) {
+        floor.clearCurrent();
+        const std::vector<int> order = playlist::drawOrder(kCount, playlist::newSeed());
+        Entries next;
+        next.reserve(order.size());
+        for (int from : order)
+            next.push_back(std::move(floor.model.rows[size_t(from)]));
+        floor.model.rows = std::move(next);
+        floor.model.changed(0, kCount - 1);
+        settle();
+    }
+}
+BENCHMARK(BM_RandomFloor_FenwickLeanListView)->Unit(benchmark::kMillisecond);
 
 // ---- memory ------------------------------------------------------------------------
 

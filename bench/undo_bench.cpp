@@ -113,13 +113,24 @@ struct Window {
         if (w->playlistCount() != kCount)
             qFatal("the benchmark playlist did not load");
     }
+    // The playlist as loaded and an empty history: what each benchmark
+    // starts from, whatever ran before it.
+    void reset()
+    {
+        g_dialogs->answers.push_back(playlistPath());
+        w->cmd_load->click();
+        settle();
+        w->editor().history().clear();
+    }
     static void settle() { QCoreApplication::processEvents(); }
 };
 
-// One window for the run; the doubles stay installed throughout.
+// One window for the run; the doubles stay installed throughout. Each
+// benchmark takes it as loaded, with an empty history.
 Window& window()
 {
     static Window* made = new Window;
+    made->reset();
     return *made;
 }
 
@@ -128,12 +139,11 @@ template <void (frmmain::*CleanUp)()>
 void BM_CleanUp(benchmark::State& state)
 {
     Window& win = window();
-    const int at = win.w->history().stack().index();
     for (auto _ : state) {
         (win.w.get()->*CleanUp)();
         Window::settle();
         state.PauseTiming();
-        if (win.w->history().stack().index() != at + 1) {
+        if (win.w->editor().history().index() != 1) {
             state.SkipWithError("the clean-up made no step");
             break;
         }
@@ -255,8 +265,8 @@ BENCHMARK(BM_RandomStepFloor_ApplyOrder)->Unit(benchmark::kMillisecond);
 
 // ---- what noting a move costs ------------------------------------------------------
 
-// First pressed on the middle entry, through the button (the step is noted)
-// and through the bare handler (no step), the same walk either way.
+// First pressed on the middle entry, through the button and through the
+// handler the button calls; both make the step now.
 void pickMiddle(frmmain& w)
 {
     const QModelIndex middle = w.lst_mp3->model()->index(kCount / 2, 0);
@@ -311,11 +321,11 @@ void BM_MemoryOf100RandomSteps(benchmark::State& state)
             Window::settle();
         }
         const size_t after = heapInUse();
-        if (win->w->history().stack().count() < 100)
+        if (win->w->editor().history().count() < 100)
             state.SkipWithError("fewer than 100 steps kept");
         state.counters["MB_above_playlist"] = double(after - before) / 1e6;
-        state.counters["MB_held_by_steps"] = double(win->w->history().heldBytes()) / 1e6;
-        state.counters["steps"] = win->w->history().stack().count();
+        state.counters["MB_held_by_steps"] = double(win->w->editor().heldBytes()) / 1e6;
+        state.counters["steps"] = win->w->editor().history().count();
     }
 }
 BENCHMARK(BM_MemoryOf100RandomSteps)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -29,9 +29,10 @@ using platform::twipsRect;
 
 namespace {
 
-QListView* makeList(QWidget* parent, const char* name, const QString& accessibleName)
+template <class View = QListView>
+View* makeList(QWidget* parent, const char* name, const QString& accessibleName)
 {
-    auto* list = new QListView(parent);
+    auto* list = new View(parent);
     list->setObjectName(QLatin1String(name));
     list->setAccessibleName(accessibleName);
     list->setGeometry(twipsRect(120, 240, 3375, 2010));
@@ -75,11 +76,16 @@ void frmmain::buildLayout()
     f->setGeometry(twipsRect(0, 0, 4335, 3855));
     f->setAutoFillBackground(true); // Image1 lies behind it, never seen
 
-    lst_mp3 = makeList(f, "lst_mp3", tr("Playlist"));
+    lst_mp3 = makeList<playlist::PlaylistView>(f, "lst_mp3", tr("Playlist"));
     List1 = makeList(f, "List1", tr("Work list"));
     List1->hide();
     List2 = makeList(f, "List2", tr("Playlist"));
     List2->hide();
+    playlist::PlaylistView::makeFastAndPassive(List2);
+    // The cover list is shown only inside a move, which is over before anything
+    // is painted, so it never paints. Without this its coming and going would
+    // make Qt paint the whole playlist again after every move.
+    List2->setUpdatesEnabled(false);
 
     cmd_first = makeButton(f, "cmd_first", tr("First"), twipsRect(3600, 360, 615, 375));
     cmd_down = makeButton(f, "cmd_down", tr("Down"), twipsRect(3600, 1320, 615, 375));

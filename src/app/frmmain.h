@@ -7,8 +7,11 @@
 //   frmmain_find.cpp      Find
 //   frmmain_open.cpp      files from the command line or a later start
 //   frmmain_history.cpp   undo and redo, the playlist's context menu and its clean-ups
+// The playlist itself, its rules and its undo steps are the editor's
+// (playlist::Editor); the window shows it and forwards the user's clicks.
 #include "platform/trayicon.h"
-#include "playlist/history.h"
+#include "playlist/editor.h"
+#include "playlist/playlistview.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,15 +24,12 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QListView;
+class QMenu;
 class QPushButton;
 class frmconfig;
 class FindFile;
 namespace settings {
 struct Options;
-}
-
-namespace playlist {
-enum class Move;
 }
 
 class frmmain : public QWidget, public platform::TrayNotificationReceiver {
@@ -49,7 +49,7 @@ public:
 
     // Controls (also reachable by objectName).
     QGroupBox* f;
-    QListView* lst_mp3;
+    playlist::PlaylistView* lst_mp3;
     QListView* List1; // the work list; never shown
     QListView* List2; // the cover list, shown while a move rebuilds lst_mp3
     QPushButton* cmd_first;
@@ -95,15 +95,17 @@ public:
     void cmd_save_Click();
     void cmd_load_Click();
     // What other parts of the program need of the playlist.
-    int playlistCount() const;
-    int currentIndex() const;           // -1 when no entry is current
-    QByteArray currentText() const;     // "" when no entry is current
-    std::vector<QByteArray> playlistEntries() const;
-    // Appends to lst_mp3 and List2 as Add does. When the playlist would grow
-    // past its capacity nothing is appended, the user is told, and false returned.
+    playlist::Editor& editor() const { return *m_editor; }
+    int playlistCount() const { return m_editor->count(); }
+    int currentIndex() const { return m_editor->current(); }
+    QByteArray currentText() const { return m_editor->currentText(); }
+    std::vector<QByteArray> playlistEntries() const { return m_editor->entries(); }
+    // The finder's entries, appended to lst_mp3 and List2. When the playlist
+    // would grow past its capacity nothing is appended, the user is told, and
+    // false returned.
     bool appendEntries(const std::vector<QByteArray>& entries);
     // The folder of the playlist file last loaded or saved; "" before either.
-    QString playlistFolder() const;
+    QString playlistFolder() const { return m_editor->folder(); }
 
     // frmmain_history.cpp
     // Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y.
@@ -116,34 +118,12 @@ public:
     void sortByPath();
     void sortByFileName();
     void reverseOrder();
-    // The playlist's context menu at globalPos, until it closes.
+    // The playlist's context menu at globalPos, until it closes: one menu,
+    // its items brought up to date before each opening.
     void showPlaylistMenu(const QPoint& globalPos);
+    QMenu* playlistMenu() const { return m_playlistMenu; }
     // Everything an undo step restores.
-    playlist::EditorState editorState() const;
-    const playlist::History& history() const { return *m_history; }
-
-    // Makes whatever the enclosing scope does to the playlist one undo step,
-    // e.g. `const EditStep step(*this, QStringLiteral("Open"));`. Steps within
-    // a step are part of it; a scope that changes no entry and no order
-    // leaves no step.
-    class EditStep {
-    public:
-        EditStep(frmmain& window, QString label);
-        ~EditStep();
-        EditStep(const EditStep&) = delete;
-        EditStep& operator=(const EditStep&) = delete;
-
-    private:
-        frmmain& m_window;
-        QString m_label;
-    };
-    // Runs fn as one undo step and gives back what it returns.
-    template <class Fn>
-    decltype(auto) recordStep(const QString& label, Fn&& fn)
-    {
-        const EditStep step(*this, label);
-        return fn();
-    }
+    playlist::EditorState editorState() const { return m_editor->state(); }
 
     // frmmain_open.cpp
     // Shows the window and brings it to the front, as the tray icon's right
@@ -175,20 +155,16 @@ private:
     void setupPlayer();   // frmmain_player.cpp
     void setupFinder();   // frmmain_find.cpp
     void setupHistory();  // frmmain_history.cpp
-    // A move button's click, noted as a step by its two places alone.
-    void recordMove(const QString& label, playlist::Move how, void (frmmain::*click)());
-    // A clean-up's result as one step; positions, when known, say where each
-    // entry of order stood before.
-    void applyCleanup(const QString& label, playlist::Entries order, std::vector<int> positions = {});
-
-    // What the history works on (frmmain_playlist.cpp).
-    playlist::PlaylistModel& playlistModel() const;
-    playlist::PlaylistModel& coverModel() const;
-    playlist::Frame playlistFrame() const;
-    void setPlaylistFrame(const playlist::Frame& frame);
-    void leaveNoneCurrent();
-    // The lists after a clean-up: both hold order, nothing is current.
-    void showCleanedUp(playlist::Entries order);
+    void buildPlaylistMenu();
+    // A move button's click: the cover list stands in front while the
+    // playlist changes.
+    void moveCurrent(playlist::Move how);
+    // Whether adding more entries fits; if not the user is told.
+    bool roomFor(qsizetype adding);
+    void showCurrent(int row);
+    void showButtons(const playlist::ButtonStates& states);
+    void playlistSelectionChanged();
+    void filesDropped(const QByteArray& uriList);
     bool fillOptions();   // start-up steps 2-9; false on the first read failure
     // Resets the broken options in the store; returns all seven as now stored.
     settings::Options writeDefaults();
@@ -200,21 +176,17 @@ private:
     bool m_trayBusy = false;
     bool m_ending = false;
 
-    // State owned by the files named above, defined (with its deleter) there.
-    struct PlaylistState;
+    playlist::Editor* m_editor = nullptr; // a child of the window, made after the views
+    QMenu* m_playlistMenu = nullptr;
+    QAction* m_removeDuplicatesItem = nullptr;
+    QAction* m_removeMissingItem = nullptr;
+    QAction* m_sortByPathItem = nullptr;
+    QAction* m_sortByFileNameItem = nullptr;
+    QAction* m_reverseItem = nullptr;
+    bool m_showingCurrent = false; // the window itself is changing lst_mp3's selection
     struct PlayerState;
-    struct PlaylistStateDeleter {
-        void operator()(PlaylistState* state) const;
-    };
     struct PlayerStateDeleter {
         void operator()(PlayerState* state) const;
     };
-    std::unique_ptr<PlaylistState, PlaylistStateDeleter> m_playlist;
     std::unique_ptr<PlayerState, PlayerStateDeleter> m_player;
-    struct HistoryTarget;
-    struct HistoryTargetDeleter {
-        void operator()(HistoryTarget* target) const;
-    };
-    std::unique_ptr<HistoryTarget, HistoryTargetDeleter> m_historyTarget;
-    std::unique_ptr<playlist::History> m_history;
 };

@@ -3,7 +3,6 @@
 
 #include "finder/findfile.h"
 
-#include <QPushButton>
 
 void frmmain::setupFinder() {}
 
@@ -18,12 +17,7 @@ void frmmain::cmd_find_Click()
         // is hidden. The showing does not spin an event loop of its own: a walk
         // that lets events run would otherwise stay suspended under a second
         // showing, and Find pressed during a hidden walk must let it go on.
-        connect(m_finder.get(), &FindFile::finderHidden, this, [this] {
-            if (playlistCount() > 0) {
-                cmd_save->setEnabled(true);
-                cmd_Random->setEnabled(true);
-            }
-        });
+        connect(m_finder.get(), &FindFile::finderHidden, m_editor, &playlist::Editor::finderClosed);
         connect(this, &frmmain::programEnding, m_finder.get(), &FindFile::stopForProgramEnd);
     }
     m_finder->show();

@@ -1,11 +1,10 @@
 // Undo and redo of the playlist's changes, and the playlist's context menu
-// with its clean-ups. The editing handlers stay as they are: each way in is
-// wrapped so that the state before and after it becomes one step.
+// with its clean-ups. Each is an operation of the editor, which makes its own
+// undo step; Remove Missing Files checks the files here first, with a
+// progress dialog.
 #include "frmmain.h"
 
 #include "playlist/cleanups.h"
-#include "playlist/playlistmodel.h"
-#include "playlist/reorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,25 +16,11 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPromise>
-#include <QPushButton>
 #include <QtConcurrent>
 
-#include <numeric>
 
 using playlist::Entries;
 using playlist::Positions;
-
-struct frmmain::HistoryTarget final : playlist::EditorTarget {
-    explicit HistoryTarget(frmmain& window) : w(window) {}
-    playlist::PlaylistModel& playlistModel() override { return w.playlistModel(); }
-    playlist::PlaylistModel& coverModel() override { return w.coverModel(); }
-    playlist::Frame frame() const override { return w.playlistFrame(); }
-    void clearCurrent() override { w.leaveNoneCurrent(); }
-    void setFrame(const playlist::Frame& frame) override { w.setPlaylistFrame(frame); }
-    frmmain& w;
-};
-
-void frmmain::HistoryTargetDeleter::operator()(HistoryTarget* target) const { delete target; }
 
 namespace {
 
@@ -80,18 +65,9 @@ private:
 
 } // namespace
 
-frmmain::EditStep::EditStep(frmmain& window, QString label) : m_window(window), m_label(std::move(label))
-{
-    m_window.m_history->begin();
-}
-
-frmmain::EditStep::~EditStep() { m_window.m_history->end(m_label); }
-
 void frmmain::setupHistory()
 {
-    m_historyTarget.reset(new HistoryTarget(*this));
-    m_history = std::make_unique<playlist::History>(*m_historyTarget);
-    QUndoStack& stack = m_history->stack();
+    QUndoStack& stack = m_editor->history();
 
     undoAction = new QAction(QStringLiteral("Undo"), this);
     undoAction->setObjectName(QStringLiteral("undoAction"));
@@ -108,76 +84,24 @@ void frmmain::setupHistory()
     connect(redoAction, &QAction::triggered, this, &frmmain::redoStep);
     connect(&stack, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
     connect(&stack, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    buildPlaylistMenu();
 }
 
-void frmmain::undoStep() { m_history->undo(); }
+void frmmain::undoStep() { m_editor->undo(); }
 
-void frmmain::redoStep() { m_history->redo(); }
+void frmmain::redoStep() { m_editor->redo(); }
 
-playlist::EditorState frmmain::editorState() const
-{
-    return {playlistModel().entries(), coverModel().entries(), playlistFrame()};
-}
+void frmmain::removeDuplicates() { m_editor->removeDuplicates(); }
 
-void frmmain::recordMove(const QString& label, playlist::Move how, void (frmmain::*click)())
-{
-    const playlist::Frame before = playlistFrame();
-    const int count = playlistCount();
-    const QByteArray moving = currentText();
-    const auto step = playlist::planMove(playlistModel().entries(), how, before.current, playlistModel().hasEmpty());
-    (this->*click)();
-    // A move leaves no entry current; one that did nothing leaves it be.
-    if (!step || currentIndex() != -1 || playlistCount() != count)
-        return;
-    if (playlistModel().at(step->to).constData() != moving.constData())
-        return;
-    m_history->pushMove(label, step->from, step->to, before);
-}
+void frmmain::sortByPath() { m_editor->sortByPath(); }
 
-void frmmain::applyCleanup(const QString& label, Entries order, Positions positions)
-{
-    const EditStep step(*this, label);
-    m_history->expectOrder(std::move(positions));
-    showCleanedUp(std::move(order));
-}
+void frmmain::sortByFileName() { m_editor->sortByFileName(); }
 
-void frmmain::removeDuplicates()
-{
-    const Entries& entries = playlistModel().entries();
-    const Positions later = playlist::duplicatePositions(entries);
-    if (!later.empty())
-        applyCleanup(QStringLiteral("Remove Duplicates"), playlist::without(entries, later));
-}
-
-void frmmain::sortByPath()
-{
-    const Entries& entries = playlistModel().entries();
-    const Positions order = playlist::pathOrder(entries);
-    if (!playlist::keepsOrder(order))
-        applyCleanup(QStringLiteral("Sort by Path"), playlist::arranged(entries, order), order);
-}
-
-void frmmain::sortByFileName()
-{
-    const Entries& entries = playlistModel().entries();
-    const Positions order = playlist::fileNameOrder(entries);
-    if (!playlist::keepsOrder(order))
-        applyCleanup(QStringLiteral("Sort by File Name"), playlist::arranged(entries, order), order);
-}
-
-void frmmain::reverseOrder()
-{
-    const Entries& entries = playlistModel().entries();
-    if (playlist::reversesToItself(entries))
-        return;
-    Positions backwards(entries.size());
-    std::iota(backwards.rbegin(), backwards.rend(), 0);
-    applyCleanup(QStringLiteral("Reverse Order"), Entries(entries.rbegin(), entries.rend()), std::move(backwards));
-}
+void frmmain::reverseOrder() { m_editor->reverseOrder(); }
 
 void frmmain::removeMissingFiles()
 {
-    const Entries entries = playlistModel().entries();
+    const Entries entries = m_editor->entries();
     if (entries.empty())
         return;
     const QString folder = playlistFolder().isEmpty() ? QDir::currentPath() : playlistFolder();
@@ -227,34 +151,48 @@ void frmmain::removeMissingFiles()
         return;
     }
     progress.reset();
-    const Positions missing = scan.result();
     // Nothing reaches the playlist while the check runs but a change from
-    // outside (files handed over by a second start); then the result is stale.
-    if (missing.empty() || !playlist::sameEntries(entries, playlistModel().entries()))
-        return;
-    applyCleanup(QStringLiteral("Remove Missing Files"), playlist::without(entries, missing));
+    // outside (files handed over by a second start); then the editor finds
+    // the result stale and removes nothing.
+    m_editor->removeMissingFiles(entries, scan.result());
+}
+
+// One menu for the window's lifetime: a screen reader follows a menu that
+// stays the same object from one opening to the next.
+void frmmain::buildPlaylistMenu()
+{
+    m_playlistMenu = new QMenu(this);
+    m_playlistMenu->setObjectName(QStringLiteral("playlistMenu"));
+    m_playlistMenu->setAccessibleName(tr("Playlist"));
+    m_playlistMenu->addAction(undoAction);
+    m_playlistMenu->addAction(redoAction);
+    m_playlistMenu->addSeparator();
+    const auto item = [&](const QString& caption, void (frmmain::*clean)()) {
+        QAction* action = m_playlistMenu->addAction(caption);
+        connect(action, &QAction::triggered, this, clean);
+        return action;
+    };
+    m_removeDuplicatesItem = item(QStringLiteral("Remove Duplicates"), &frmmain::removeDuplicates);
+    m_removeMissingItem = item(QStringLiteral("Remove Missing Files"), &frmmain::removeMissingFiles);
+    m_playlistMenu->addSeparator();
+    m_sortByPathItem = item(QStringLiteral("Sort by Path"), &frmmain::sortByPath);
+    m_sortByFileNameItem = item(QStringLiteral("Sort by File Name"), &frmmain::sortByFileName);
+    m_reverseItem = item(QStringLiteral("Reverse Order"), &frmmain::reverseOrder);
 }
 
 void frmmain::showPlaylistMenu(const QPoint& globalPos)
 {
-    const Entries& entries = playlistModel().entries();
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("playlistMenu"));
-    menu.addAction(undoAction);
-    menu.addAction(redoAction);
-    menu.addSeparator();
-    const auto item = [&](const QString& caption, void (frmmain::*clean)(), bool changes) {
-        QAction* action = menu.addAction(caption);
-        action->setEnabled(changes);
-        connect(action, &QAction::triggered, this, clean);
-    };
     // An item that would change nothing is off. Whether files are missing is
     // known only by asking the disk, which the check itself does.
-    item(QStringLiteral("Remove Duplicates"), &frmmain::removeDuplicates, !playlist::duplicatePositions(entries).empty());
-    item(QStringLiteral("Remove Missing Files"), &frmmain::removeMissingFiles, !entries.empty());
-    menu.addSeparator();
-    item(QStringLiteral("Sort by Path"), &frmmain::sortByPath, !playlist::inPathOrder(entries));
-    item(QStringLiteral("Sort by File Name"), &frmmain::sortByFileName, !playlist::inFileNameOrder(entries));
-    item(QStringLiteral("Reverse Order"), &frmmain::reverseOrder, !playlist::reversesToItself(entries));
-    menu.exec(globalPos);
+    m_removeDuplicatesItem->setEnabled(m_editor->canRemoveDuplicates());
+    m_removeMissingItem->setEnabled(m_editor->canRemoveMissingFiles());
+    m_sortByPathItem->setEnabled(m_editor->canSortByPath());
+    m_sortByFileNameItem->setEnabled(m_editor->canSortByFileName());
+    m_reverseItem->setEnabled(m_editor->canReverseOrder());
+    m_playlistMenu->exec(globalPos);
+    // A platform that activates popups (the offscreen one) leaves the closed
+    // menu as the active window, and the window's own shortcuts (Ctrl+Z)
+    // would then find no window of theirs.
+    if (QApplication::activeWindow() == m_playlistMenu)
+        QApplication::setActiveWindow(this);
 }

@@ -9,7 +9,6 @@
 #include "playlist/m3u.h"
 
 #include <QFile>
-#include <QPushButton>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -52,8 +51,6 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
 {
     if (paths.empty())
         return;
-    // All the files of one start are one undo step.
-    const EditStep step(*this, QStringLiteral("Open"));
     playlist::Entries adding;
     QStringList problems;
     for (const QByteArray& path : paths) {
@@ -90,11 +87,11 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
         adding.push_back(path);
     }
 
-    if (!adding.empty())
-        appendEntries(adding); // all or nothing, with its own message when full
-    // As after Add, whatever was added.
-    cmd_save->setEnabled(true);
-    cmd_Random->setEnabled(true);
+    // All or nothing, with its own message when full; one undo step. Save
+    // As.. and Random go on as after Add, whatever was added.
+    if (!adding.empty() && !roomFor(static_cast<qsizetype>(adding.size())))
+        adding.clear();
+    m_editor->appendOpened(adding);
 
     if (problems.isEmpty())
         return;

@@ -64,6 +64,26 @@ void PlaylistModel::removeAt(int row)
     endRemoveRows();
 }
 
+void PlaylistModel::insertAt(int row, const Entry& entry)
+{
+    if (row < 0 || row > count())
+        return;
+    beginInsertRows({}, row, row);
+    m_entries.insert(m_entries.begin() + row, entry);
+    m_emptyCount += entry.isEmpty() ? 1 : 0;
+    endInsertRows();
+}
+
+void PlaylistModel::removeLast(int n)
+{
+    if (n <= 0 || n > count())
+        return;
+    beginRemoveRows({}, count() - n, count() - 1);
+    m_entries.erase(m_entries.end() - n, m_entries.end());
+    recountEmpty();
+    endRemoveRows();
+}
+
 void PlaylistModel::replace(Entries entries)
 {
     beginResetModel();

@@ -28,6 +28,10 @@ public:
     void append(const Entry& entry);
     void append(const Entries& entries);
     void removeAt(int row);
+    // The entry goes in at row, those from row on moving down by one.
+    void insertAt(int row, const Entry& entry);
+    // The last count entries go.
+    void removeLast(int count);
     // Empties the list and fills it again in one go.
     void replace(Entries entries);
     // The same number of entries in a new order. Only the rows whose entry

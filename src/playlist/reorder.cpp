@@ -49,15 +49,4 @@ void applyMove(Entries& entries, const MoveStep& step)
         std::rotate(at(step.from), at(step.from + 1), at(step.to + 1));
 }
 
-std::optional<Reordered> reorder(const Entries& entries, Move move, int current)
-{
-    const bool anyEmpty = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.isEmpty(); });
-    const std::optional<MoveStep> step = planMove(entries, move, current, anyEmpty);
-    if (!step)
-        return std::nullopt;
-    Reordered result{entries, step->walk};
-    applyMove(result.order, *step);
-    return result;
-}
-
 } // namespace playlist

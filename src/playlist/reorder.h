@@ -28,12 +28,4 @@ std::optional<MoveStep> planMove(const Entries& entries, Move move, int current,
 // Carries out a step on a list, in place.
 void applyMove(Entries& entries, const MoveStep& step);
 
-struct Reordered {
-    Entries order;     // the new playlist
-    WalkOutcome walk;  // for the button states
-};
-
-// The same move on a copy, empty entries found by looking at every one.
-std::optional<Reordered> reorder(const Entries& entries, Move move, int current);
-
 } // namespace playlist

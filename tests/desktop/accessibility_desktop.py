@@ -7,7 +7,7 @@
 import os
 import sys
 
-from atspi_lib import check_window, fail, find, nodes, press, start, step, stop, wait_for, window
+from atspi_lib import check_window, fail, find, nodes, press, run_program, step, wait_for, window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
@@ -22,12 +22,7 @@ def main():
     os.makedirs(music)
     for name in ("one.mp3", "two.MP3", "three.mp3", "notes.txt"):
         open(os.path.join(music, name), "w").close()
-    program = start(TUNEWELL, music)
-    try:
-        run()
-    finally:
-        stop(program)
-    print("PASS")
+    run_program(TUNEWELL, music, lambda program: run())
 
 
 def run():

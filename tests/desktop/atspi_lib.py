@@ -81,16 +81,17 @@ def press(acc):
     fail(f"{acc.name!r} offers no press action")
 
 
-def start(tunewell, cwd):
+def start(tunewell, cwd, args=()):
     """Starts the program on the accessibility bus, with a store that shows the
-    main window; its output goes to TUNEWELL_TEST_DIR/tunewell.out."""
+    main window and args on its command line; its output goes to
+    TUNEWELL_TEST_DIR/tunewell.out."""
     write_store()
     # Reaching the registry starts the accessibility bus before the program
     # looks for it.
     pyatspi.Registry.getDesktop(0)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     log = open(os.path.join(os.environ["TUNEWELL_TEST_DIR"], "tunewell.out"), "w")
-    return subprocess.Popen([tunewell], cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
+    return subprocess.Popen([tunewell, *args], cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
 
 
 def stop(program):
@@ -105,3 +106,14 @@ def stop(program):
     if failing:
         with open(os.path.join(os.environ["TUNEWELL_TEST_DIR"], "tunewell.out")) as log:
             print("--- the program's output\n" + log.read(), file=sys.stderr)
+
+
+def run_program(tunewell, cwd, body, args=()):
+    """Starts the program (as start does), runs body(program) and ends it;
+    prints PASS when body returns."""
+    program = start(tunewell, cwd, args)
+    try:
+        body(program)
+    finally:
+        stop(program)
+    print("PASS")

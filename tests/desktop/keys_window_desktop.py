@@ -10,7 +10,7 @@ import time
 
 import pyatspi
 
-from atspi_lib import dump, fail, find, nodes, start, step, stop, wait_for, window
+from atspi_lib import dump, fail, find, nodes, run_program, step, wait_for, window
 from desktop_lib import x_window
 
 TUNEWELL = sys.argv[1]
@@ -85,12 +85,7 @@ def main():
     songs = [os.path.join(music, name) for name in ("one.mp3", "two.mp3")]
     for song in songs:
         open(song, "w").close()
-    program = start(TUNEWELL, music)
-    try:
-        run(program, music, songs)
-    finally:
-        stop(program)
-    print("PASS")
+    run_program(TUNEWELL, music, lambda program: run(program, music, songs))
 
 
 def run(program, music, songs):

@@ -1,214 +1,235 @@
-// Undo steps over two list models: each kind of change found, taken back and
-// made again exactly; the history's nesting and its refusal of a step that no
-// longer fits.
-#include "playlist/history.h"
-#include "playlist/playlistmodel.h"
+// The playlist editor without a window: every operation is one undo step that
+// goes back and forth exactly, what changes no entry is no step, exactly the
+// promised steps are kept, and a Random step keeps its seed, not its order.
+#include "playlist/editor.h"
+#include "playlist/shuffle.h"
 #include "support/entries.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <functional>
 
 namespace {
 
+using playlist::Editor;
+using playlist::EditorState;
 using playlist::Entries;
-using playlist::Frame;
-using playlist::ListChange;
-using Kind = ListChange::Kind;
-
+using playlist::Move;
 using testsupport::E;
 
-// The entries at the given places of `from`, sharing their bytes, as the
-// editor's own operations leave them.
-Entries pick(const Entries& from, std::initializer_list<int> places)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+Entries numbered(int n)
 {
     Entries out;
-    for (int p : places)
-        out.push_back(from[size_t(p)]);
+    for (int i = 0; i < n; ++i)
+        out.push_back(QByteArray("/music/Artist ") + QByteArray::number(i % 97) + "/Album/" + QByteArray::number(i)
+                      + " - A Song Title.mp3");
     return out;
 }
 
-struct ChangeCase {
+struct StepCase {
     const char* name;
-    Entries before;
-    Entries after;
-    Kind kind;
+    std::function<void(Editor&)> prepare;
+    std::function<void(Editor&)> act;
 };
 
-std::vector<ChangeCase> changeCases()
+// A load of five with an empty entry, and after it the cover list made to
+// differ from the playlist by a move.
+void loadFive(Editor& e) { e.load(E({"A", "B", "", "D", "E"}), QStringLiteral("/lists")); }
+void moved(Editor& e)
 {
-    const Entries abcde = E({"a", "b", "c", "d", "e"});
-    const QByteArray twice("same");
-    const Entries shared = {twice, QByteArray("x"), twice};
-    Entries appended = abcde;
-    appended.push_back("f");
-    appended.push_back("g");
-    return {
-        {"nothing", abcde, pick(abcde, {0, 1, 2, 3, 4}), Kind::None},
-        {"appended", abcde, appended, Kind::Append},
-        {"appended to nothing", {}, E({"a"}), Kind::Append},
-        {"one removed", abcde, pick(abcde, {0, 1, 3, 4}), Kind::RemoveOne},
-        {"the last removed", abcde, pick(abcde, {0, 1, 2, 3}), Kind::RemoveOne},
-        {"a new order", abcde, pick(abcde, {4, 1, 0, 3, 2}), Kind::Reorder},
-        {"a new order of shared copies", shared, pick(shared, {1, 2, 0}), Kind::Reorder},
-        {"some removed", abcde, pick(abcde, {1, 3}), Kind::RemoveSome},
-        {"all removed", abcde, {}, Kind::RemoveSome},
-        {"equal bytes, other data", abcde, E({"a", "b", "c", "d", "e"}), Kind::Replace},
-        {"replaced by more", E({"a"}), E({"x", "y"}), Kind::Replace},
-    };
+    loadFive(e);
+    e.select(1);
+    e.move(Move::Down);
 }
 
-TEST(History, EachKindOfChangeIsFoundAndGoesBothWays)
+TEST(Editor, EveryOperationIsOneStepThatGoesBackAndForthExactly)
 {
-    for (const ChangeCase& c : changeCases()) {
-        ListChange change = ListChange::between(c.before, c.after);
-        EXPECT_EQ(change.kind(), c.kind) << c.name;
-        playlist::PlaylistModel list;
-        list.replace(c.after);
+    playlist::ScopedSeedSource fixed([] { return quint64(7); });
+    const StepCase cases[] = {
+        {"Add", [](Editor& e) { loadFive(e); e.select(3); }, [](Editor& e) { e.add(E({"/m/new.mp3"})); }},
+        {"the finder", [](Editor& e) { loadFive(e); e.select(2); }, [](Editor& e) { e.appendFound(E({"/f/1", "/f/1"})); }},
+        {"a drop", [](Editor& e) { moved(e); }, [](Editor& e) { e.appendDropped(E({"/d/1.mp3"})); }},
+        {"a command line", [](Editor& e) { e.select(-1); }, [](Editor& e) { e.appendOpened(E({"/o/1", "/o/2"})); }},
+        {"Delete", [](Editor& e) { moved(e); e.select(3); }, [](Editor& e) { e.remove(); }},
+        {"First", [](Editor& e) { loadFive(e); e.select(3); }, [](Editor& e) { e.move(Move::First); }},
+        {"Up", [](Editor& e) { loadFive(e); e.select(1); }, [](Editor& e) { e.move(Move::Up); }},
+        {"Down", [](Editor& e) { loadFive(e); e.select(0); }, [](Editor& e) { e.move(Move::Down); }},
+        {"Last", [](Editor& e) { loadFive(e); e.select(1); }, [](Editor& e) { e.move(Move::Last); }},
+        {"Random", [](Editor& e) { moved(e); e.select(0); }, [](Editor& e) { e.random(); }},
+        {"Load", [](Editor& e) { moved(e); e.select(4); }, [](Editor& e) { e.load(E({"X", "Y"}), {}); }},
+        {"Remove Duplicates, cover alike", [](Editor& e) { e.load(E({"A", "B", "A"}), {}); e.select(1); },
+         [](Editor& e) { e.removeDuplicates(); }},
+        {"Remove Duplicates, cover apart",
+         [](Editor& e) { e.load(E({"A", "B", "A", "B"}), {}); e.select(1); e.move(Move::Down); e.select(0); },
+         [](Editor& e) { e.removeDuplicates(); }},
+        {"Remove Missing Files", [](Editor& e) { moved(e); e.select(1); },
+         [](Editor& e) { e.removeMissingFiles(e.entries(), {0, 2, 4}); }},
+        {"Sort by Path, cover alike", [](Editor& e) { e.load(E({"/b", "/a"}), {}); e.select(0); },
+         [](Editor& e) { e.sortByPath(); }},
+        {"Sort by Path, cover apart", [](Editor& e) { moved(e); e.select(2); }, [](Editor& e) { e.sortByPath(); }},
+        {"Sort by File Name", [](Editor& e) { e.load(E({"/a/2.mp3", "/z/1.mp3"}), {}); e.select(1); },
+         [](Editor& e) { e.sortByFileName(); }},
+        {"Reverse Order", [](Editor& e) { moved(e); e.select(1); }, [](Editor& e) { e.reverseOrder(); }},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor editor;
+        c.prepare(editor);
+        const int steps = editor.history().count();
+        const EditorState before = editor.state();
+        c.act(editor);
+        const EditorState after = editor.state();
+        ASSERT_FALSE(after.entries == before.entries && after.cover == before.cover);
+        ASSERT_EQ(editor.history().count(), steps + 1);
         for (int round = 0; round < 2; ++round) {
-            change.undo(list);
-            EXPECT_EQ(list.entries(), c.before) << c.name << " undo " << round;
-            change.redo(list);
-            EXPECT_EQ(list.entries(), c.after) << c.name << " redo " << round;
+            editor.undo();
+            EXPECT_EQ(editor.state(), before) << "undo " << round;
+            editor.redo();
+            EXPECT_EQ(editor.state(), after) << "redo " << round;
         }
     }
 }
 
-TEST(History, AMoveKeepsOnlyItsTwoPlaces)
+TEST(Editor, WhatChangesNoEntryIsNoStepButStillSetsItsButtons)
 {
-    const struct {
-        int from, to;
-        Entries after;
-    } cases[] = {
-        {2, 0, E({"c", "a", "b", "d"})}, // First
-        {2, 1, E({"a", "c", "b", "d"})}, // Up
-        {1, 2, E({"a", "c", "b", "d"})}, // Down
-        {1, 3, E({"a", "c", "d", "b"})}, // Last
+    Editor editor;
+    QSignalSpy buttons(&editor, &Editor::buttonsChanged);
+    editor.add({}); // a cancelled Add
+    EXPECT_TRUE(editor.buttons().save && editor.buttons().random);
+    EXPECT_EQ(buttons.count(), 1);
+    editor.load(std::nullopt, {}); // a cancelled Load
+    editor.load(Entries{}, QStringLiteral("/lists")); // an empty file over an empty playlist
+    editor.remove();
+    editor.load(E({"only"}), {});
+    ASSERT_EQ(editor.history().count(), 1);
+    editor.select(0);
+    editor.random(); // one entry keeps its place
+    EXPECT_EQ(editor.current(), -1);
+    editor.move(Move::First); // nothing current
+    editor.saved(QStringLiteral("/saved"));
+    EXPECT_EQ(editor.current(), 0);
+    EXPECT_FALSE(editor.buttons().save);
+    EXPECT_EQ(editor.folder(), QStringLiteral("/saved"));
+    editor.finderClosed();
+    EXPECT_TRUE(editor.buttons().save);
+    EXPECT_EQ(editor.history().count(), 1);
+}
+
+TEST(Editor, ExactlyAHundredStepsAreKeptTheOldestGoingFirst)
+{
+    Editor editor;
+    for (int i = 0; i < 150; ++i)
+        editor.appendFound({QByteArray::number(i)});
+    EXPECT_EQ(editor.history().count(), Editor::kStepsKept);
+    int undone = 0;
+    while (editor.history().canUndo()) {
+        editor.undo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 100);
+    // The first 50 appends can no longer be taken back.
+    Entries first;
+    for (int i = 0; i < 50; ++i)
+        first.push_back(QByteArray::number(i));
+    EXPECT_EQ(editor.entries(), first);
+}
+
+TEST(Editor, UndoingEverythingThenRedoingItCrossesEveryKindOfStep)
+{
+    // Every change goes through an operation, so each step meets the lists
+    // as it left them, back to the start and forward to the end.
+    playlist::ScopedSeedSource fixed([] { return quint64(99); });
+    Editor editor;
+    const auto none = [] {};
+    const std::pair<std::function<void()>, std::function<void()>> steps[] = {
+        // What makes an entry current first (no step), then the step.
+        {none, [&] { editor.load(E({"c", "a", "b", "a"}), {}); }},
+        {[&] { editor.select(0); }, [&] { editor.move(Move::Last); }},
+        {none, [&] { editor.random(); }},
+        {none, [&] { editor.removeDuplicates(); }},
+        {none, [&] { editor.add(E({"z"})); }},
+        {none, [&] { editor.sortByPath(); }},
+        {[&] { editor.select(1); }, [&] { editor.remove(); }},
+        {none, [&] { editor.reverseOrder(); }},
     };
-    for (const auto& c : cases) {
-        const Entries before = E({"a", "b", "c", "d"});
-        playlist::PlaylistModel list;
-        list.replace(before);
-        ListChange change = ListChange::moved(c.from, c.to, 4);
-        EXPECT_EQ(change.kind(), Kind::Move);
-        change.redo(list);
-        EXPECT_EQ(list.entries(), c.after) << c.from << "->" << c.to;
-        change.undo(list);
-        EXPECT_EQ(list.entries(), before) << c.from << "->" << c.to;
-        EXPECT_LE(change.heldBytes(), 0u);
+    std::vector<EditorState> before;
+    std::vector<EditorState> after;
+    for (const auto& [pick, step] : steps) {
+        pick();
+        before.push_back(editor.state());
+        step();
+        after.push_back(editor.state());
+    }
+    ASSERT_EQ(editor.history().count(), int(std::size(steps)));
+    for (size_t i = before.size(); i-- > 0;) {
+        editor.undo();
+        ASSERT_EQ(editor.state(), before[i]) << "undo of step " << i;
+    }
+    for (size_t i = 0; i < after.size(); ++i) {
+        editor.redo();
+        ASSERT_EQ(editor.state(), after[i]) << "redo of step " << i;
     }
 }
 
-TEST(History, ANewOrderOfAFullPlaylistKeepsSixteenBitPlaces)
+size_t heapInUse()
 {
-    Entries before;
-    for (int i = 0; i < playlist::kMaxEntries; ++i)
-        before.push_back(QByteArray("/music/song ") + QByteArray::number(i));
-    Entries after(before.rbegin(), before.rend());
-    const ListChange change = ListChange::between(before, after);
-    ASSERT_EQ(change.kind(), Kind::Reorder);
-    EXPECT_LE(change.heldBytes(), size_t(playlist::kMaxEntries) * 2);
+    malloc_trim(0);
+    return mallinfo2().uordblks;
 }
 
-// A window's lists and frame, without the window.
-struct FakeEditor final : playlist::EditorTarget {
-    playlist::PlaylistModel list;
-    playlist::PlaylistModel cover;
-    Frame shown;
-    playlist::PlaylistModel& playlistModel() override { return list; }
-    playlist::PlaylistModel& coverModel() override { return cover; }
-    Frame frame() const override { return shown; }
-    void clearCurrent() override { shown.current = -1; }
-    void setFrame(const Frame& frame) override { shown = frame; }
-    playlist::EditorState state() const { return {list.entries(), cover.entries(), shown}; }
-};
-
-TEST(History, AStepRestoresTheWholeStateBeforeAndAfter)
+TEST(Editor, AHundredRandomStepsOfAFullPlaylistHoldLessThanAMegabyte)
 {
-    FakeEditor editor;
-    editor.list.replace(E({"a", "b"}));
-    editor.cover.replace(editor.list.entries());
-    editor.shown = {1, {true, true, true, true, true, false}};
-    playlist::History history(editor);
-    const playlist::EditorState before = editor.state();
-
-    history.begin();
-    history.begin(); // a change inside a change is part of it
-    editor.list.append(Entries{"c"});
-    editor.cover.append(Entries{"c"});
-    history.end(QStringLiteral("inner"));
-    editor.list.removeAt(0);
-    editor.shown = {-1, {true, true, false, true, true, true}};
-    history.end(QStringLiteral("outer"));
-    const playlist::EditorState after = editor.state();
-
-    ASSERT_EQ(history.stack().count(), 1);
-    EXPECT_EQ(history.stack().text(0), QStringLiteral("outer"));
-    history.undo();
-    EXPECT_EQ(editor.state(), before);
-    history.redo();
-    EXPECT_EQ(editor.state(), after);
-}
-
-TEST(History, AChangeOfButtonsAloneIsNoStep)
-{
-    FakeEditor editor;
-    playlist::History history(editor);
-    history.begin();
-    editor.shown.buttons.save = editor.shown.buttons.random = true;
-    history.end(QStringLiteral("Add"));
-    EXPECT_EQ(history.stack().count(), 0);
-}
-
-TEST(History, AStepThatNoLongerFitsClearsTheHistoryInsteadOfMisapplying)
-{
-    FakeEditor editor;
-    playlist::History history(editor);
-    history.begin();
-    editor.list.append(E({"a", "b"}));
-    editor.cover.append(editor.list.entries());
-    history.end(QStringLiteral("Add"));
-    // A change no step knows of.
-    editor.list.removeAt(0);
-    history.undo();
-    EXPECT_EQ(history.stack().count(), 0);
-    EXPECT_EQ(editor.list.entries(), E({"b"}));
-}
-
-TEST(History, AtLeastAHundredStepsAreKept)
-{
-    FakeEditor editor;
-    playlist::History history(editor);
-    for (int i = 0; i < 150; ++i) {
-        history.begin();
-        editor.list.append(Entries{QByteArray::number(i)});
-        history.end(QStringLiteral("Add"));
+    Editor editor;
+    editor.load(numbered(playlist::kMaxEntries), {});
+    const Entries loaded = editor.entries();
+    const size_t before = heapInUse();
+    for (int i = 0; i < 100; ++i)
+        editor.random();
+    const size_t after = heapInUse();
+    ASSERT_EQ(editor.history().count(), Editor::kStepsKept);
+    EXPECT_LT(editor.heldBytes(), size_t(1) << 20);
+    if (!kSanitized) { // the sanitizer's heap is not the one mallinfo2 sees
+        EXPECT_LT(after - std::min(after, before), size_t(1) << 20);
     }
-    EXPECT_GE(history.stack().count(), 100);
-    while (history.stack().canUndo())
-        history.undo();
-    EXPECT_EQ(editor.list.count(), 150 - history.stack().count());
+    const Entries last = editor.entries();
+    while (editor.history().canUndo())
+        editor.undo();
+    EXPECT_TRUE(playlist::sameEntries(editor.entries(), loaded)) << "99 steps back, then the first";
+    while (editor.history().canRedo())
+        editor.redo();
+    EXPECT_TRUE(playlist::sameEntries(editor.entries(), last));
 }
 
-} // namespace
-
-namespace {
-
-TEST(History, AnExpectedOrderIsTakenOnlyWhenTheListsShowIt)
+TEST(Editor, ASortOfAFullPlaylistKeepsSixteenBitPlaces)
 {
-    for (const bool right : {true, false}) {
-        FakeEditor editor;
-        editor.list.replace(E({"a", "b", "c"}));
-        playlist::History history(editor);
-        const playlist::EditorState before = editor.state();
-        history.begin();
-        history.expectOrder(right ? std::vector<int>{2, 0, 1} : std::vector<int>{1, 2, 0});
-        editor.list.rearrange(pick(before.entries, {2, 0, 1}));
-        history.end(QStringLiteral("Sort"));
-        const playlist::EditorState after = editor.state();
-        history.undo();
-        EXPECT_EQ(editor.state(), before) << right;
-        history.redo();
-        EXPECT_EQ(editor.state(), after) << right;
-    }
+    Editor editor;
+    editor.load(numbered(playlist::kMaxEntries), {});
+    editor.reverseOrder();
+    const size_t held = editor.heldBytes();
+    editor.undo(); // the load stays
+    editor.redo();
+    EXPECT_EQ(editor.heldBytes(), held);
+    // The load holds the empty list it replaced; the reverse an order for
+    // each list, of two bytes an entry.
+    EXPECT_LE(held, 2 * size_t(playlist::kMaxEntries) * 2 + 4096);
+    editor.select(5);
+    editor.move(Move::First);
+    EXPECT_LE(editor.heldBytes() - held, 512u); // a move: its two places
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 
 using namespace playlist;
@@ -299,6 +300,22 @@ LiteralList literalMove(const Entries& entries, Move move, int s, ButtonStates b
     return list;
 }
 
+// A move as the editor makes it: planned, then carried out on a copy.
+struct Moved {
+    Entries order;
+    WalkOutcome walk;
+};
+std::optional<Moved> reorder(const Entries& entries, Move move, int current)
+{
+    const bool anyEmpty = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.isEmpty(); });
+    const std::optional<MoveStep> step = planMove(entries, move, current, anyEmpty);
+    if (!step)
+        return std::nullopt;
+    Moved result{entries, step->walk};
+    applyMove(result.order, *step);
+    return result;
+}
+
 std::string show(const Entries& entries)
 {
     std::string out;
@@ -397,6 +414,8 @@ TEST(Reorder, EqualsTheLiteralWalkEverywhere)
 
 // ---- the shuffle -------------------------------------------------------------------
 
+using UniformSource = std::function<double()>;
+
 UniformSource scripted(std::vector<double> values)
 {
     auto shared = std::make_shared<std::vector<double>>(std::move(values));
@@ -408,6 +427,29 @@ UniformSource seeded(unsigned seed)
 {
     auto engine = std::make_shared<std::mt19937_64>(seed);
     return [engine] { return std::generate_canonical<double, 53>(*engine); };
+}
+
+std::vector<double> numbers(int n, const UniformSource& next)
+{
+    std::vector<double> out(static_cast<size_t>(n));
+    std::generate(out.begin(), out.end(), next);
+    return out;
+}
+
+// Random as the editor makes it: the draws, the new order, the buttons.
+struct Shuffled {
+    Entries order;
+    WalkOutcome walk;
+};
+Shuffled shuffle(const Entries& entries, const UniformSource& next)
+{
+    const int n = static_cast<int>(entries.size());
+    Shuffled result;
+    for (int index : drawOrder(numbers(n, next)))
+        result.order.push_back(entries[static_cast<size_t>(index)]);
+    const bool anyEmpty = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.isEmpty(); });
+    result.walk = shuffleWalk(n, n > 0 && result.order.back().isEmpty(), anyEmpty);
+    return result;
 }
 
 // The Part's draw, removing from the middle of a list each time.
@@ -448,12 +490,12 @@ TEST(Shuffle, EqualsTheLiteralDrawForTheSameNumbers)
 TEST(Shuffle, ANumberJustBelowOneNeverPointsPastTheEnd)
 {
     const double almostOne = std::nextafter(1.0, 0.0);
-    const std::vector<int> order = drawOrder(kMaxEntries, scripted({almostOne}));
+    const std::vector<int> order = drawOrder(numbers(kMaxEntries, scripted({almostOne})));
     ASSERT_EQ(order.size(), size_t(kMaxEntries));
     // Always the last one left: the old order backwards.
     for (int i = 0; i < kMaxEntries; ++i)
         ASSERT_EQ(order[size_t(i)], kMaxEntries - 1 - i);
-    EXPECT_EQ(drawOrder(3, scripted({0.0})), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(drawOrder(numbers(3, scripted({0.0}))), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(Shuffle, KeepsEveryEntryOnceEqualTextsIncluded)
@@ -484,21 +526,15 @@ TEST(Shuffle, AllOrdersOfFourEquallyLikely)
     EXPECT_LT(chiSquare, 49.73);
 }
 
-TEST(Shuffle, FactoryGivesEachClickItsOwnGenerator)
+TEST(Shuffle, AnInstalledSeedSourceGivesEachClickItsSeedUntilItGoes)
 {
     int made = 0;
     {
-        ScopedSourceFactory fixed([&] {
-            ++made;
-            return scripted({0.5});
-        });
-        EXPECT_EQ(newUniformSource()(), 0.5);
-        newUniformSource();
-        EXPECT_EQ(made, 2);
+        ScopedSeedSource fixed([&] { return quint64(++made) * 1000; });
+        EXPECT_EQ(newSeed(), 1000u);
+        EXPECT_EQ(newSeed(), 2000u);
     }
-    const double r = newUniformSource()(); // the clock's again
-    EXPECT_GE(r, 0.0);
-    EXPECT_LT(r, 1.0);
+    newSeed(); // the clock's again
     EXPECT_EQ(made, 2);
 }
 
@@ -517,52 +553,39 @@ std::vector<int> literalDrawOrder(int n, const UniformSource& next)
     return order;
 }
 
-// Sizes around the edges of the words, groups and blocks the draw keeps its
-// counts in, up to a full playlist.
+// Sizes around the powers of two the draw's tree is built on, up to a full
+// playlist and past it.
 TEST(Shuffle, LongListsDrawAsTheLiteralDraw)
 {
-    for (int n : {63, 64, 65, 511, 512, 513, 4095, 4096, 4097, 12345, kMaxEntries, kMaxEntries + 1}) {
+    for (int n : {63, 64, 65, 511, 512, 513, 4095, 4096, 4097, 12345, 16384, kMaxEntries, kMaxEntries + 1}) {
         const std::vector<int> literal = literalDrawOrder(n, seeded(unsigned(n)));
-        ASSERT_EQ(drawOrder(n, seeded(unsigned(n))), literal) << "n=" << n;
+        ASSERT_EQ(drawOrder(numbers(n, seeded(unsigned(n)))), literal) << "n=" << n;
     }
 }
 
-// Taking the drawn entries from one end first, then the other, reaches every
-// word's first and last place.
-TEST(Shuffle, DrawsFromTheEndsOfEveryWord)
+// Taking the drawn entries from one end first, then the other, reaches both
+// ends of every part of the tree.
+TEST(Shuffle, DrawsFromBothEnds)
 {
     for (int n : {64, 4096, kMaxEntries}) {
         const std::vector<double> alternate = {0.0, std::nextafter(1.0, 0.0)};
-        ASSERT_EQ(drawOrder(n, scripted(alternate)), literalDrawOrder(n, scripted(alternate))) << "n=" << n;
+        ASSERT_EQ(drawOrder(numbers(n, scripted(alternate))), literalDrawOrder(n, scripted(alternate))) << "n=" << n;
     }
 }
 
-// Random takes its numbers from the generator many at a time; they are the
-// ones it gives one call after another, and the draws come out the same.
-TEST(Shuffle, NumbersManyAtATimeDrawAsOneCallAfterAnother)
+// A click takes its numbers from the generator all at once; they are the ones
+// it gives one generateDouble() after another, so a seed draws one order, the
+// same every time (which is what Random's undo step relies on).
+TEST(Shuffle, ASeedDrawsWithTheNumbersOfItsGeneratorOneCallAfterAnother)
 {
     for (int n : {0, 1, 255, 256, 257, 1000, kMaxEntries, kMaxEntries + 3}) {
-        const quint32 seed[2] = {0x2026u, quint32(n)};
-        auto oneByOne = std::make_shared<QRandomGenerator>(seed, 2);
-        QRandomGenerator manyAtATime(seed, 2);
-        const std::vector<int> expected = drawOrder(n, [oneByOne] { return oneByOne->generateDouble(); });
-        ASSERT_EQ(drawOrder(n, manyAtATime), expected) << "n=" << n;
-        // Both have used up as much of their sequence.
-        EXPECT_EQ(manyAtATime.generate(), oneByOne->generate()) << "n=" << n;
+        const quint64 seed = 0x20260000u + quint64(n);
+        auto oneByOne = std::make_shared<QRandomGenerator>(generatorFor(seed));
+        const std::vector<int> expected = drawOrder(numbers(n, [oneByOne] { return oneByOne->generateDouble(); }));
+        ASSERT_EQ(drawOrder(n, seed), expected) << "n=" << n;
+        ASSERT_EQ(drawOrder(n, seed), expected) << "n=" << n << ", again";
     }
-}
-
-TEST(Shuffle, AClickDrawsWithTheInstalledSourceElseTheClock)
-{
-    {
-        ScopedSourceFactory fixed([] { return scripted({0.25, 0.75, 0.5}); });
-        EXPECT_EQ(newDrawOrder(7), drawOrder(7, scripted({0.25, 0.75, 0.5})));
-    }
-    std::vector<int> drawn = newDrawOrder(1000);
-    std::sort(drawn.begin(), drawn.end());
-    std::vector<int> all(1000);
-    std::iota(all.begin(), all.end(), 0);
-    EXPECT_EQ(drawn, all);
+    EXPECT_NE(drawOrder(1000, 1), drawOrder(1000, 2));
 }
 
 // ---- the model ---------------------------------------------------------------------

@@ -30,6 +30,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -370,28 +372,33 @@ TEST_F(Playlist, RandomDrawsWithTheInjectedGeneratorAndLeavesNothingCurrent)
     load("A\r\nB\r\nC\r\n\r\nE\r\n");
     dialogs.answers.push_back(path("out.m3u"));
     click(window->cmd_save); // Save As.. off; Random turns it on
-    unsigned seed = 41;
+    const quint64 seed = 41;
     int generators = 0;
-    playlist::ScopedSourceFactory fixed([&] {
+    playlist::ScopedSeedSource fixed([&] {
         ++generators;
-        auto engine = std::make_shared<std::mt19937>(seed);
-        return playlist::UniformSource([engine] { return std::generate_canonical<double, 32>(*engine); });
+        return seed;
     });
-    auto engine = std::make_shared<std::mt19937>(seed);
-    const auto expected =
-        playlist::shuffle(window->playlistEntries(),
-                          [engine] { return std::generate_canonical<double, 32>(*engine); });
+    // The Part's draw with the numbers of the generator that seed makes.
+    QRandomGenerator generator = playlist::generatorFor(seed);
+    Entries left = window->playlistEntries();
+    Entries expected;
+    while (!left.empty()) {
+        const int c = static_cast<int>(left.size());
+        const int k = std::min(static_cast<int>(std::floor(c * generator.generateDouble())), c - 1);
+        expected.push_back(left[size_t(k)]);
+        left.erase(left.begin() + k);
+    }
 
     const Entries before = window->playlistEntries();
     QCoreApplication::processEvents(); // paint what is pending first
     PaintedRegion painted(window->lst_mp3->viewport());
     click(window->cmd_Random);
     EXPECT_EQ(generators, 1);
-    EXPECT_EQ(window->playlistEntries(), expected.order);
+    EXPECT_EQ(window->playlistEntries(), expected);
     // Every row that now shows another entry is painted anew.
     QTRY_PAINTED(painted);
     for (int row = 0; row < 5; ++row) {
-        if (before[size_t(row)] == expected.order[size_t(row)])
+        if (before[size_t(row)] == expected[size_t(row)])
             continue;
         const QRect rect = window->lst_mp3->visualRect(window->lst_mp3->model()->index(row, 0));
         EXPECT_TRUE(painted.region.contains(rect)) << "row " << row;
@@ -400,7 +407,7 @@ TEST_F(Playlist, RandomDrawsWithTheInjectedGeneratorAndLeavesNothingCurrent)
     EXPECT_EQ(window->currentIndex(), -1);
     EXPECT_FALSE(window->lst_mp3->selectionModel()->hasSelection());
     // The last draw found one entry left at index 0.
-    const bool lastEmpty = expected.order.back().isEmpty();
+    const bool lastEmpty = expected.back().isEmpty();
     EXPECT_EQ(buttonsOf(*window), lastEmpty ? "11000000" : "11110000");
 
     click(window->cmd_Random);

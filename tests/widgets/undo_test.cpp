@@ -9,6 +9,7 @@
 #include "support/store.h"
 #include "widgets/window_helpers.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -98,7 +99,7 @@ protected:
     void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
     void redo() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     void redoY() { key(Qt::Key_Y, Qt::ControlModifier); }
-    int steps() const { return window->history().stack().count(); }
+    int steps() const { return window->editor().history().count(); }
 
     // Opens the playlist's menu the way `open` does and hands it to `inMenu`
     // while it is up; the menu is closed afterwards if still open.
@@ -163,10 +164,8 @@ protected:
 // Ctrl+Y exactly what was after.
 TEST_F(Undo, EveryKindOfStepIsTakenBackAndMadeAgainExactly)
 {
-    playlist::ScopedSourceFactory fixed([] {
-        auto engine = std::make_shared<std::mt19937>(7);
-        return playlist::UniformSource([engine] { return std::generate_canonical<double, 32>(*engine); });
-    });
+    quint64 seeds = 7;
+    playlist::ScopedSeedSource fixed([&] { return seeds++; });
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -311,6 +310,45 @@ TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
     EXPECT_TRUE(window->redoAction->isEnabled());
 }
 
+// A screen reader follows one menu object from opening to opening; each
+// opening shows the items as they stand then.
+TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
+{
+    load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
+    const QStringList captions = {QStringLiteral("Undo"), QStringLiteral("Redo"), QString(),
+                                  QStringLiteral("Remove Duplicates"), QStringLiteral("Remove Missing Files"),
+                                  QString(), QStringLiteral("Sort by Path"), QStringLiteral("Sort by File Name"),
+                                  QStringLiteral("Reverse Order")};
+    const std::function<void()> opens[] = {
+        [&] { openByRightClick(); },
+        [&] { key(Qt::Key_F10, Qt::ShiftModifier); },
+        [&] { rightClickRow(1); },
+        [&] { openByRightClick(); },
+    };
+    QMenu* first = nullptr;
+    std::vector<bool> duplicatesOn;
+    for (const auto& open : opens) {
+        withMenu(open, [&](QMenu& menu) {
+            if (!first)
+                first = &menu;
+            EXPECT_EQ(&menu, first);
+            EXPECT_EQ(&menu, window->playlistMenu());
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&menu);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Playlist"));
+            QStringList seen;
+            for (const QAction* action : menu.actions())
+                seen << action->text();
+            EXPECT_EQ(seen, captions);
+            duplicatesOn.push_back(menu.actions().at(3)->isEnabled());
+            if (duplicatesOn.size() == 2)
+                choose(menu, QStringLiteral("Remove Duplicates"));
+        });
+    }
+    EXPECT_EQ(duplicatesOn, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(window->playlistCount(), 2);
+}
+
 TEST_F(Undo, OpeningTheMenuSelectsNothingAndMakesNoEntryCurrent)
 {
     load("A\r\nB\r\nC\r\n");
@@ -438,8 +476,8 @@ TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
         if (!progress || !progress->isVisible() || cancelled)
             return;
         shown = progress;
-        // The window takes no input meanwhile.
-        click(window->cmd_Random);
+        // The window takes no input meanwhile: a Delete would surely change it.
+        click(window->cmd_delete);
         blockedInput = window->playlistEntries() == before.state.entries;
         auto* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);

@@ -1,0 +1,276 @@
+#include "editor.h"
+
+#include "cleanups.h"
+#include "shuffle.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace playlist {
+
+bool sameEntries(const Entries& a, const Entries& b)
+{
+    // Copies of one QByteArray share their bytes.
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Entry& x, const Entry& y) {
+               return x.constData() == y.constData() && x.size() == y.size();
+           });
+}
+
+Editor::Editor(QObject* parent) : QObject(parent) { m_history.setUndoLimit(kStepsKept); }
+
+Entry Editor::currentText() const
+{
+    if (m_current < 0 || m_current >= count())
+        return {};
+    return m_entries.at(m_current);
+}
+
+EditorState Editor::state() const { return {m_entries.entries(), m_cover.entries(), frame()}; }
+
+size_t Editor::heldBytes() const
+{
+    size_t bytes = 0;
+    for (int i = 0; i < m_history.count(); ++i)
+        bytes += static_cast<const EditStep*>(m_history.command(i))->heldBytes();
+    return bytes;
+}
+
+void Editor::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentChanged(row);
+}
+
+void Editor::setButtons(const ButtonStates& states)
+{
+    if (states == m_buttons)
+        return;
+    m_buttons = states;
+    emit buttonsChanged(states);
+}
+
+void Editor::restore(const Frame& frame)
+{
+    setCurrent(frame.current >= 0 && frame.current < count() ? frame.current : -1);
+    setButtons(frame.buttons);
+}
+
+void Editor::edit(const QString& label, bool clearsCurrent, const std::function<void(QUndoCommand*)>& noteChanges,
+                  const std::function<void(ButtonStates&)>& rule)
+{
+    auto* step = new EditStep(*this, label, frame());
+    noteChanges(step);
+    if (clearsCurrent)
+        leaveNoneCurrent();
+    const bool changes = step->childCount() > 0;
+    if (changes)
+        m_history.push(step);
+    else
+        delete step;
+    ButtonStates states = m_buttons;
+    rule(states);
+    setButtons(states);
+    if (changes)
+        step->setAfter(frame());
+}
+
+void Editor::select(int row)
+{
+    setCurrent(row);
+    ButtonStates states = m_buttons;
+    applySelection(states, m_current, count(), currentText().isEmpty());
+    setButtons(states);
+}
+
+void Editor::append(const QString& label, const Entries& added, bool enablesSaveAndRandom)
+{
+    // Every new entry goes to lst_mp3 and then to List2.
+    edit(
+        label, false,
+        [&](QUndoCommand* step) {
+            if (added.empty())
+                return;
+            new AppendEntries(m_entries, added, step);
+            new AppendEntries(m_cover, added, step);
+        },
+        [&](ButtonStates& states) {
+            if (enablesSaveAndRandom)
+                applyAddOrLoad(states);
+        });
+}
+
+void Editor::add(const Entries& chosen) { append(QStringLiteral("Add"), chosen, true); }
+
+void Editor::appendFound(const Entries& found) { append(QStringLiteral("Add"), found, false); }
+
+void Editor::appendDropped(const Entries& dropped) { append(QStringLiteral("Drop"), dropped, true); }
+
+void Editor::appendOpened(const Entries& opened) { append(QStringLiteral("Open"), opened, true); }
+
+void Editor::remove()
+{
+    const bool removing = !currentText().isEmpty();
+    const int row = m_current;
+    // The cover list loses the entry at the same index, which after a move
+    // may be another one; nothing reads it.
+    edit(
+        QStringLiteral("Delete"), removing,
+        [&](QUndoCommand* step) {
+            if (!removing)
+                return;
+            new RemoveEntry(m_cover, row, step);
+            new RemoveEntry(m_entries, row, step);
+        },
+        applyDelete);
+}
+
+bool Editor::canMove(Move how) const { return planMove(entries(), how, m_current, m_entries.hasEmpty()).has_value(); }
+
+void Editor::move(Move how)
+{
+    const auto planned = planMove(entries(), how, m_current, m_entries.hasEmpty());
+    if (!planned)
+        return;
+    static const QString labels[] = {QStringLiteral("First"), QStringLiteral("Up"), QStringLiteral("Down"),
+                                     QStringLiteral("Last")};
+    // One entry changes its place; the rows between close up. The cover
+    // list keeps its order.
+    edit(
+        labels[int(how)], true,
+        [&](QUndoCommand* step) {
+            if (planned->from != planned->to)
+                new MoveEntry(m_entries, planned->from, planned->to, step);
+        },
+        [&](ButtonStates& states) { applyWalk(states, planned->walk); });
+}
+
+void Editor::random()
+{
+    // A generator seeded anew at every click; the step keeps the seed.
+    const int n = count();
+    const quint64 seed = newSeed();
+    std::vector<int> drawn = drawOrder(n, seed);
+    const bool keeps = std::is_sorted(drawn.begin(), drawn.end());
+    edit(
+        QStringLiteral("Random"), true,
+        [&](QUndoCommand* step) {
+            if (!keeps)
+                new Reorder(m_entries, seed, std::move(drawn), m_lastDraw, step);
+        },
+        [&](ButtonStates& states) {
+            // The last draw took the entry that now stands last.
+            applyWalk(states, shuffleWalk(n, n > 0 && entries().back().isEmpty(), m_entries.hasEmpty()));
+            applyShuffled(states);
+        });
+}
+
+void Editor::load(std::optional<Entries> read, const QString& folder)
+{
+    if (read)
+        m_folder = folder;
+    edit(
+        QStringLiteral("Load"), read.has_value(),
+        [&](QUndoCommand* step) {
+            if (!read || (read->empty() && count() == 0))
+                return;
+            new ReplaceList(m_cover, *read, step);
+            new ReplaceList(m_entries, std::move(*read), step);
+        },
+        applyAddOrLoad);
+}
+
+void Editor::saved(const QString& folder)
+{
+    m_folder = folder;
+    // Saving makes every entry current in turn and leaves the last one current.
+    WalkOutcome walk;
+    if (count() > 0) {
+        walk.lastIndex = count() - 1;
+        walk.countAtLast = count();
+        walk.lastEmpty = entries().back().isEmpty();
+        walk.anyEmpty = m_entries.hasEmpty();
+        setCurrent(walk.lastIndex);
+    }
+    ButtonStates states = m_buttons;
+    applyWalk(states, walk);
+    applySaved(states);
+    setButtons(states);
+}
+
+void Editor::finderClosed()
+{
+    if (count() == 0)
+        return;
+    ButtonStates states = m_buttons;
+    applyAddOrLoad(states);
+    setButtons(states);
+}
+
+bool Editor::canRemoveDuplicates() const { return !duplicatePositions(entries()).empty(); }
+
+bool Editor::canSortByPath() const { return !inPathOrder(entries()); }
+
+bool Editor::canSortByFileName() const { return !inFileNameOrder(entries()); }
+
+bool Editor::canReverseOrder() const { return !reversesToItself(entries()); }
+
+// After a clean-up both lists hold the new list and nothing is current. When
+// the cover list held what the playlist held, it changes alike; otherwise it
+// is replaced by a copy of the result.
+void Editor::cleanUp(const QString& label, const std::function<Entries()>& result,
+                     const std::function<void(PlaylistModel&, QUndoCommand*)>& change)
+{
+    edit(
+        label, true,
+        [&](QUndoCommand* step) {
+            if (sameEntries(m_cover.entries(), entries()))
+                change(m_cover, step);
+            else
+                new ReplaceList(m_cover, result(), step);
+            change(m_entries, step);
+        },
+        [&](ButtonStates& states) { applyCleanedUp(states, count() == 0); });
+}
+
+void Editor::reorder(const QString& label, const std::vector<int>& order)
+{
+    if (keepsOrder(order))
+        return;
+    cleanUp(
+        label, [&] { return arranged(entries(), order); },
+        [&](PlaylistModel& list, QUndoCommand* step) { new Reorder(list, order, step); });
+}
+
+void Editor::removePositions(const QString& label, const std::vector<int>& removed)
+{
+    if (removed.empty())
+        return;
+    cleanUp(
+        label, [&] { return without(entries(), removed); },
+        [&](PlaylistModel& list, QUndoCommand* step) { new RemovePositions(list, removed, step); });
+}
+
+void Editor::removeDuplicates() { removePositions(QStringLiteral("Remove Duplicates"), duplicatePositions(entries())); }
+
+void Editor::removeMissingFiles(const Entries& checked, const std::vector<int>& missing)
+{
+    if (sameEntries(checked, entries()))
+        removePositions(QStringLiteral("Remove Missing Files"), missing);
+}
+
+void Editor::sortByPath() { reorder(QStringLiteral("Sort by Path"), pathOrder(entries())); }
+
+void Editor::sortByFileName() { reorder(QStringLiteral("Sort by File Name"), fileNameOrder(entries())); }
+
+void Editor::reverseOrder()
+{
+    if (reversesToItself(entries()))
+        return;
+    std::vector<int> backwards(static_cast<size_t>(count()));
+    std::iota(backwards.rbegin(), backwards.rend(), 0);
+    reorder(QStringLiteral("Reverse Order"), backwards);
+}
+
+} // namespace playlist

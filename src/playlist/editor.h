@@ -1,0 +1,139 @@
+#pragma once
+// The playlist editor: the playlist (lst_mp3's entries), the cover list
+// List2, the current entry, the button states the rules give, and the undo
+// history. Every way in (a button, a key, a drop, the finder, the command
+// line, the context menu) calls one of its operations; each applies its rule
+// and pushes its own step. Views show its two models; nothing here knows of
+// a widget.
+#include "buttons.h"
+#include "commands.h"
+#include "entries.h"
+#include "playlistmodel.h"
+#include "reorder.h"
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace playlist {
+
+// The whole editor, as tests compare it before and after a step.
+struct EditorState {
+    Entries entries; // lst_mp3
+    Entries cover;   // List2
+    Frame frame;
+    friend bool operator==(const EditorState&, const EditorState&) = default;
+};
+
+// Whether two lists hold the very same entries (copies of one QByteArray,
+// sharing their bytes) in the same order.
+bool sameEntries(const Entries& a, const Entries& b);
+
+class Editor final : public QObject {
+    Q_OBJECT
+public:
+    // Steps kept; the oldest go first.
+    static constexpr int kStepsKept = 100;
+
+    explicit Editor(QObject* parent = nullptr);
+
+    PlaylistModel& playlistModel() { return m_entries; }
+    PlaylistModel& coverModel() { return m_cover; }
+    const Entries& entries() const { return m_entries.entries(); }
+    int count() const { return m_entries.count(); }
+    int current() const { return m_current; } // -1 when no entry is current
+    Entry currentText() const;                // "" when no entry is current
+    const ButtonStates& buttons() const { return m_buttons; }
+    EditorState state() const;
+    // The folder of the playlist file last loaded or saved; "" before either.
+    const QString& folder() const { return m_folder; }
+    // How many entries the playlist would hold with adding more.
+    qsizetype wouldHold(qsizetype adding) const { return count() + adding; }
+
+    QUndoStack& history() { return m_history; }
+    const QUndoStack& history() const { return m_history; }
+    // What the kept steps hold on to beyond the playlist, in bytes.
+    size_t heldBytes() const;
+
+    // The user makes row current: the selection rules (lst_mp3_Click).
+    void select(int row);
+    // Add, once its dialog has closed: what was chosen (nothing when it was
+    // cancelled) goes to the end of both lists; Save As.. and Random go on.
+    void add(const Entries& chosen);
+    // The finder's Add and Add All: to the end of both lists, no button changes.
+    void appendFound(const Entries& found);
+    // A drop and the files of a command line, each as Add.
+    void appendDropped(const Entries& dropped);
+    void appendOpened(const Entries& opened);
+    // Delete.
+    void remove();
+    // First, Up, Down, Last: whether the move would do anything, and the move.
+    bool canMove(Move how) const;
+    void move(Move how);
+    void random();
+    // Load, once its dialog has closed: the entries read (none when the
+    // dialog was cancelled or the file refused) replace both lists.
+    void load(std::optional<Entries> read, const QString& folder);
+    // A save that wrote its file in folder: each entry was current in turn.
+    void saved(const QString& folder);
+    // The finder window closed.
+    void finderClosed();
+
+    // The context menu's clean-ups, and whether each would change anything.
+    bool canRemoveDuplicates() const;
+    bool canRemoveMissingFiles() const { return count() > 0; }
+    bool canSortByPath() const;
+    bool canSortByFileName() const;
+    bool canReverseOrder() const;
+    void removeDuplicates();
+    // missing: the positions in checked that name no file. Nothing is removed
+    // when the playlist no longer holds checked (a change came in meanwhile).
+    void removeMissingFiles(const Entries& checked, const std::vector<int>& missing);
+    void sortByPath();
+    void sortByFileName();
+    void reverseOrder();
+
+    void undo() { m_history.undo(); }
+    void redo() { m_history.redo(); }
+
+signals:
+    // Sent before the lists change when an entry stops being current, so that
+    // a view can let its selection go before its rows do.
+    void currentChanged(int row);
+    void buttonsChanged(const ButtonStates& states);
+
+private:
+    friend class EditStep;
+    Frame frame() const { return {m_current, m_buttons}; }
+    void leaveNoneCurrent() { setCurrent(-1); }
+    void restore(const Frame& frame);
+    void setCurrent(int row);
+    void setButtons(const ButtonStates& states);
+
+    // One operation: noteChanges adds the list changes to the step (none
+    // leaves no step), then the step is pushed (which makes them) and rule
+    // sets the buttons. clearsCurrent: no entry is current afterwards.
+    void edit(const QString& label, bool clearsCurrent, const std::function<void(QUndoCommand*)>& noteChanges,
+              const std::function<void(ButtonStates&)>& rule);
+    void append(const QString& label, const Entries& added, bool enablesSaveAndRandom);
+    // A clean-up: change makes the list change on a list; result is the new
+    // list, for a cover list that differed from the playlist.
+    void cleanUp(const QString& label, const std::function<Entries()>& result,
+                 const std::function<void(PlaylistModel&, QUndoCommand*)>& change);
+    void reorder(const QString& label, const std::vector<int>& order);
+    void removePositions(const QString& label, const std::vector<int>& removed);
+
+    PlaylistModel m_entries;
+    PlaylistModel m_cover;
+    int m_current = -1;
+    ButtonStates m_buttons; // all off, as at the window's start
+    QString m_folder;
+    LastDraw m_lastDraw; // outlives the steps, which are the history's
+    QUndoStack m_history;
+};
+
+} // namespace playlist
