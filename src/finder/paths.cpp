@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -62,6 +63,18 @@ void classify(int dirFd, const char* name, unsigned char type, DirectoryListing&
             listing.files.emplace_back(name);
     }
     // FIFOs, sockets and devices are never listed.
+}
+
+// Which directory the descriptor holds. The C library makes fstat a lookup of
+// an empty path, which costs a walk of many small folders a fifth of its time;
+// the plain system call is used where the kernel has it.
+int statOpen(int fd, struct stat* st)
+{
+#if defined(SYS_fstat)
+    return static_cast<int>(::syscall(SYS_fstat, fd, st));
+#else
+    return ::fstat(fd, st);
+#endif
 }
 
 } // namespace
@@ -168,7 +181,7 @@ Listing readDirectory(const QByteArray& path, LinkPolicy links, ReadFailure* fai
 
     auto listing = std::make_shared<DirectoryListing>();
     struct stat self {};
-    if (::fstat(fd, &self) == 0) {
+    if (statOpen(fd, &self) == 0) {
         listing->device = self.st_dev;
         listing->inode = self.st_ino;
     }

@@ -13,17 +13,6 @@ struct Level {
     size_t next; // subdirectories still to enter, taken from the last one down
 };
 
-// The directory the walk enters next: the last subdirectory not yet entered
-// of the deepest level that has one, since finished levels are left first.
-const Level* levelWithNext(const std::vector<Level>& levels)
-{
-    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-        if (level->next > 0)
-            return &*level;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices, const WalkHooks& hooks)
@@ -50,15 +39,8 @@ WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices
             listing->reset();
         return true;
     };
-    const auto tellUpcoming = [&] {
-        if (!hooks.upcoming)
-            return;
-        if (const Level* level = levelWithNext(levels))
-            hooks.upcoming(joinPath(level->path, level->listing->subdirs[level->next - 1]), LinkPolicy::DoNotFollow);
-    };
     const auto enter = [&](const QByteArray& path, const Listing& listing) {
         levels.push_back({path, listing, listing->subdirs.size()});
-        tellUpcoming();
         return !hooks.entered || hooks.entered(path, listing);
     };
 
@@ -80,9 +62,7 @@ WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices
             Listing listing;
             if (!open(child, LinkPolicy::DoNotFollow, &listing))
                 return WalkEnd::Stopped;
-            if (!listing)
-                tellUpcoming();
-            else if (!enter(child, listing))
+            if (listing && !enter(child, listing))
                 return WalkEnd::Stopped;
             continue;
         }
