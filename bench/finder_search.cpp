@@ -1,7 +1,10 @@
 // How long the finder's whole search takes with its window attached, beside a
 // floor doing the same work in this process on one thread: getdents64 over
 // the same tree in the same order, hidden names skipped, each folder's names
-// sorted as the finder sorts them, "*.mp3" matched and every found path kept.
+// sorted as the finder sorts them, "*.mp3" matched and every found path kept,
+// and each folder entered once per walk: its (device, inode) taken with fstat
+// on the open folder and kept in a hashed set, as the finder does so that a
+// folder bind-mounted twice below the start is listed once.
 //   find TREE -name '.*' -prune -o -type f -iname '*.mp3' -print
 // runs too, as a reference only ("find_ms"): it is a whole process.
 // Every iteration runs the floor and the search back to back (in turns, which
@@ -36,7 +39,9 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -172,13 +177,34 @@ bool isMp3(const std::string& name)
     return true;
 }
 
+// The folders entered so far, by (device, inode).
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId& other) const { return device == other.device && inode == other.inode; }
+};
+struct FolderIdHash {
+    size_t operator()(const FolderId& id) const
+    {
+        return std::hash<quint64>()(static_cast<quint64>(id.inode) ^ (static_cast<quint64>(id.device) << 40));
+    }
+};
+using Entered = std::unordered_set<FolderId, FolderIdHash>;
+
 // One folder: its subfolders entered from the last in name order to the
 // first, each whole subtree before the folder's own matching files.
-void floorWalk(const std::string& dir, std::vector<std::string>& found)
+void floorWalk(const std::string& dir, Entered& entered, std::vector<std::string>& found)
 {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
+    // The plain system call, as the finder makes it: the C library's fstat
+    // is a lookup of an empty path.
+    struct stat self {};
+    if (::syscall(SYS_fstat, fd, &self) != 0 || !entered.insert({self.st_dev, self.st_ino}).second) {
+        ::close(fd);
+        return;
+    }
     std::vector<std::string> subdirs;
     std::vector<std::string> files;
     alignas(8) static char buffer[32768];
@@ -208,7 +234,7 @@ void floorWalk(const std::string& dir, std::vector<std::string>& found)
     std::sort(subdirs.begin(), subdirs.end(), floorLess);
     std::sort(files.begin(), files.end(), floorLess);
     for (auto sub = subdirs.rbegin(); sub != subdirs.rend(); ++sub)
-        floorWalk(dir + '/' + *sub, found);
+        floorWalk(dir + '/' + *sub, entered, found);
     for (const std::string& file : files) {
         if (isMp3(file))
             found.push_back(dir + '/' + file);
@@ -220,7 +246,8 @@ double timeFloor(const QByteArray& root, size_t* found)
     QElapsedTimer clock;
     clock.start();
     std::vector<std::string> paths;
-    floorWalk(root.toStdString(), paths);
+    Entered entered;
+    floorWalk(root.toStdString(), entered, paths);
     const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     *found = paths.size();
     return seconds;

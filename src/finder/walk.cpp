@@ -1,5 +1,6 @@
 #include "walk.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,12 +14,26 @@ struct Level {
     size_t next; // subdirectories still to enter, taken from the last one down
 };
 
+// Which directories a walk has entered: one hashed set, as a walk of tens of
+// thousands of folders would spend a tree node's search on each of them.
+struct DirectoryId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const DirectoryId& other) const { return device == other.device && inode == other.inode; }
+};
+struct DirectoryIdHash {
+    size_t operator()(const DirectoryId& id) const
+    {
+        return std::hash<quint64>()(static_cast<quint64>(id.inode) ^ (static_cast<quint64>(id.device) << 40));
+    }
+};
+
 } // namespace
 
 WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices, const WalkHooks& hooks)
 {
     std::vector<Level> levels;
-    std::set<std::pair<dev_t, ino_t>> entered;
+    std::unordered_set<DirectoryId, DirectoryIdHash> entered;
 
     // False when the walk is to stop; a directory that is not to be entered
     // leaves the listing empty.
