@@ -271,19 +271,29 @@ QByteArray FileList::list(int index) const
 {
     if (index < 0 || index >= listCount())
         return {};
-    return m_matches.names[static_cast<size_t>(index)];
+    return matches().names[static_cast<size_t>(index)];
 }
 
 void FileList::refilter()
 {
-    m_matches = m_listing ? matchFiles(*m_listing, m_pattern) : Matches{};
+    m_matched = false;
+    m_matches = {};
     invalidateView();
+}
+
+const Matches& FileList::matches() const
+{
+    if (!m_matched) {
+        m_matches = m_listing ? matchFiles(*m_listing, m_pattern) : Matches{};
+        m_matched = true;
+    }
+    return m_matches;
 }
 
 void FileList::rebuildView()
 {
     clear();
-    for (const QByteArray& name : m_matches.names)
+    for (const QByteArray& name : matches().names)
         addItem(shown(name));
 }
 

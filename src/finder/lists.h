@@ -114,21 +114,25 @@ public:
     void setPattern(const QString& pattern);
     const FilePattern& filePattern() const { return m_pattern; }
 
-    int listCount() const { return static_cast<int>(m_matches.names.size()); }
+    int listCount() const { return static_cast<int>(matches().names.size()); }
     QByteArray list(int index) const;
     // Names holding a line break that match the pattern but cannot be listed.
-    int lineBreakMatches() const { return m_matches.lineBreaks; }
+    int lineBreakMatches() const { return matches().lineBreaks; }
 
 protected:
     void rebuildView() override;
 
 private:
     void refilter();
+    // Matched when first asked for: a search sets the pattern and the listing
+    // of folders with tens of thousands of files, and the list is never shown.
+    const Matches& matches() const;
 
     QByteArray m_path;
     Listing m_listing;
     FilePattern m_pattern{QStringLiteral("*")};
-    Matches m_matches;
+    mutable Matches m_matches;
+    mutable bool m_matched = true;
 };
 
 // txtSearchSpec: reports every focus gain, and keeps the whole text selected
