@@ -1,9 +1,16 @@
-// How long the finder's whole search takes with its window attached, beside
+// How long the finder's whole search takes with its window attached, beside a
+// floor doing the same work in this process on one thread: getdents64 over
+// the same tree in the same order, hidden names skipped, each folder's names
+// sorted as the finder sorts them, "*.mp3" matched and every found path kept,
+// and each folder entered once per walk: its (device, inode) taken with fstat
+// on the open folder and kept in a hashed set, as the finder does so that a
+// folder bind-mounted twice below the start is listed once.
 //   find TREE -name '.*' -prune -o -type f -iname '*.mp3' -print
-// over the same tree. Every iteration runs find and then the search, back to
-// back, so both see the same warm cache; each result carries find's time as
-// its floor ("floor_ms") and the ratio of the two. The trees, built once in a
-// temporary folder when first needed:
+// runs too, as a reference only ("find_ms"): it is a whole process.
+// Every iteration runs the floor and the search back to back (in turns, which
+// goes first), so both see the same warm cache; "ratio" is the median of the
+// iterations' ratios, "finder_ms" and "floor_ms" their medians. The trees,
+// built once in a temporary folder when first needed:
 //   deep    2,000 folders three levels deep, 40,000 files (20,000 matching);
 //   large   20,000 folders four levels deep, 400,000 files (20,000 matching);
 //   wide/W  one folder holding W empty subfolders and W matching files.
@@ -25,12 +32,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -120,7 +131,7 @@ Tree& treeFor(const std::string& name, const TreeShape& shape)
     return tree;
 }
 
-// The floor: find's whole run, from start to exit, as a user would time it.
+// The reference: find's whole run, from start to exit, as a user would time it.
 double timeFind(const QByteArray& root, bool* ok)
 {
     QProcess find;
@@ -137,9 +148,125 @@ double timeFind(const QByteArray& root, bool* ok)
     return seconds;
 }
 
+// --- the floor -----------------------------------------------------------
+
+unsigned char folded(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// The finder's name order: ASCII letters folded, ties broken by the bytes.
+bool floorLess(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char fa = folded(static_cast<unsigned char>(a[i]));
+        const unsigned char fb = folded(static_cast<unsigned char>(b[i]));
+        if (fa != fb)
+            return fa < fb;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+bool isMp3(const std::string& name)
+{
+    static const char kTail[] = ".mp3";
+    if (name.size() < 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (folded(static_cast<unsigned char>(name[name.size() - 4 + i])) != kTail[i])
+            return false;
+    }
+    return true;
+}
+
+// The folders entered so far, by (device, inode).
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId& other) const { return device == other.device && inode == other.inode; }
+};
+struct FolderIdHash {
+    size_t operator()(const FolderId& id) const
+    {
+        return std::hash<quint64>()(static_cast<quint64>(id.inode) ^ (static_cast<quint64>(id.device) << 40));
+    }
+};
+using Entered = std::unordered_set<FolderId, FolderIdHash>;
+
+// One folder: its subfolders entered from the last in name order to the
+// first, each whole subtree before the folder's own matching files.
+void floorWalk(const std::string& dir, Entered& entered, std::vector<std::string>& found)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The plain system call, as the finder makes it: the C library's fstat
+    // is a lookup of an empty path.
+    struct stat self {};
+    if (::syscall(SYS_fstat, fd, &self) != 0 || !entered.insert({self.st_dev, self.st_ino}).second) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> subdirs;
+    std::vector<std::string> files;
+    alignas(8) static char buffer[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (entry->d_name[0] == '.')
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type == DT_DIR)
+                subdirs.emplace_back(entry->d_name);
+            else if (type == DT_REG)
+                files.emplace_back(entry->d_name);
+        }
+    }
+    ::close(fd);
+    std::sort(subdirs.begin(), subdirs.end(), floorLess);
+    std::sort(files.begin(), files.end(), floorLess);
+    for (auto sub = subdirs.rbegin(); sub != subdirs.rend(); ++sub)
+        floorWalk(dir + '/' + *sub, entered, found);
+    for (const std::string& file : files) {
+        if (isMp3(file))
+            found.push_back(dir + '/' + file);
+    }
+}
+
+double timeFloor(const QByteArray& root, size_t* found)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::string> paths;
+    Entered entered;
+    floorWalk(root.toStdString(), entered, paths);
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    *found = paths.size();
+    return seconds;
+}
+
+// -------------------------------------------------------------------------
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // Every iteration's times of the wide folders, for the growth exponent.
 std::map<int, std::vector<double>> g_wideFinder;
-std::map<int, std::vector<double>> g_wideFind;
+std::map<int, std::vector<double>> g_wideFloor;
 
 void BM_FinderSearch(benchmark::State& state, const std::string& name, TreeShape shape)
 {
@@ -153,47 +280,52 @@ void BM_FinderSearch(benchmark::State& state, const std::string& name, TreeShape
     finder.show();
     QApplication::processEvents();
     bool findOk = true;
-    timeFind(tree.root, &findOk); // warms the cache for both
-    double finderTotal = 0;
-    double findTotal = 0;
+    size_t floorFound = 0;
+    timeFind(tree.root, &findOk); // warms the cache for all three
+    std::vector<double> finderTimes;
+    std::vector<double> floorTimes;
+    std::vector<double> findTimes;
+    std::vector<double> ratios;
     for (auto _ : state) {
         if (finder.cmdSearch->text() == QStringLiteral("&Reset"))
             finder.cmdSearch->click();
         finder.dirList->setPath(tree.root);
         QApplication::processEvents();
 
-        const double floor = timeFind(tree.root, &findOk);
+        const bool floorFirst = finderTimes.size() % 2 == 0;
+        double floor = floorFirst ? timeFloor(tree.root, &floorFound) : 0;
         QElapsedTimer clock;
         clock.start();
         finder.cmdSearch->click();     // the whole search, to the caption "&Reset"
         QApplication::processEvents(); // and the views caught up
         const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        if (!floorFirst)
+            floor = timeFloor(tree.root, &floorFound);
         state.SetIterationTime(seconds);
 
-        finderTotal += seconds;
-        findTotal += floor;
+        finderTimes.push_back(seconds);
+        floorTimes.push_back(floor);
+        ratios.push_back(seconds / floor);
         if (shape.wide > 0) {
             g_wideFinder[shape.wide].push_back(seconds);
-            g_wideFind[shape.wide].push_back(floor);
+            g_wideFloor[shape.wide].push_back(floor);
         }
-        if (!findOk)
-            state.SkipWithError("find failed");
+        if (floorFound != static_cast<size_t>(tree.expected))
+            state.SkipWithError("the floor found a wrong number");
         if (finder.resultCount() != tree.expected)
             state.SkipWithError("wrong number of results");
     }
+    for (int i = 0; i < 3; ++i) // the reference, outside the pairs
+        findTimes.push_back(timeFind(tree.root, &findOk));
+    if (!findOk)
+        state.SkipWithError("find failed");
     if (!boxes.shown.empty())
         state.SkipWithError("a message was shown");
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = iterations > 0 ? findTotal / iterations * 1e3 : 0;
-    state.counters["ratio"] = findTotal > 0 ? finderTotal / findTotal : 0;
+    state.counters["finder_ms"] = median(finderTimes) * 1e3;
+    state.counters["floor_ms"] = median(floorTimes) * 1e3;
+    state.counters["ratio"] = median(ratios);
+    state.counters["find_ms"] = median(findTimes) * 1e3;
     state.counters["results"] = tree.expected;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The least-squares slope of log(time) over log(W).
@@ -236,16 +368,16 @@ int main(int argc, char** argv)
     };
     add("deep", {{20, 9, 10}, 20, 10, 0});      // 20 + 180 + 1,800 = 2,000 folders
     add("large", {{20, 9, 10, 10}, 20, 1, 0});  // 20 + 180 + 1,800 + 18,000 = 20,000 folders
-    for (int width : {1000, 2000, 4000, 8000})
+    for (int width : {1000, 2000, 4000, 8000, 16000})
         add("wide/" + std::to_string(width), {{}, 0, 0, width});
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_wideFinder.size() >= 2) {
-        std::printf("Growth over the wide folders (W = %d ... %d, medians): finder W^%.2f, find W^%.2f\n",
+        std::printf("Growth over the wide folders (W = %d ... %d, medians): finder W^%.2f, floor W^%.2f\n",
                     g_wideFinder.begin()->first, g_wideFinder.rbegin()->first, growthExponent(g_wideFinder),
-                    growthExponent(g_wideFind));
+                    growthExponent(g_wideFloor));
     }
     return 0;
 }

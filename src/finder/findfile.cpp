@@ -7,7 +7,6 @@
 #include "platform/messagebox.h"
 #include "platform/shownpath.h"
 #include "platform/twips.h"
-#include "walk.h"
 
 #include <QAbstractListModel>
 #include <QCloseEvent>
@@ -102,7 +101,8 @@ const QColor kBackColour(0xC0, 0xC0, 0xC0); // &H00C0C0C0
 const QColor kForeColour(0x80, 0x00, 0x00); // &H00000080: blue, green, red
 const QColor kDisabledCaption(0x80, 0x80, 0x80);
 constexpr int kFlushIntervalMs = 50;
-constexpr int kSkippedNamed = 5;
+// Events run once a frame during a walk, not once a directory.
+constexpr int kEventsIntervalMs = 16;
 
 void paintBackground(QWidget* widget, const QColor& colour)
 {
@@ -143,12 +143,8 @@ QWidget* makePage(QWidget* parent, const char* name, QRect at)
     return page;
 }
 
-// The number as text with one space in front when it is not negative.
-QString countText(double value)
-{
-    const QString digits = QString::number(static_cast<qint64>(value));
-    return value >= 0 ? QLatin1Char(' ') + digits : digits;
-}
+// The count label: "0" until something is found, then the number with a space in front.
+QString countText(int count) { return count == 0 ? QStringLiteral("0") : QLatin1Char(' ') + QString::number(count); }
 
 } // namespace
 
@@ -162,12 +158,7 @@ FindFile::FindFile(QWidget* mainWindow)
     Form_Load();
 }
 
-FindFile::~FindFile()
-{
-    // A walk still on the stack must not touch a window that is gone.
-    m_searchActive = false;
-    m_programEnding = true;
-}
+FindFile::~FindFile() = default;
 
 void FindFile::buildLayout()
 {
@@ -317,7 +308,13 @@ void FindFile::drvList_Change()
     m_inDriveChange = false;
 }
 
-void FindFile::dirList_Change() { filList->setListing(dirList->path(), dirList->listing()); }
+void FindFile::dirList_Change()
+{
+    // The walk drives the directory list; the file list follows it once the walk is over.
+    if (walking())
+        return;
+    filList->setListing(dirList->path(), dirList->listing());
+}
 
 void FindFile::dirList_LostFocus()
 {
@@ -338,14 +335,17 @@ void FindFile::txtSearchSpec_GotFocus() { txtSearchSpec->setSelection(0, static_
 
 void FindFile::cmdSearch_Click()
 {
-    // One walk at a time: a press while one runs is ignored.
-    if (m_walking)
-        return;
-
-    if (cmdSearch->text() == kResetCaption) {
+    switch (m_state) {
+    case WalkState::Walking:
+    case WalkState::Stopping:
+    case WalkState::Ending:
+        return; // one walk at a time: a press while one runs is ignored
+    case WalkState::Done:
         ClearSearch();
         txtSearchSpec->setFocus(Qt::OtherFocusReason);
         return;
+    case WalkState::Idle:
+        break;
     }
 
     const QByteArray highlighted = dirList->list(dirList->listIndex());
@@ -365,139 +365,107 @@ void FindFile::cmdSearch_Click()
     Picture2->show();
     filList->setPattern(txtSearchSpec->text());
 
-    m_walking = true;
-    m_stopRequested = false;
+    m_state = WalkState::Walking;
     setCursor(Qt::BusyCursor);
-    m_skippedCount = 0;
-    m_firstSkipped.clear();
-    m_lineBreakNames = 0;
-    m_pseudoDevices = finder::pseudoFileSystemDevices();
-    m_sinceFlush.invalidate();
-
     QPointer<FindFile> self(this);
-    const bool stoppedEarly = SearchDirTree(dirList->path(), {});
+    const finder::Search::End end = SearchDirTree(dirList->path());
     if (!self)
         return;
-    m_walking = false;
+    const bool ending = m_state == WalkState::Ending;
+    const bool stoppedByUser = m_state == WalkState::Stopping;
+    if (!ending)
+        m_state = WalkState::Done;
     unsetCursor();
     flushResults();
+    if (end == finder::Search::End::Full && !ending)
+        platform::messageBoxes().information(this, QStringLiteral("You've filled the list box. Abandoning search..."));
 
     filList->setListing(dirList->path(), dirList->listing());
     cmdSearch->setText(kResetCaption);
     // Hidden meanwhile (Exit): the focus waits for the next showing.
-    if (isVisible() && !m_programEnding)
+    if (isVisible() && !ending)
         cmdSearch->setFocus(Qt::OtherFocusReason);
     cmd_addall->setEnabled(resultCount() > 0);
-    if (!m_programEnding && !m_stopRequested)
-        reportSkipped(stoppedEarly);
+    if (!ending && !stoppedByUser)
+        reportSkipped();
     emit searchFinished();
 }
 
-bool FindFile::SearchDirTree(const QByteArray& startDir, const QByteArray& returnDir)
+finder::Search::End FindFile::SearchDirTree(const QByteArray& startDir)
 {
-    QPointer<FindFile> self(this);
-    m_searchActive = true;
-    // Shows what was found and lets pending events run; false when the walk
-    // is to stop.
-    const auto letEventsRun = [&] {
-        flushIfDue();
-        platform::processPendingEvents();
-        return self && m_searchActive && !m_stopRequested && !m_programEnding;
-    };
-    // Directories are read on a worker, the next while this one is applied;
-    // a slow one keeps the window answering while it is read.
-    finder::ReadAhead reads(m_reader);
-    finder::WalkHooks hooks;
-    hooks.read = [&](const QByteArray& path, finder::LinkPolicy links, finder::Listing* listing,
-                     finder::ReadFailure* failure) { return reads.take(path, links, listing, failure, letEventsRun); };
-    hooks.upcoming = [&](const QByteArray& path, finder::LinkPolicy links) { reads.prefetch(path, links); };
-    hooks.entered = [&](const QByteArray& path, const finder::Listing& listing) {
-        m_searchActive = true;
-        m_lineBreakNames += listing->lineBreakSubdirs;
+    // Held here too: an event during the walk may end the window, and the search with it.
+    const auto search = std::make_shared<finder::Search>(txtSearchSpec->text(), kMaxResults, m_reader);
+    m_search = search;
+    m_sinceFlush.start();
+    m_sinceEvents.start();
+    finder::Search::Steps steps;
+    steps.entered = [this](const QByteArray& path, const finder::Listing& listing) {
         // The lists follow the walk; their views catch up only when shown.
         dirList->setListing(path, listing);
         emit directoryEntered(path);
-        return letEventsRun();
+        return walkStep();
     };
-    hooks.returned = [&](const QByteArray& path, const finder::Listing& listing) { dirList->setListing(path, listing); };
-    hooks.files = [&](const QByteArray& path, const finder::Listing&) { return listFiles(path); };
-    hooks.skipped = [&](const QByteArray& path, const finder::ReadFailure& failure) { noteSkipped(path, failure); };
-
-    if (finder::walkTree(startDir, m_pseudoDevices, hooks) == finder::WalkEnd::Stopped)
-        return true; // the lists stay where the walk stopped
-    if (!returnDir.isEmpty())
-        dirList->setPath(returnDir);
-    return false;
+    steps.returned = [this](const QByteArray& path, const finder::Listing& listing) { dirList->setListing(path, listing); };
+    // A slow read: the window answers meanwhile.
+    steps.waiting = [this] { return letEventsRun(); };
+    // Where the walk stops, the lists stay.
+    return search->run(startDir, finder::pseudoFileSystemDevices(), steps);
 }
 
-bool FindFile::listFiles(const QByteArray& directory)
+bool FindFile::walkStep()
 {
-    m_lineBreakNames += filList->lineBreakMatches();
-    const int count = filList->listCount();
-    if (count == 0)
-        return true;
-    const QByteArray prefix = directory.endsWith('/') ? directory : directory + '/';
-    for (int i = 0; i < count; ++i) {
-        if (m_results->rowCount() + static_cast<int>(m_pending.size()) >= kMaxResults) {
-            flushResults();
-            if (!m_programEnding)
-                platform::messageBoxes().information(this, QStringLiteral("You've filled the list box. Abandoning search..."));
-            return false;
-        }
-        m_pending.push_back(prefix + filList->list(i));
-    }
-    return true;
+    if (m_sinceEvents.elapsed() < kEventsIntervalMs)
+        return m_state == WalkState::Walking;
+    return letEventsRun();
 }
 
-void FindFile::flushIfDue()
+bool FindFile::letEventsRun()
 {
-    if (m_pending.empty())
-        return;
-    if (m_sinceFlush.isValid() && m_sinceFlush.elapsed() < kFlushIntervalMs)
-        return;
-    flushResults();
+    if (m_sinceFlush.elapsed() >= kFlushIntervalMs)
+        flushResults();
+    QPointer<FindFile> self(this); // an event may end the window itself
+    platform::processPendingEvents();
+    if (!self)
+        return false;
+    m_sinceEvents.start();
+    return m_state == WalkState::Walking;
 }
 
 void FindFile::flushResults()
 {
     m_sinceFlush.start();
-    if (m_pending.empty())
+    if (!m_search)
         return;
-    // The caption is the counter: its value plus what was found since.
-    const double counted = lblCount->text().toDouble() + static_cast<double>(m_pending.size());
-    m_results->append(m_pending);
-    lblCount->setText(countText(counted));
+    std::vector<QByteArray> found = m_search->takeFound();
+    if (found.empty())
+        return;
+    m_results->append(found);
+    lblCount->setText(countText(m_results->rowCount()));
     describeCount(lstFoundFiles, m_results->rowCount());
 }
 
-void FindFile::noteSkipped(const QByteArray& path, const finder::ReadFailure& failure)
+void FindFile::reportSkipped()
 {
-    ++m_skippedCount;
-    if (static_cast<int>(m_firstSkipped.size()) < kSkippedNamed)
-        m_firstSkipped.push_back({path, failure.reason});
-}
-
-void FindFile::reportSkipped(bool /*stoppedEarly*/)
-{
-    if (m_skippedCount == 0 && m_lineBreakNames == 0)
+    const int skipped = m_search->skippedCount();
+    const int lineBreakNames = m_search->lineBreakNames();
+    if (skipped == 0 && lineBreakNames == 0)
         return;
     QStringList lines;
-    if (m_skippedCount > 0) {
-        lines << (m_skippedCount == 1
-                      ? QStringLiteral("1 folder could not be read and was skipped:")
-                      : QStringLiteral("%1 folders could not be read and were skipped:").arg(m_skippedCount));
-        for (const Skipped& skipped : m_firstSkipped)
-            lines << QStringLiteral("%1 (%2)").arg(platform::shownPath(QFile::decodeName(skipped.path)), skipped.reason);
-        if (m_skippedCount > kSkippedNamed)
-            lines << QStringLiteral("and %1 more.").arg(m_skippedCount - kSkippedNamed);
+    if (skipped > 0) {
+        lines << (skipped == 1 ? QStringLiteral("1 folder could not be read and was skipped:")
+                               : QStringLiteral("%1 folders could not be read and were skipped:").arg(skipped));
+        for (const finder::SkippedFolder& folder : m_search->firstSkipped())
+            lines << QStringLiteral("%1 (%2)").arg(platform::shownPath(QFile::decodeName(folder.path)), folder.reason);
+        if (skipped > finder::Search::kSkippedNamed)
+            lines << QStringLiteral("and %1 more.").arg(skipped - finder::Search::kSkippedNamed);
     }
-    if (m_lineBreakNames > 0) {
+    if (lineBreakNames > 0) {
         if (!lines.isEmpty())
             lines << QString();
-        lines << (m_lineBreakNames == 1
+        lines << (lineBreakNames == 1
                       ? QStringLiteral("1 name holding a line break was left out: a playlist line cannot hold it.")
                       : QStringLiteral("%1 names holding a line break were left out: a playlist line cannot hold them.")
-                            .arg(m_lineBreakNames));
+                            .arg(lineBreakNames));
     }
     platform::messageBoxes().information(isVisible() ? this : parentWidget(), lines.join(QLatin1Char('\n')));
 }
@@ -505,12 +473,13 @@ void FindFile::reportSkipped(bool /*stoppedEarly*/)
 void FindFile::ClearSearch()
 {
     m_clearing = true;
-    m_pending.clear();
+    m_search.reset();
     m_results->clear();
     m_clearing = false;
-    lblCount->setText(QStringLiteral("0"));
+    lblCount->setText(countText(0));
     describeCount(lstFoundFiles, 0);
-    m_searchActive = false;
+    if (m_state != WalkState::Ending)
+        m_state = WalkState::Idle;
     Picture2->hide();
     cmdSearch->setText(kSearchCaption);
     Picture1->show();
@@ -520,18 +489,16 @@ void FindFile::ClearSearch()
 
 void FindFile::escapePressed()
 {
-    if (m_walking) {
-        m_stopRequested = true;
+    if (m_state == WalkState::Walking) {
+        m_state = WalkState::Stopping;
         return;
     }
+    if (walking())
+        return;
     cmd_exit->click();
 }
 
-void FindFile::stopForProgramEnd()
-{
-    m_programEnding = true;
-    m_searchActive = false;
-}
+void FindFile::stopForProgramEnd() { m_state = WalkState::Ending; }
 
 // ---------------------------------------------------------------------------
 // Adding found files

@@ -3,7 +3,7 @@
 // and hand found files to the playlist. Shown modally by the main window's Find
 // and afterwards only hidden, so its results survive between showings.
 #include "lists.h"
-#include "readahead.h"
+#include "search.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 class QLabel;
@@ -40,6 +39,16 @@ public:
     // Where the walk reads its directories (the file system unless set).
     void setDirectoryReader(std::shared_ptr<const finder::DirectoryReader> reader) { m_reader = std::move(reader); }
 
+    // Where the window is with its search. Exit and showing again change none of it.
+    enum class WalkState {
+        Idle,     // the criteria page, no results
+        Walking,
+        Stopping, // Escape: the walk ends at its next step, without a word
+        Done,     // the results page, however the walk ended
+        Ending,   // the program ends: a walk ends at once and nothing more is shown
+    };
+    WalkState walkState() const { return m_state; }
+
     // Controls (also reachable by objectName).
     QPushButton* cmdSearch;
     QWidget* Picture1;
@@ -67,7 +76,7 @@ public:
     void txtSearchSpec_GotFocus();
     // The search.
     void cmdSearch_Click();
-    bool SearchDirTree(const QByteArray& startDir, const QByteArray& returnDir);
+    finder::Search::End SearchDirTree(const QByteArray& startDir);
     void ClearSearch();
     // Adding found files.
     void lstFoundFiles_Click();
@@ -76,8 +85,12 @@ public:
     // Escape: stops a running walk, as a full list does; otherwise Exit.
     void escapePressed();
 
-    bool searchActive() const { return m_searchActive; }
-    bool walking() const { return m_walking; }
+    // A search has been started and not yet reset.
+    bool searchActive() const
+    {
+        return m_state == WalkState::Walking || m_state == WalkState::Stopping || m_state == WalkState::Done;
+    }
+    bool walking() const { return m_state == WalkState::Walking || m_state == WalkState::Stopping; }
     // The results list's entries and its current one ("" when none is selected).
     std::vector<QByteArray> results();
     int resultCount();
@@ -99,31 +112,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Skipped {
-        QByteArray path;
-        QString reason;
-    };
     void buildLayout();
+    // Shows what the walk found since the last time, and the count.
     void flushResults();
-    void flushIfDue();
-    bool listFiles(const QByteArray& directory); // false when the list is full
-    void noteSkipped(const QByteArray& path, const finder::ReadFailure& failure);
-    void reportSkipped(bool stoppedEarly);
+    // Between two directories: shows what was found and lets events run,
+    // each at most once a frame; false when the walk is to stop.
+    bool walkStep();
+    bool letEventsRun();
+    void reportSkipped();
 
     finder::ResultsModel* m_results = nullptr;
     finder::ResultsView* m_resultsView = nullptr;
     std::shared_ptr<const finder::DirectoryReader> m_reader;
-    std::vector<QByteArray> m_pending; // found, not yet handed to the view
+    std::shared_ptr<finder::Search> m_search; // the last one started, until Reset
     QElapsedTimer m_sinceFlush;
+    QElapsedTimer m_sinceEvents;
     PlaylistSink m_sink;
-    bool m_searchActive = false;
-    bool m_walking = false;
-    bool m_stopRequested = false; // by the user, who wants no message about it
-    bool m_programEnding = false;
-    bool m_clearing = false;
-    bool m_inDriveChange = false;
-    std::set<dev_t> m_pseudoDevices;
-    int m_skippedCount = 0;
-    std::vector<Skipped> m_firstSkipped;
-    int m_lineBreakNames = 0;
+    WalkState m_state = WalkState::Idle;
+    bool m_clearing = false;      // the results model is being emptied: no click
+    bool m_inDriveChange = false; // the drive list is being put back: no change
 };

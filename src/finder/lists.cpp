@@ -264,8 +264,6 @@ void FileList::setListing(const QByteArray& path, Listing listing)
 void FileList::setPattern(const QString& pattern)
 {
     m_pattern = FilePattern(pattern);
-    m_kept.clear();
-    m_keptAfterSweep = 0;
     refilter();
 }
 
@@ -273,51 +271,29 @@ QByteArray FileList::list(int index) const
 {
     if (index < 0 || index >= listCount())
         return {};
-    return m_matches->names[static_cast<size_t>(index)];
+    return matches().names[static_cast<size_t>(index)];
 }
 
 void FileList::refilter()
 {
-    m_matches = matchesOf(m_listing);
+    m_matched = false;
+    m_matches = {};
     invalidateView();
 }
 
-std::shared_ptr<const FileList::Matches> FileList::matchesOf(const Listing& listing)
+const Matches& FileList::matches() const
 {
-    if (!listing)
-        return std::make_shared<Matches>();
-    // Levels the walk has left are gone; a level it came back to is found.
-    while (!m_kept.empty() && m_kept.back().listing.expired())
-        m_kept.pop_back();
-    for (auto kept = m_kept.rbegin(); kept != m_kept.rend(); ++kept) {
-        if (kept->listing.lock() == listing)
-            return kept->matches;
+    if (!m_matched) {
+        m_matches = m_listing ? matchFiles(*m_listing, m_pattern) : Matches{};
+        m_matched = true;
     }
-    // Ones dropped out of stack order are swept now and then, at a cost
-    // spread over as many additions.
-    if (m_kept.size() > 2 * m_keptAfterSweep + 32) {
-        m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [](const Kept& kept) { return kept.listing.expired(); }),
-                     m_kept.end());
-        m_keptAfterSweep = m_kept.size();
-    }
-
-    auto matches = std::make_shared<Matches>();
-    for (const QByteArray& name : listing->files) {
-        if (m_pattern.matches(name))
-            matches->names.push_back(name);
-    }
-    for (const QByteArray& name : listing->lineBreakFiles) {
-        if (m_pattern.matches(name))
-            ++matches->lineBreaks;
-    }
-    m_kept.push_back({listing, matches});
-    return matches;
+    return m_matches;
 }
 
 void FileList::rebuildView()
 {
     clear();
-    for (const QByteArray& name : m_matches->names)
+    for (const QByteArray& name : matches().names)
         addItem(shown(name));
 }
 

@@ -5,6 +5,7 @@
 // walk can drive the lists through thousands of directories cheaply.
 #include "paths.h"
 #include "pattern.h"
+#include "search.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -107,42 +108,31 @@ public:
     QByteArray path() const { return m_path; }
     // Reads the directory; an unreadable one lists nothing.
     void setPath(const QByteArray& path);
-    // Takes the names of a directory already read; nothing is read again, and
-    // nothing is matched again for a listing matched before that is still held
-    // elsewhere (the levels of a walk), so going back up costs nothing.
+    // Takes the names of a directory already read; nothing is read again.
     void setListing(const QByteArray& path, Listing listing);
     QString pattern() const { return m_pattern.text(); }
     void setPattern(const QString& pattern);
     const FilePattern& filePattern() const { return m_pattern; }
 
-    int listCount() const { return static_cast<int>(m_matches->names.size()); }
+    int listCount() const { return static_cast<int>(matches().names.size()); }
     QByteArray list(int index) const;
     // Names holding a line break that match the pattern but cannot be listed.
-    int lineBreakMatches() const { return m_matches->lineBreaks; }
+    int lineBreakMatches() const { return matches().lineBreaks; }
 
 protected:
     void rebuildView() override;
 
 private:
-    struct Matches {
-        std::vector<QByteArray> names;
-        int lineBreaks = 0;
-    };
-    struct Kept {
-        std::weak_ptr<const DirectoryListing> listing;
-        std::shared_ptr<const Matches> matches;
-    };
     void refilter();
-    std::shared_ptr<const Matches> matchesOf(const Listing& listing);
+    // Matched when first asked for: a search sets the pattern and the listing
+    // of folders with tens of thousands of files, and the list is never shown.
+    const Matches& matches() const;
 
     QByteArray m_path;
     Listing m_listing;
     FilePattern m_pattern{QStringLiteral("*")};
-    std::shared_ptr<const Matches> m_matches = std::make_shared<Matches>();
-    // Listings matched under this pattern, newest last; a walk takes and drops
-    // them as a stack, so the one looked for is at or near the end.
-    std::vector<Kept> m_kept;
-    size_t m_keptAfterSweep = 0;
+    mutable Matches m_matches;
+    mutable bool m_matched = true;
 };
 
 // txtSearchSpec: reports every focus gain, and keeps the whole text selected

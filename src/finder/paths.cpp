@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -64,6 +65,18 @@ void classify(int dirFd, const char* name, unsigned char type, DirectoryListing&
     // FIFOs, sockets and devices are never listed.
 }
 
+// Which directory the descriptor holds. The C library makes fstat a lookup of
+// an empty path, which costs a walk of many small folders a fifth of its time;
+// the plain system call is used where the kernel has it.
+int statOpen(int fd, struct stat* st)
+{
+#if defined(SYS_fstat)
+    return static_cast<int>(::syscall(SYS_fstat, fd, st));
+#else
+    return ::fstat(fd, st);
+#endif
+}
+
 } // namespace
 
 bool nameLess(const QByteArray& a, const QByteArray& b)
@@ -82,7 +95,38 @@ bool nameLess(const QByteArray& a, const QByteArray& b)
     return a < b;
 }
 
-void sortNames(std::vector<QByteArray>& names) { std::sort(names.begin(), names.end(), nameLess); }
+void sortNames(std::vector<QByteArray>& names)
+{
+    // The first 16 folded bytes of each name, side by side, decide most pairs
+    // without reaching each name's own memory; shorter names pad with zeros,
+    // which no name holds, so a tie of heads is a tie of their folded prefixes.
+    struct Keyed {
+        quint64 head[2];
+        QByteArray* name;
+    };
+    std::vector<Keyed> keyed(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        Keyed& k = keyed[i];
+        k.head[0] = k.head[1] = 0;
+        k.name = &names[i];
+        const auto* bytes = reinterpret_cast<const unsigned char*>(names[i].constData());
+        const qsizetype n = std::min<qsizetype>(names[i].size(), 16);
+        for (qsizetype b = 0; b < n; ++b)
+            k.head[b / 8] |= static_cast<quint64>(fold(bytes[b])) << (8 * (7 - b % 8));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        return nameLess(*a.name, *b.name);
+    });
+    std::vector<QByteArray> sorted;
+    sorted.reserve(names.size());
+    for (const Keyed& k : keyed)
+        sorted.push_back(std::move(*k.name));
+    names.swap(sorted);
+}
 
 QByteArray joinPath(const QByteArray& directory, const QByteArray& name)
 {
@@ -168,7 +212,7 @@ Listing readDirectory(const QByteArray& path, LinkPolicy links, ReadFailure* fai
 
     auto listing = std::make_shared<DirectoryListing>();
     struct stat self {};
-    if (::fstat(fd, &self) == 0) {
+    if (statOpen(fd, &self) == 0) {
         listing->device = self.st_dev;
         listing->inode = self.st_ino;
     }

@@ -1,5 +1,6 @@
 #include "walk.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,23 +14,26 @@ struct Level {
     size_t next; // subdirectories still to enter, taken from the last one down
 };
 
-// The directory the walk enters next: the last subdirectory not yet entered
-// of the deepest level that has one, since finished levels are left first.
-const Level* levelWithNext(const std::vector<Level>& levels)
-{
-    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-        if (level->next > 0)
-            return &*level;
+// Which directories a walk has entered: one hashed set, as a walk of tens of
+// thousands of folders would spend a tree node's search on each of them.
+struct DirectoryId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const DirectoryId& other) const { return device == other.device && inode == other.inode; }
+};
+struct DirectoryIdHash {
+    size_t operator()(const DirectoryId& id) const
+    {
+        return std::hash<quint64>()(static_cast<quint64>(id.inode) ^ (static_cast<quint64>(id.device) << 40));
     }
-    return nullptr;
-}
+};
 
 } // namespace
 
 WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices, const WalkHooks& hooks)
 {
     std::vector<Level> levels;
-    std::set<std::pair<dev_t, ino_t>> entered;
+    std::unordered_set<DirectoryId, DirectoryIdHash> entered;
 
     // False when the walk is to stop; a directory that is not to be entered
     // leaves the listing empty.
@@ -50,15 +54,8 @@ WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices
             listing->reset();
         return true;
     };
-    const auto tellUpcoming = [&] {
-        if (!hooks.upcoming)
-            return;
-        if (const Level* level = levelWithNext(levels))
-            hooks.upcoming(joinPath(level->path, level->listing->subdirs[level->next - 1]), LinkPolicy::DoNotFollow);
-    };
     const auto enter = [&](const QByteArray& path, const Listing& listing) {
         levels.push_back({path, listing, listing->subdirs.size()});
-        tellUpcoming();
         return !hooks.entered || hooks.entered(path, listing);
     };
 
@@ -80,9 +77,7 @@ WalkEnd walkTree(const QByteArray& start, const std::set<dev_t>& excludedDevices
             Listing listing;
             if (!open(child, LinkPolicy::DoNotFollow, &listing))
                 return WalkEnd::Stopped;
-            if (!listing)
-                tellUpcoming();
-            else if (!enter(child, listing))
+            if (listing && !enter(child, listing))
                 return WalkEnd::Stopped;
             continue;
         }

@@ -27,9 +27,6 @@ struct WalkHooks {
     // Reads one directory (readDirectory when unset): true with the listing,
     // or true with none and the failure; false stops the walk.
     std::function<bool(const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure)> read;
-    // The directory the walk will read next, told as soon as it is known:
-    // before `entered` runs for the directory just read.
-    std::function<void(const QByteArray& path, LinkPolicy links)> upcoming;
 };
 
 enum class WalkEnd { Completed, Stopped };

@@ -1,8 +1,10 @@
 // The finder's rules without its window: the pattern, the name order, the
-// path joining, what one read of a directory lists, and the order of a walk.
+// path joining, what one read of a directory lists, the order of a walk, where
+// its reads are made, and what a search finds and reports.
 #include "finder/paths.h"
 #include "finder/pattern.h"
-#include "finder/readahead.h"
+#include "finder/reads.h"
+#include "finder/search.h"
 #include "finder/walk.h"
 #include "widgets/finder_tree.h"
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -255,40 +258,6 @@ TEST(FinderWalk, SkipsExcludedDevicesAndTheStartOfAnExcludedOne)
     EXPECT_EQ(entered, 0);
 }
 
-TEST(FinderWalk, TellsEachDirectoryBeforeItIsRead)
-{
-    Tree t;
-    for (const char* d : {"S", "S/A", "S/A/A1", "S/A/A2", "S/B", "S/C", "S/C/C1"})
-        t.dir(d);
-    std::vector<std::string> events;
-    const auto rel = [&](const QByteArray& path) { return path.mid(t.root().size()).toStdString(); };
-    WalkHooks hooks;
-    hooks.read = [&](const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure) {
-        events.push_back("read " + rel(path));
-        *listing = readDirectory(path, links, failure);
-        return true;
-    };
-    hooks.upcoming = [&](const QByteArray& path, LinkPolicy links) {
-        EXPECT_EQ(links, LinkPolicy::DoNotFollow);
-        events.push_back("next " + rel(path));
-    };
-    hooks.entered = [&](const QByteArray& path, const Listing&) {
-        events.push_back("entered " + rel(path));
-        return true;
-    };
-    EXPECT_EQ(walkTree(t.at("S"), {}, hooks), WalkEnd::Completed);
-    // Each read was told as soon as the directory before it was read.
-    const std::vector<std::string> expected{
-        "read /S",        "next /S/C",    "entered /S",
-        "read /S/C",      "next /S/C/C1", "entered /S/C",
-        "read /S/C/C1",   "next /S/B",    "entered /S/C/C1",
-        "read /S/B",      "next /S/A",    "entered /S/B",
-        "read /S/A",      "next /S/A/A2", "entered /S/A",
-        "read /S/A/A2",   "next /S/A/A1", "entered /S/A/A2",
-        "read /S/A/A1",                   "entered /S/A/A1"};
-    EXPECT_EQ(events, expected);
-}
-
 TEST(FinderWalk, AReadThatSaysStopEndsTheWalk)
 {
     Tree t;
@@ -308,33 +277,45 @@ TEST(FinderWalk, AReadThatSaysStopEndsTheWalk)
     EXPECT_FALSE(filesListed);
 }
 
-TEST(FinderReadAhead, GivesTheDirectoryAskedForWhateverWasReadAhead)
+// The file system read as a reader the finder does not know: on the worker only.
+class WorkerReader final : public DirectoryReader {
+public:
+    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
+    {
+        return readDirectory(path, links, failure);
+    }
+};
+
+TEST(FinderReads, GiveTheDirectoryAskedForInlineOrOnTheWorker)
 {
     Tree t;
     t.dir("A");
     t.dir("B");
     t.file("A/a.mp3");
     t.file("B/b.mp3");
-    ReadAhead reads(nullptr);
-    Listing listing;
-    ReadFailure failure;
-
-    reads.prefetch(t.at("A"), LinkPolicy::DoNotFollow);
-    ASSERT_TRUE(reads.take(t.at("A"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-    ASSERT_TRUE(listing);
-    EXPECT_EQ(listing->files, (std::vector<QByteArray>{"a.mp3"}));
-
-    reads.prefetch(t.at("A"), LinkPolicy::DoNotFollow); // the walk went elsewhere
-    ASSERT_TRUE(reads.take(t.at("B"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-    ASSERT_TRUE(listing);
-    EXPECT_EQ(listing->files, (std::vector<QByteArray>{"b.mp3"}));
-
-    ASSERT_TRUE(reads.take(t.at("gone"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-    EXPECT_FALSE(listing);
-    EXPECT_EQ(failure.error, ENOENT);
+    const std::pair<std::shared_ptr<const DirectoryReader>, bool> readers[] = {
+        {nullptr, true}, // the file system, on the local disk of the test
+        {std::make_shared<WorkerReader>(), false},
+    };
+    for (const auto& [reader, inlined] : readers) {
+        Reads reads(reader, t.root());
+        EXPECT_EQ(reads.readingInline(), inlined);
+        Listing listing;
+        ReadFailure failure;
+        ASSERT_TRUE(reads.take(t.at("A"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+        ASSERT_TRUE(listing);
+        EXPECT_EQ(listing->files, (std::vector<QByteArray>{"a.mp3"}));
+        ASSERT_TRUE(reads.take(t.at("B"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+        ASSERT_TRUE(listing);
+        EXPECT_EQ(listing->files, (std::vector<QByteArray>{"b.mp3"}));
+        ASSERT_TRUE(reads.take(t.at("gone"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+        EXPECT_FALSE(listing);
+        EXPECT_EQ(failure.error, ENOENT);
+        EXPECT_EQ(reads.readingInline(), inlined);
+    }
 }
 
-TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
+TEST(FinderReads, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
 {
     Tree t;
     t.dir("slow");
@@ -344,7 +325,7 @@ TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
     ReadFailure failure;
     {
         // Waiting is told while the read takes its time; the read then arrives.
-        ReadAhead reads(reader);
+        Reads reads(reader, t.root());
         int waited = 0;
         std::thread releaser([&] {
             reader->waitUntilHolding();
@@ -359,15 +340,153 @@ TEST(FinderReadAhead, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
     }
     auto held = std::make_shared<findertest::HeldReader>(t.at("slow"));
     {
-        // Giving up returns at once, and so does the end of the reader, while
+        // Giving up returns at once, and so does the end of the reads, while
         // the read is still held.
-        ReadAhead reads(held);
+        Reads reads(held, t.root());
         listing.reset();
         EXPECT_FALSE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, [] { return false; }));
         EXPECT_FALSE(listing);
         held->waitUntilHolding();
     }
     held->release();
+}
+
+// Reads inline, and takes its time over one directory.
+class OneSlowReader final : public DirectoryReader {
+public:
+    explicit OneSlowReader(QByteArray slow) : m_slow(std::move(slow)) {}
+    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
+    {
+        if (path == m_slow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return readDirectory(path, links, failure);
+    }
+    bool mayReadInline(const QByteArray&) const override { return true; }
+
+private:
+    QByteArray m_slow;
+};
+
+TEST(FinderReads, ASlowReadSendsTheNextOnesToTheWorkerUntilReadsAreQuickAgain)
+{
+    Tree t;
+    t.dir("slow");
+    t.dir("quick");
+    Reads reads(std::make_shared<OneSlowReader>(t.at("slow")), t.root());
+    Listing listing;
+    ReadFailure failure;
+    ASSERT_TRUE(reads.take(t.at("quick"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+    EXPECT_TRUE(reads.readingInline());
+    ASSERT_TRUE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+    EXPECT_TRUE(listing);
+    EXPECT_FALSE(reads.readingInline());
+    int onTheWorker = 0;
+    while (!reads.readingInline() && onTheWorker < 1000) {
+        ASSERT_TRUE(reads.take(t.at("quick"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
+        ASSERT_TRUE(listing);
+        ++onTheWorker;
+    }
+    EXPECT_TRUE(reads.readingInline());
+    EXPECT_GT(onTheWorker, 1);
+}
+
+// --- a search ------------------------------------------------------------
+
+// The file system, except that the listed folders cannot be read.
+class DenyingReader final : public DirectoryReader {
+public:
+    explicit DenyingReader(std::set<QByteArray> denied) : m_denied(std::move(denied)) {}
+    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
+    {
+        if (m_denied.count(path)) {
+            failure->error = EACCES;
+            failure->reason = QStringLiteral("denied");
+            return nullptr;
+        }
+        return readDirectory(path, links, failure);
+    }
+
+private:
+    std::set<QByteArray> m_denied;
+};
+
+TEST(FinderSearch, FindsInWalkOrderAndStopsOneMatchPastTheLimit)
+{
+    Tree t;
+    t.dir("A");
+    t.dir("B");
+    for (const char* f : {"A/a1.mp3", "A/a2.MP3", "B/b.mp3", "B/b.txt", "top.mp3"})
+        t.file(f);
+    const std::vector<QByteArray> all{t.at("B/b.mp3"), t.at("A/a1.mp3"), t.at("A/a2.MP3"), t.at("top.mp3")};
+    struct Case {
+        int limit;
+        Search::End end;
+        size_t found;
+    };
+    for (const Case& c : {Case{4, Search::End::Completed, 4}, Case{100, Search::End::Completed, 4},
+                          Case{3, Search::End::Full, 3}, Case{1, Search::End::Full, 1}}) {
+        Search search(QStringLiteral("*.mp3"), c.limit);
+        EXPECT_EQ(search.run(t.root(), {}, {}), c.end) << c.limit;
+        const std::vector<QByteArray> found = search.takeFound();
+        EXPECT_EQ(found, std::vector<QByteArray>(all.begin(), all.begin() + static_cast<long>(c.found))) << c.limit;
+        EXPECT_EQ(search.foundCount(), static_cast<int>(c.found));
+        EXPECT_TRUE(search.takeFound().empty()); // taken once
+    }
+}
+
+TEST(FinderSearch, AStepThatSaysStopEndsTheSearchWithWhatWasFound)
+{
+    Tree t;
+    t.dir("A");
+    t.dir("B");
+    t.file("A/a.mp3");
+    t.file("B/b.mp3");
+    Search search(QStringLiteral("*.mp3"), 100);
+    Search::Steps steps;
+    std::vector<QByteArray> entered;
+    steps.entered = [&](const QByteArray& path, const Listing&) {
+        entered.push_back(path);
+        return path != t.at("A");
+    };
+    EXPECT_EQ(search.run(t.root(), {}, steps), Search::End::Stopped);
+    EXPECT_EQ(entered, (std::vector<QByteArray>{t.root(), t.at("B"), t.at("A")}));
+    EXPECT_EQ(search.takeFound(), (std::vector<QByteArray>{t.at("B/b.mp3")}));
+}
+
+TEST(FinderSearch, NamesTheFirstFiveUnreadableFoldersAndCountsLineBreaks)
+{
+    Tree t;
+    std::set<QByteArray> denied;
+    for (const char* folder : {"a", "b", "c", "d", "e", "f", "g"}) {
+        t.dir(folder);
+        t.file(QByteArray(folder) + "/x.mp3");
+        if (folder[0] != 'a')
+            denied.insert(t.at(folder));
+    }
+    t.dir("h\nh");
+    t.file("new\nline.mp3");
+    t.file("new\nline.txt");
+    Search search(QStringLiteral("*.mp3"), 100, std::make_shared<DenyingReader>(denied));
+    EXPECT_EQ(search.run(t.root(), {}, {}), Search::End::Completed);
+    EXPECT_EQ(search.takeFound(), (std::vector<QByteArray>{t.at("a/x.mp3")}));
+    EXPECT_EQ(search.skippedCount(), 6);
+    std::vector<QByteArray> named;
+    for (const SkippedFolder& folder : search.firstSkipped()) {
+        named.push_back(folder.path);
+        EXPECT_EQ(folder.reason, QStringLiteral("denied"));
+    }
+    EXPECT_EQ(named, (std::vector<QByteArray>{t.at("g"), t.at("f"), t.at("e"), t.at("d"), t.at("c")}));
+    EXPECT_EQ(search.lineBreakNames(), 2); // the folder and the matching file
+}
+
+TEST(FinderSearch, MatchFilesKeepsTheListingsOrderAndCountsLineBreaks)
+{
+    DirectoryListing listing;
+    listing.files = {"a.MP3", "b.txt", "c.mp3"};
+    listing.lineBreakFiles = {"x\ny.mp3", "x\ny.txt"};
+    const Matches matches = matchFiles(listing, FilePattern(QStringLiteral("*.mp3")));
+    EXPECT_EQ(matches.names, (std::vector<QByteArray>{"a.MP3", "c.mp3"}));
+    EXPECT_EQ(matches.lineBreaks, 1);
 }
 
 TEST(FinderWalk, GoesThreeHundredLevelsDeep)

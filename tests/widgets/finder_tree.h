@@ -1,7 +1,7 @@
 #pragma once
 // Trees of files for the finder's tests, built with the raw system calls so
 // that any byte can be part of a name, and what `find` lists for them.
-#include "finder/readahead.h"
+#include "finder/reads.h"
 
 #include <QByteArray>
 #include <QFile>
