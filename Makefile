@@ -64,6 +64,7 @@ install: build
 
 # Removes what the last `make install` put in place (build/install_manifest.txt).
 uninstall:
+	@[ -f $(RELEASE_DIR)/install_manifest.txt ] || { echo "Nothing to uninstall: $(RELEASE_DIR)/install_manifest.txt is missing (make install writes it)." >&2; exit 1; }
 	@cmake --build $(RELEASE_DIR) --target uninstall
 
 clean:
