@@ -4,7 +4,7 @@ RELEASE_DIR := build
 TEST_DIR := build-test
 BENCH_DIR := build-bench
 
-.PHONY: all deps test-deps build run test bench fuzz screenshots install clean
+.PHONY: all deps test-deps build run test bench fuzz screenshots install uninstall clean
 
 all: build
 
@@ -25,7 +25,7 @@ run: build
 # Sanitizers on, every test layer, a short fuzz run; fails on any failure.
 test: test-deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_TESTS=ON -DTUNEWELL_FUZZ=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -40,18 +40,20 @@ bench: test-deps
 
 fuzz: test-deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_TESTS=ON -DTUNEWELL_FUZZ=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@# Each target reads its seeds from fuzz/corpus/<target> and its words from
-	@# fuzz/<target>.dict (when there are any) and keeps what it finds in the
-	@# build tree; a crash stops make.
+	@# fuzz/<target>.dict (when there are any), takes inputs up to the length
+	@# its build wrote to <target>.max_len, and keeps what it finds (with the
+	@# generated seeds) in the build tree; a crash stops make.
 	@for f in $(TEST_DIR)/fuzz/fuzz_*; do \
 	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename "$$f"); \
 	  mkdir -p "$(TEST_DIR)/fuzz/corpus/$$n"; \
 	  seeds=; [ -d "fuzz/corpus/$$n" ] && seeds="fuzz/corpus/$$n"; \
 	  dict=; [ -f "fuzz/$$n.dict" ] && dict="-dict=fuzz/$$n.dict"; \
-	  "$$f" -max_total_time=60 $$dict "$(TEST_DIR)/fuzz/corpus/$$n" $$seeds || exit 1; \
+	  max_len=$$(cat "$(TEST_DIR)/fuzz/$$n.max_len") || exit 1; \
+	  "$$f" -max_total_time=60 -max_len=$$max_len $$dict "$(TEST_DIR)/fuzz/corpus/$$n" $$seeds || exit 1; \
 	done
 
 screenshots: test-deps build
@@ -59,6 +61,11 @@ screenshots: test-deps build
 
 install: build
 	@cmake --install $(RELEASE_DIR)
+
+# Removes what the last `make install` put in place (build/install_manifest.txt).
+uninstall:
+	@[ -f $(RELEASE_DIR)/install_manifest.txt ] || { echo "Nothing to uninstall: $(RELEASE_DIR)/install_manifest.txt is missing (make install writes it)." >&2; exit 1; }
+	@cmake --build $(RELEASE_DIR) --target uninstall
 
 clean:
 	rm -rf $(RELEASE_DIR) $(TEST_DIR) $(BENCH_DIR)

@@ -1,9 +1,10 @@
 // The playlist file reader and writer: whatever the bytes, reading never
 // fails, writing what was read and reading that again gives back exactly the
-// non-empty entries, a line limit is hit exactly when there are more lines, and
-// a device that hands the bytes out a few at a time gives what one read gives.
-// Text behind a UTF-16 mark decodes to UTF-8 that encodes back to the very
-// bytes, or is refused. The clean-ups move every real entry with its lines.
+// non-empty entries, a line limit is hit exactly when there are more lines (the
+// real 32,767 and a small one), and a device that hands the bytes out a few at
+// a time gives what one read gives. Text behind a UTF-16 mark decodes to UTF-8
+// that encodes back to the very bytes, or is refused. The clean-ups move every
+// real entry with its lines.
 #include "playlist/cleanups.h"
 #include "playlist/m3u.h"
 
@@ -12,6 +13,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -124,15 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer device(&bytes);
     check(device.open(QIODevice::ReadOnly));
     const playlist::M3uRead read = playlist::readM3u(device);
-    check(read.status == playlist::M3uRead::Status::Ok);
+    const playlist::M3uRead unlimited = playlist::splitM3u(bytes, INT_MAX);
+    check(unlimited.status == playlist::M3uRead::Status::Ok);
+    const bool full = unlimited.entries.size() > static_cast<std::size_t>(playlist::kMaxEntries);
+    const auto expected = full ? playlist::M3uRead::Status::TooManyLines : playlist::M3uRead::Status::Ok;
+    check(read.status == expected);
     const playlist::M3uRead whole = playlist::splitM3u(bytes);
-    check(whole.entries == read.entries);
+    check(whole.status == expected);
 
     // Unbuffered, so every read reaches the trickle and stays short.
     TrickleDevice trickle(bytes);
     check(trickle.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     const playlist::M3uRead trickled = playlist::readM3u(trickle);
-    check(trickled.status == playlist::M3uRead::Status::Ok);
+    check(trickled.status == expected);
+    if (full)
+        return 0;
+    check(whole.entries == read.entries && unlimited.entries == read.entries);
     check(trickled.entries == whole.entries);
 
     playlist::Entries nonEmpty;

@@ -163,5 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!config.cmd_apply->isEnabled(), "Apply failed");
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Showing and hiding the windows queued expose events with the window
+    // system; only an event loop hands them out, and without one they pile up
+    // for the whole run. Their windows are gone, so delivering them does nothing.
+    QCoreApplication::processEvents();
     return 0;
 }

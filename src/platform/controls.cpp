@@ -108,9 +108,14 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {TUNEWELL_ICON_SIZES})
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+    // One icon for the whole run: the tray keeps every icon it is handed a
+    // handle for, so a fresh one per window would be one more copy each time.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (int size : {TUNEWELL_ICON_SIZES})
+            sizes.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+        return sizes;
+    }();
     return icon;
 }
 

@@ -142,7 +142,12 @@ private:
         ++m_pos;
         switch (c) {
         case U'(':
+            // Each group is a level of recursion: a bound keeps a long run of
+            // "(" from running out of stack.
+            if (++m_depth > kMaxKeyGroupDepth)
+                fail(QStringLiteral("groups nested more than %1 deep").arg(kMaxKeyGroupDepth), start);
             sequence(true);
+            --m_depth;
             if (atEnd())
                 fail(QStringLiteral("unclosed \"(\""), start);
             ++m_pos; // the ")"
@@ -218,6 +223,7 @@ private:
 
     QList<uint> m_text; // code points
     qsizetype m_pos = 0;
+    int m_depth = 0; // groups open around the position
     std::vector<NamedKey> m_held;
     std::vector<KeyEvent> m_events;
 };

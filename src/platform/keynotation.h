@@ -12,6 +12,7 @@
 //                    PGUP PRTSC RIGHT SCROLLLOCK TAB UP F1..F16 (any case)
 //   {c}              one character taken literally: {+} {^} {%} {~} {(} {)} {{} {}}
 //   {NAME n} {c n}   the key n times (1..kMaxKeyRepeat)
+//   groups nest at most kMaxKeyGroupDepth deep
 //
 // Malformed input is rejected as a whole, so nothing is ever half-sent.
 #include <QString>
@@ -44,6 +45,8 @@ struct KeyNotation {
 };
 
 inline constexpr int kMaxKeyRepeat = 1000;
+// How deep "(...)" groups may nest.
+inline constexpr int kMaxKeyGroupDepth = 100;
 
 KeyNotation parseKeyNotation(QStringView notation);
 

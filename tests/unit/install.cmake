@@ -1,8 +1,19 @@
-# cmake --install puts the program, its desktop entry, icon and README in the
-# usual places, once with --prefix and once with DESTDIR.
+# cmake --install puts the program, its desktop entry, icons, metainfo, manual
+# page and README in the usual places, once with --prefix and once with
+# DESTDIR, and the uninstall target takes them away again. Both runs write the
+# build folder's install_manifest.txt, hence the lock.
 foreach(mode prefix destdir)
   add_test(NAME install.${mode}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${mode} ${CMAKE_BINARY_DIR}
             ${CMAKE_INSTALL_PREFIX} $<TARGET_FILE:tunewell>)
-  set_tests_properties(install.${mode} PROPERTIES LABELS "unit;install" TIMEOUT 120)
+  set_tests_properties(install.${mode} PROPERTIES LABELS "unit;install" TIMEOUT 120
+    RESOURCE_LOCK install_manifest)
 endforeach()
+
+# The translation template: the build's lupdate step runs and collects the
+# marked texts.
+if(TARGET tunewell_lupdate)
+  add_test(NAME install.translation_template
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/install_translations_test.sh ${CMAKE_BINARY_DIR} ${TUNEWELL_TS_TEMPLATE})
+  set_tests_properties(install.translation_template PROPERTIES LABELS "unit;install" TIMEOUT 120)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # install_test.sh prefix|destdir BUILD-DIR CONFIGURED-PREFIX BUILT-PROGRAM
-# Installs the build into a scratch folder and checks what lands where.
+# Installs the build into a scratch folder, checks what lands where, then
+# uninstalls it and checks that nothing of it is left.
 set -uo pipefail
 
 mode=$1 build=$2 configured=$3 program=$4
@@ -13,11 +14,11 @@ fail() {
 
 case "$mode" in
 prefix)
-  root=$scratch/root
+  root=$scratch/root stage=
   cmake --install "$build" --prefix "$root" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install failed"; }
   ;;
 destdir)
-  root=$scratch/stage$configured
+  root=$scratch/stage$configured stage=$scratch/stage
   DESTDIR=$scratch/stage cmake --install "$build" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install failed"; }
   ;;
 *) fail "unknown mode" ;;
@@ -67,4 +68,40 @@ readme=$({ strings -el "$program"; strings "$program"; } | grep -o '^\.\./.*/REA
 [ -n "$readme" ] || fail "the program names no README path relative to its folder"
 [ -f "$root/bin/$readme" ] || fail "the program looks for bin/$readme, which was not installed"
 cmp -s "$root/bin/$readme" "$(dirname "$0")/../../README.md" || fail "the installed README differs from the project's"
+
+# The software centre's description: valid, and naming the entry installed
+# beside it and the installed program.
+metainfo=$(find "$root/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)
+[ "$(printf '%s\n' "$metainfo" | grep -c .)" = 1 ] || fail "expected one metainfo file in share/metainfo, found: ${metainfo:-none}"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects ${metainfo#"$root"/}"
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+[ -f "$root/share/applications/$launchable" ] || fail "the metainfo launches \"$launchable\", which is not installed"
+grep -q '<binary>tunewell</binary>' "$metainfo" || fail "the metainfo does not name the tunewell binary"
+
+# The manual page renders without a complaint and says what the program does.
+page=$root/share/man/man1/tunewell.1
+[ -f "$page" ] || fail "share/man/man1/tunewell.1 is missing"
+rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$scratch/man.err") || fail "man cannot render the page"
+[ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err"; fail "man warns about the page"; }
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS FILES; do
+  grep -q "^$heading" <<<"$rendered" || fail "the rendered page has no $heading section"
+done
+grep -q -- '--version' <<<"$rendered" || fail "the page does not describe --version"
+
+# Uninstalling removes every file the install listed, and only those. The
+# list leaves DESTDIR out, so uninstall is given the same DESTDIR.
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] || fail "cmake --install wrote no install_manifest.txt"
+installed=$(cd "$root" && find . -type f | sort)
+listed=$(sed "s|^|$stage|; s|^$root/|./|" "$manifest" | sort)
+[ "$installed" = "$listed" ] || fail "install_manifest.txt does not list exactly what was installed"
+mkdir -p "$root/share/doc/other" && touch "$root/share/doc/other/keep"
+DESTDIR=$stage cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 || { cat "$scratch/uninstall.log"; fail "the uninstall target failed"; }
+left=$(cd "$root" && find . -type f | sort)
+[ "$left" = ./share/doc/other/keep ] || fail "uninstall left or removed the wrong files: ${left:-nothing}"
+[ ! -e "$root/share/doc/tunewell" ] || fail "uninstall left the empty share/doc/tunewell"
+[ -d "$root/share/man/man1" ] || fail "uninstall removed the shared share/man/man1"
+# A second run has nothing left to do and says so without failing.
+DESTDIR=$stage cmake --build "$build" --target uninstall >"$scratch/uninstall2.log" 2>&1 || { cat "$scratch/uninstall2.log"; fail "a second uninstall failed"; }
+grep -q 'Already gone' "$scratch/uninstall2.log" || fail "a second uninstall does not say the files are gone"
 echo "PASS ($mode)"

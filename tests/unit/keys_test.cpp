@@ -147,6 +147,29 @@ TEST(KeyNotation, LargestRepeatIsAccepted)
     EXPECT_EQ(parsed.events.size(), 2000u);
 }
 
+// Each group is one level of the parser's recursion: nesting is bounded, so a
+// long run of "(" is refused with a reason instead of overflowing the stack.
+TEST(KeyNotation, NestingIsBounded)
+{
+    const auto nested = [](int depth) {
+        return QStringLiteral("+(").repeated(depth) + u'a' + QString(depth, u')');
+    };
+    const platform::KeyNotation deepest = platform::parseKeyNotation(nested(platform::kMaxKeyGroupDepth));
+    ASSERT_TRUE(deepest.ok()) << deepest.error.toStdString();
+    EXPECT_EQ(deepest.events.size(), 4u); // Shift held once around the a
+    for (const int depth : {platform::kMaxKeyGroupDepth + 1, 200'000}) {
+        const platform::KeyNotation parsed = platform::parseKeyNotation(nested(depth));
+        EXPECT_FALSE(parsed.ok()) << depth;
+        EXPECT_TRUE(parsed.events.empty());
+        EXPECT_TRUE(parsed.error.contains(QStringLiteral("groups nested more than %1 deep at position")
+                                              .arg(platform::kMaxKeyGroupDepth)))
+            << parsed.error.toStdString();
+    }
+    const platform::KeyNotation bare = platform::parseKeyNotation(QString(200'000, u'('));
+    EXPECT_FALSE(bare.ok());
+    EXPECT_TRUE(bare.events.empty());
+}
+
 } // namespace
 
 // Under the offscreen platform (as here) there is no X11 display to type into,

@@ -1,4 +1,5 @@
 #include "app/tray.h"
+#include "platform/controls.h"
 #include "support/recording_services.h"
 #include "platform/trayicon.h"
 
@@ -43,6 +44,28 @@ TEST_F(Tray, AddFillsTheRecordAndHandsItOver)
     EXPECT_NE(data.hIcon, 0u);
     EXPECT_STREQ(data.szTip.data(), "Tunewell");
     EXPECT_EQ(std::memcmp(&app::TrayIconData, &data, sizeof data), 0);
+}
+
+// Icon handles are never given back, so every window that shows the program's
+// icon must hand over the same icon: else each new main window kept one more
+// copy of all its sizes for the rest of the process.
+TEST_F(Tray, EveryWindowHandsOverTheSameProgramIcon)
+{
+    platform::RecordingTrayService tray;
+    std::uint32_t first = 0;
+    for (int start = 0; start < 3; ++start) {
+        QWidget window;
+        window.setWindowIcon(platform::programIcon());
+        (new QLabel(&window))->setObjectName(QStringLiteral("Image1"));
+        ASSERT_NE(AddTrayIcon(QStringLiteral("Tunewell"), &window), 0);
+        const std::uint32_t icon = tray.calls.back().data.hIcon;
+        ASSERT_NE(icon, 0u);
+        if (start == 0)
+            first = icon;
+        EXPECT_EQ(icon, first) << "start " << start;
+        RemoveTrayIcon();
+    }
+    EXPECT_EQ(platform::iconFromHandle(first).cacheKey(), platform::programIcon().cacheKey());
 }
 
 TEST_F(Tray, RemoveHandsTheSameRecordOver)
