@@ -3,8 +3,8 @@
 # on a request's body; two generated seeds sit at the cap and one byte past it.
 tunewell_fuzzer(fuzz_instance ${CMAKE_CURRENT_LIST_DIR}/instance_fuzz.cpp MAX_LEN 8400000 LIBS tunewell_app)
 foreach(body 8388608 8388609)
-  # One name filling the body: its slash, its letters, its NUL.
+  # The folder "/" and its NUL, then one name filling the rest, and its NUL.
   tunewell_fuzz_seed(fuzz_instance body-${body}
-    "printf 'tunewell-open 1 %d\\n/' ${body}; head -c $((${body} - 2)) /dev/zero | tr '\\0' a; printf '\\0'")
+    "printf 'tunewell-open 2 %d\\n/\\0' ${body}; head -c $((${body} - 3)) /dev/zero | tr '\\0' a; printf '\\0'")
 endforeach()
 tunewell_fuzz_short_run(fuzz_instance)

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <limits>
 #include <map>
 
 #ifndef TUNEWELL_README_FROM_PROGRAM
@@ -77,6 +78,9 @@ frmconfig::frmconfig(QWidget* mainWindow)
     txt_location->setAccessibleName(tr("Mp3 Player Location"));
     txt_location->setGeometry(twipsRect(120, 360, 3135, 285));
     txt_location->setEnabled(false);
+    // A line edit cuts its text at 32,767 characters by default; a stored
+    // path cut short would name another file once applied.
+    txt_location->setMaxLength(std::numeric_limits<int>::max());
     cmd_Locate = makeButton(Frame1, "cmd_Locate", tr("Browse"), twipsRect(120, 840, 1335, 375));
     // Both Browse buttons read the same; a screen reader tells them apart by this.
     cmd_Locate->setAccessibleDescription(tr("Chooses the player program"));
@@ -88,6 +92,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
     txt_m3u->setAccessibleName(tr("Playlist to play"));
     txt_m3u->setGeometry(twipsRect(120, 960, 3135, 285));
     txt_m3u->setEnabled(false);
+    txt_m3u->setMaxLength(std::numeric_limits<int>::max());
     // Only the Browse button and the fill change it: no typing, pasting or dropping.
     txt_m3u->setReadOnly(true);
     txt_m3u->installEventFilter(this);

@@ -155,6 +155,20 @@ TEST_F(ConfigWindow, ApplyWritesTheSevenKeysInOrderAndClearsTheMark)
     EXPECT_EQ(testsupport::readStore(), validStore({{"Leftclick", "1"}, {"Startup", "1"}}));
 }
 
+// A line edit holds 32,767 characters unless told otherwise; a longer stored
+// path must come back from Apply whole, not cut to another file's name.
+TEST_F(ConfigWindow, ApplyKeepsStoredPathsLongerThanALineEditsDefault)
+{
+    const QString location = QStringLiteral("/opt/") + QString(40000, QLatin1Char('p'));
+    const QString list = QStringLiteral("/music/") + QString(32768, QLatin1Char('l')) + QStringLiteral(".m3u");
+    open(validStore({{"Location", location}, {"m3u_to_play", list}}));
+    config->chk_min->click();
+    config->cmd_apply->click();
+    const auto stored = testsupport::readStore();
+    EXPECT_EQ(stored.at(QStringLiteral("Location")), location);
+    EXPECT_EQ(stored.at(QStringLiteral("m3u_to_play")), list);
+}
+
 TEST_F(ConfigWindow, FirstRunApplyStoresTheShownDefaultLocation)
 {
     Store store = validStore({{"Location", ""}});
