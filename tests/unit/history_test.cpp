@@ -49,7 +49,7 @@ struct StepCase {
 
 // A load of five with an empty entry, and after it the cover list made to
 // differ from the playlist by a move.
-void loadFive(Editor& e) { e.load(E({"A", "B", "", "D", "E"}), QStringLiteral("/lists")); }
+void loadFive(Editor& e) { e.load(E({"A", "B", "", "D", "E"}), QByteArray("/lists")); }
 void moved(Editor& e)
 {
     loadFive(e);
@@ -115,7 +115,7 @@ TEST(Editor, WhatChangesNoEntryIsNoStepButStillSetsItsButtons)
     EXPECT_TRUE(editor.buttons().save && editor.buttons().random);
     EXPECT_EQ(buttons.count(), 1);
     editor.load(std::nullopt, {}); // a cancelled Load
-    editor.load(Entries{}, QStringLiteral("/lists")); // an empty file over an empty playlist
+    editor.load(Entries{}, QByteArray("/lists")); // an empty file over an empty playlist
     editor.remove();
     editor.load(E({"only"}), {});
     ASSERT_EQ(editor.history().count(), 1);
@@ -123,10 +123,10 @@ TEST(Editor, WhatChangesNoEntryIsNoStepButStillSetsItsButtons)
     editor.random(); // one entry keeps its place
     EXPECT_EQ(editor.current(), -1);
     editor.move(Move::First); // nothing current
-    editor.saved(QStringLiteral("/saved"));
+    editor.saved("/saved");
     EXPECT_EQ(editor.current(), 0);
     EXPECT_FALSE(editor.buttons().save);
-    EXPECT_EQ(editor.folder(), QStringLiteral("/saved"));
+    EXPECT_EQ(editor.folder(), QByteArray("/saved"));
     editor.finderClosed();
     EXPECT_TRUE(editor.buttons().save);
     EXPECT_EQ(editor.history().count(), 1);
