@@ -87,6 +87,13 @@ TEST(Editor, EveryOperationIsOneStepThatGoesBackAndForthExactly)
         {"Sort by File Name", [](Editor& e) { e.load(E({"/a/2.mp3", "/z/1.mp3"}), {}); e.select(1); },
          [](Editor& e) { e.sortByFileName(); }},
         {"Reverse Order", [](Editor& e) { moved(e); e.select(1); }, [](Editor& e) { e.reverseOrder(); }},
+        {"Make Paths Absolute", [](Editor& e) { moved(e); e.select(1); }, [](Editor& e) { e.makePathsAbsolute(); }},
+        {"Make Paths Relative",
+         [](Editor& e) { e.load(E({"#EXTINF:1,x", "/lists/a/1.mp3", "/b.mp3", ""}), QByteArray("/lists")); e.select(1); },
+         [](Editor& e) { e.makePathsRelative(); }},
+        // The list's folder goes back and forth with the rewritten entries.
+        {"Save As.. into another folder", [](Editor& e) { moved(e); e.select(1); },
+         [](Editor& e) { e.saved("/elsewhere", e.entriesSavedInto("/elsewhere")); }},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +137,25 @@ TEST(Editor, WhatChangesNoEntryIsNoStepButStillSetsItsButtons)
     editor.finderClosed();
     EXPECT_TRUE(editor.buttons().save);
     EXPECT_EQ(editor.history().count(), 1);
+}
+
+TEST(Editor, OnlyAStepThatSetTheListsFolderTakesItBack)
+{
+    Editor editor;
+    editor.load(E({"/m/a.mp3"}), QByteArray("/lists"));
+    editor.saved("/saved", editor.entriesSavedInto("/saved")); // nothing relative: no step
+    EXPECT_EQ(editor.history().count(), 1);
+    editor.add(E({"/m/b.mp3"}));
+    editor.undo();
+    EXPECT_EQ(editor.folder(), QByteArray("/saved")); // the Add set no folder
+    editor.undo();
+    EXPECT_EQ(editor.folder(), QByteArray()); // from before the Load
+    editor.redo();
+    EXPECT_EQ(editor.folder(), QByteArray("/lists"));
+    editor.appendOpened(E({"c.mp3"}), QByteArray("/opened"));
+    EXPECT_EQ(editor.folder(), QByteArray("/opened"));
+    editor.undo();
+    EXPECT_EQ(editor.folder(), QByteArray("/lists"));
 }
 
 TEST(Editor, ExactlyAHundredStepsAreKeptTheOldestGoingFirst)
