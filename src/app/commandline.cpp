@@ -18,7 +18,7 @@ void describe(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Builds MP3 playlists and hands them to your music player.\n"
-                       "Files given are added to the playlist in order; an .m3u file adds its entries.\n"
+                       "Files given are added to the playlist in order; an .m3u or .m3u8 file adds its entries.\n"
                        "When Tunewell already runs on this display, the files go to it."));
     parser.addOption(kHelp);
     parser.addOption(kVersion);

@@ -104,8 +104,9 @@ public:
     // would grow past its capacity nothing is appended, the user is told, and
     // false returned.
     bool appendEntries(const std::vector<QByteArray>& entries);
-    // The folder of the playlist file last loaded or saved; "" before either.
-    QString playlistFolder() const { return m_editor->folder(); }
+    // The list's folder (the editor's): that of the playlist file last loaded
+    // or saved; "" before either.
+    QByteArray playlistFolder() const { return m_editor->folder(); }
 
     // frmmain_history.cpp
     // Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y.
@@ -118,6 +119,10 @@ public:
     void sortByPath();
     void sortByFileName();
     void reverseOrder();
+    void makePathsAbsolute();
+    void makePathsRelative();
+    // Opens the copy dialog for the playlist as it stands now.
+    void copyPlaylistAndFiles();
     // The playlist's context menu at globalPos, until it closes: one menu,
     // its items brought up to date before each opening.
     void showPlaylistMenu(const QPoint& globalPos);
@@ -183,6 +188,9 @@ private:
     QAction* m_sortByPathItem = nullptr;
     QAction* m_sortByFileNameItem = nullptr;
     QAction* m_reverseItem = nullptr;
+    QAction* m_absoluteItem = nullptr;
+    QAction* m_relativeItem = nullptr;
+    QAction* m_copyItem = nullptr;
     bool m_showingCurrent = false; // the window itself is changing lst_mp3's selection
     struct PlayerState;
     struct PlayerStateDeleter {

@@ -4,14 +4,13 @@
 // progress dialog.
 #include "frmmain.h"
 
+#include "copydialog.h"
 #include "playlist/cleanups.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QFutureWatcher>
 #include <QMenu>
 #include <QProgressDialog>
@@ -99,13 +98,20 @@ void frmmain::sortByFileName() { m_editor->sortByFileName(); }
 
 void frmmain::reverseOrder() { m_editor->reverseOrder(); }
 
+void frmmain::makePathsAbsolute() { m_editor->makePathsAbsolute(); }
+
+void frmmain::makePathsRelative() { m_editor->makePathsRelative(); }
+
+void frmmain::copyPlaylistAndFiles() { app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder()); }
+
 void frmmain::removeMissingFiles()
 {
     const Entries entries = m_editor->entries();
     if (entries.empty())
         return;
-    const QString folder = playlistFolder().isEmpty() ? QDir::currentPath() : playlistFolder();
-    const QByteArray base = QFile::encodeName(folder);
+    // Relative entries are read against the list's folder, however the list
+    // came in; without one, against the working folder at start.
+    const QByteArray base = playlistFolder();
     const playlist::FileCheck check = playlist::fileCheck();
     const int count = static_cast<int>(entries.size());
 
@@ -178,6 +184,11 @@ void frmmain::buildPlaylistMenu()
     m_sortByPathItem = item(QStringLiteral("Sort by Path"), &frmmain::sortByPath);
     m_sortByFileNameItem = item(QStringLiteral("Sort by File Name"), &frmmain::sortByFileName);
     m_reverseItem = item(QStringLiteral("Reverse Order"), &frmmain::reverseOrder);
+    m_playlistMenu->addSeparator();
+    m_absoluteItem = item(QStringLiteral("Make Paths Absolute"), &frmmain::makePathsAbsolute);
+    m_relativeItem = item(QStringLiteral("Make Paths Relative"), &frmmain::makePathsRelative);
+    m_playlistMenu->addSeparator();
+    m_copyItem = item(QStringLiteral("Copy Playlist and Files to Folder..."), &frmmain::copyPlaylistAndFiles);
 }
 
 void frmmain::showPlaylistMenu(const QPoint& globalPos)
@@ -189,6 +200,9 @@ void frmmain::showPlaylistMenu(const QPoint& globalPos)
     m_sortByPathItem->setEnabled(m_editor->canSortByPath());
     m_sortByFileNameItem->setEnabled(m_editor->canSortByFileName());
     m_reverseItem->setEnabled(m_editor->canReverseOrder());
+    m_absoluteItem->setEnabled(m_editor->canMakePathsAbsolute());
+    m_relativeItem->setEnabled(m_editor->canMakePathsRelative());
+    m_copyItem->setEnabled(app::canCopyPlaylist(m_editor->entries()));
     m_playlistMenu->exec(globalPos);
     // A platform that activates popups (the offscreen one) leaves the closed
     // menu as the active window, and the window's own shortcuts (Ctrl+Z)

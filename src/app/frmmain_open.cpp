@@ -24,8 +24,6 @@ QString shownPath(const QByteArray& path) { return platform::shownPath(QFile::de
 
 using platform::number;
 
-bool isPlaylistName(const QByteArray& path) { return path.toLower().endsWith(".m3u"); }
-
 // Reads a playlist file by Load's rules. Returns the problem, or "" with the
 // entries filled in.
 QString readPlaylist(const QByteArray& path, playlist::Entries& entries)
@@ -52,6 +50,7 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
     if (paths.empty())
         return;
     playlist::Entries adding;
+    std::optional<QByteArray> listFolder; // of the last list read
     QStringList problems;
     for (const QByteArray& path : paths) {
         // A line-based playlist file could not hold such a name.
@@ -71,13 +70,16 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
             problems << QStringLiteral("%1 is a folder; folders are not added.").arg(shownPath(path));
             continue;
         }
-        if (isPlaylistName(path)) {
+        if (playlist::isPlaylistName(path)) {
             playlist::Entries listed;
             if (const QString problem = readPlaylist(path, listed); !problem.isEmpty()) {
                 problems << problem;
                 continue;
             }
             adding.insert(adding.end(), listed.begin(), listed.end());
+            // Its relative entries are meant against its own folder.
+            const QByteArray folder = path.left(path.lastIndexOf('/'));
+            listFolder = folder.isEmpty() ? QByteArray("/") : folder;
             continue;
         }
         if (const QString kind = platform::irregularKind(info); !kind.isEmpty()) {
@@ -89,9 +91,11 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
 
     // All or nothing, with its own message when full; one undo step. Save
     // As.. and Random go on as after Add, whatever was added.
-    if (!adding.empty() && !roomFor(static_cast<qsizetype>(adding.size())))
+    if (!adding.empty() && !roomFor(static_cast<qsizetype>(adding.size()))) {
         adding.clear();
-    m_editor->appendOpened(adding);
+        listFolder.reset();
+    }
+    m_editor->appendOpened(adding, listFolder);
 
     if (problems.isEmpty())
         return;

@@ -8,6 +8,8 @@
 #include "platform/messagebox.h"
 #include "platform/shownpath.h"
 #include "player.h"
+#include "playlist/listfolder.h"
+#include "playlist/m3u.h"
 #include "settings/frmconfig.h"
 
 #include <QLineEdit>
@@ -15,8 +17,9 @@
 
 namespace {
 
-const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u");
-const QString kTrayFilter = QStringLiteral("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u");
+// Lists saved as UTF-8 come after the types the dialogs always offered.
+const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u|") + playlist::kM3u8Filter;
+const QString kTrayFilter = QStringLiteral("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u|") + playlist::kM3u8Filter;
 const QString kPlayerWindowTitle = QStringLiteral("Winplay3");
 
 } // namespace
@@ -33,7 +36,10 @@ void frmmain::setupPlayer()
 
 void frmmain::cmd_play_Click()
 {
-    const app::TemporaryPlaylist playlist = app::writeTemporaryPlaylist(currentText());
+    // The player reads tmp.m3u's entry against tmp.m3u's own folder, so a
+    // relative entry goes as the path it names from the list's folder.
+    const app::TemporaryPlaylist playlist =
+        app::writeTemporaryPlaylist(playlist::resolvedEntry(currentText(), playlistFolder()));
     if (!playlist.written) {
         platform::messageBoxes().information(
             this, QStringLiteral("The temporary playlist could not be written, so the player was not started.\n\n%1")

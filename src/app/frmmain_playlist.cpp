@@ -29,6 +29,12 @@ namespace {
 
 const QString kMp3Filter = QStringLiteral("MP3 Files (*.mp3) | *.mp3");
 const QString kM3uFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u");
+// Load offers lists saved as UTF-8 too, after the playlist type.
+const QString kOpenListFilter = kM3uFilter + QLatin1Char('|') + playlist::kM3u8Filter;
+
+// The folder a playlist file chosen in a dialog lies in, as the file system
+// names it.
+QByteArray folderOf(const QString& path) { return QFile::encodeName(QFileInfo(path).absolutePath()); }
 
 using platform::number;
 using platform::shownPath;
@@ -197,21 +203,27 @@ void frmmain::cmd_save_Click()
     if (path.isEmpty())
         return;
 
+    // Saved into another folder, each relative entry is rewritten to name the
+    // same file from there, since the player reads it against the new file.
+    const QByteArray folder = folderOf(path);
+    std::optional<playlist::Entries> rewritten = m_editor->entriesSavedInto(folder);
     // The old file stays whole until the new one is complete.
-    const platform::FileWrite write = platform::writeWholeFile(path, playlist::m3uBytes(m_editor->entries()));
+    const platform::FileWrite write =
+        platform::writeWholeFile(path, playlist::m3uBytes(rewritten ? *rewritten : m_editor->entries()));
     if (!write.written) {
         // Nothing was saved, so Save As.. stays on and nothing else changes.
         platform::messageBoxes().information(this, QStringLiteral("The playlist was not saved: %1 could not be written (%2).")
                                                         .arg(shownPath(path), write.describe()));
         return;
     }
-    // Every entry was current in turn, the last one stays; Save As.. off.
-    m_editor->saved(QFileInfo(path).absolutePath());
+    // Every entry was current in turn, the last one stays; Save As.. off. The
+    // playlist holds what was written, and the file's folder is the list's.
+    m_editor->saved(folder, std::move(rewritten));
 }
 
 void frmmain::cmd_load_Click()
 {
-    const QString path = ShowFileDialog(this, kM3uFilter, platform::FileDialogKind::Open);
+    const QString path = ShowFileDialog(this, kOpenListFilter, platform::FileDialogKind::Open);
     std::optional<playlist::Entries> entries;
     if (!path.isEmpty()) {
         // The whole file is read and split before the playlist is touched.
@@ -224,7 +236,7 @@ void frmmain::cmd_load_Click()
         }
     }
     // Both lists replaced by what was read; Save As.. and Random on, read or not.
-    m_editor->load(std::move(entries), QFileInfo(path).absolutePath());
+    m_editor->load(std::move(entries), folderOf(path));
 }
 
 bool frmmain::appendEntries(const std::vector<QByteArray>& entries)

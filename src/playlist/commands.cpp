@@ -28,7 +28,7 @@ void EditStep::undo()
 {
     m_editor.leaveNoneCurrent();
     QUndoCommand::undo();
-    m_editor.restore(m_before);
+    m_editor.restore(m_before, changesFolder());
 }
 
 void EditStep::redo()
@@ -38,7 +38,7 @@ void EditStep::redo()
         m_editor.leaveNoneCurrent();
     QUndoCommand::redo();
     if (m_after)
-        m_editor.restore(*m_after);
+        m_editor.restore(*m_after, changesFolder());
 }
 
 size_t EditStep::heldBytes() const

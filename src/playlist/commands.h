@@ -8,6 +8,7 @@
 #include "buttons.h"
 #include "entries.h"
 
+#include <QByteArray>
 #include <QUndoCommand>
 
 #include <cstdint>
@@ -19,10 +20,12 @@ namespace playlist {
 class Editor;
 class PlaylistModel;
 
-// What goes with the entries: the current entry (-1 for none) and the buttons.
+// What goes with the entries: the current entry (-1 for none), the buttons,
+// and the folder their relative paths are read against.
 struct Frame {
     int current = -1;
     ButtonStates buttons;
+    QByteArray folder;
     friend bool operator==(const Frame&, const Frame&) = default;
 };
 
@@ -41,6 +44,12 @@ public:
     size_t heldBytes() const;
 
 private:
+    // Only a step that changed the list's folder (Load, a list opened, a
+    // save that rewrote the paths) takes it back: the entries it brings back
+    // were read against that folder. Any other step leaves the folder as a
+    // later save made it.
+    bool changesFolder() const { return m_after && m_after->folder != m_before.folder; }
+
     Editor& m_editor;
     Frame m_before;
     std::optional<Frame> m_after;

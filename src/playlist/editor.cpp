@@ -1,10 +1,10 @@
 #include "editor.h"
 
 #include "cleanups.h"
+#include "listfolder.h"
 #include "shuffle.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace playlist {
 
@@ -51,17 +51,23 @@ void Editor::setButtons(const ButtonStates& states)
     emit buttonsChanged(states);
 }
 
-void Editor::restore(const Frame& frame)
+void Editor::restore(const Frame& frame, bool withFolder)
 {
+    if (withFolder)
+        m_folder = frame.folder;
     setCurrent(frame.current >= 0 && frame.current < count() ? frame.current : -1);
     setButtons(frame.buttons);
 }
 
 void Editor::edit(const QString& label, bool clearsCurrent, const std::function<void(QUndoCommand*)>& noteChanges,
-                  const std::function<void(ButtonStates&)>& rule)
+                  const std::function<void(ButtonStates&)>& rule, const std::optional<QByteArray>& folder)
 {
     auto* step = new EditStep(*this, label, frame());
     noteChanges(step);
+    // Set even when no entry changes: an empty list read still names the
+    // folder that entries added later are meant against.
+    if (folder)
+        m_folder = *folder;
     if (clearsCurrent)
         leaveNoneCurrent();
     const bool changes = step->childCount() > 0;
@@ -84,7 +90,8 @@ void Editor::select(int row)
     setButtons(states);
 }
 
-void Editor::append(const QString& label, const Entries& added, bool enablesSaveAndRandom)
+void Editor::append(const QString& label, const Entries& added, bool enablesSaveAndRandom,
+                    const std::optional<QByteArray>& folder)
 {
     // Every new entry goes to lst_mp3 and then to List2.
     edit(
@@ -98,7 +105,8 @@ void Editor::append(const QString& label, const Entries& added, bool enablesSave
         [&](ButtonStates& states) {
             if (enablesSaveAndRandom)
                 applyAddOrLoad(states);
-        });
+        },
+        folder);
 }
 
 void Editor::add(const Entries& chosen) { append(QStringLiteral("Add"), chosen, true); }
@@ -107,7 +115,10 @@ void Editor::appendFound(const Entries& found) { append(QStringLiteral("Add"), f
 
 void Editor::appendDropped(const Entries& dropped) { append(QStringLiteral("Drop"), dropped, true); }
 
-void Editor::appendOpened(const Entries& opened) { append(QStringLiteral("Open"), opened, true); }
+void Editor::appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder)
+{
+    append(QStringLiteral("Open"), opened, true, listFolder);
+}
 
 void Editor::remove()
 {
@@ -166,10 +177,9 @@ void Editor::random()
         });
 }
 
-void Editor::load(std::optional<Entries> read, const QString& folder)
+void Editor::load(std::optional<Entries> read, const QByteArray& folder)
 {
-    if (read)
-        m_folder = folder;
+    const bool wasRead = read.has_value();
     edit(
         QStringLiteral("Load"), read.has_value(),
         [&](QUndoCommand* step) {
@@ -178,12 +188,34 @@ void Editor::load(std::optional<Entries> read, const QString& folder)
             new ReplaceList(m_cover, *read, step);
             new ReplaceList(m_entries, std::move(*read), step);
         },
-        applyAddOrLoad);
+        applyAddOrLoad, wasRead ? std::optional<QByteArray>(folder) : std::nullopt);
 }
 
-void Editor::saved(const QString& folder)
+std::optional<Entries> Editor::entriesSavedInto(const QByteArray& folder) const
 {
+    return savedAsPaths(entries(), m_folder, folder);
+}
+
+void Editor::saved(const QByteArray& folder, std::optional<Entries> written)
+{
+    auto* step = new EditStep(*this, QStringLiteral("Save As.."), frame());
+    if (written && *written != entries()) {
+        // The cover list gets its relative paths rewritten by the same rule,
+        // in its own order.
+        if (sameEntries(m_cover.entries(), entries()))
+            new ReplaceList(m_cover, *written, step);
+        else if (std::optional<Entries> cover = savedAsPaths(m_cover.entries(), m_folder, folder))
+            new ReplaceList(m_cover, std::move(*cover), step);
+        new ReplaceList(m_entries, std::move(*written), step);
+    }
     m_folder = folder;
+    const bool changes = step->childCount() > 0;
+    if (changes) {
+        leaveNoneCurrent();
+        m_history.push(step);
+    } else {
+        delete step;
+    }
     // Saving makes every entry current in turn and leaves the last one current.
     WalkOutcome walk;
     if (count() > 0) {
@@ -197,6 +229,8 @@ void Editor::saved(const QString& folder)
     applyWalk(states, walk);
     applySaved(states);
     setButtons(states);
+    if (changes)
+        step->setAfter(frame());
 }
 
 void Editor::finderClosed()
@@ -266,11 +300,27 @@ void Editor::sortByFileName() { reorder(QStringLiteral("Sort by File Name"), fil
 
 void Editor::reverseOrder()
 {
+    // Each file keeps its title line (#EXTINF) before it.
     if (reversesToItself(entries()))
         return;
-    std::vector<int> backwards(static_cast<size_t>(count()));
-    std::iota(backwards.rbegin(), backwards.rend(), 0);
-    reorder(QStringLiteral("Reverse Order"), backwards);
+    reorder(QStringLiteral("Reverse Order"), reversedOrder(entries()));
 }
+
+bool Editor::canMakePathsAbsolute() const { return hasRelativePaths(entries(), m_folder); }
+
+bool Editor::canMakePathsRelative() const { return hasAbsolutePaths(entries(), m_folder); }
+
+void Editor::rewritePaths(const QString& label, std::optional<Entries> rewritten)
+{
+    if (!rewritten || *rewritten == entries())
+        return;
+    cleanUp(
+        label, [&] { return *rewritten; },
+        [&](PlaylistModel& list, QUndoCommand* step) { new ReplaceList(list, *rewritten, step); });
+}
+
+void Editor::makePathsAbsolute() { rewritePaths(QStringLiteral("Make Paths Absolute"), absolutePaths(entries(), m_folder)); }
+
+void Editor::makePathsRelative() { rewritePaths(QStringLiteral("Make Paths Relative"), relativePaths(entries(), m_folder)); }
 
 } // namespace playlist

@@ -11,6 +11,7 @@
 #include "playlistmodel.h"
 #include "reorder.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
@@ -49,8 +50,11 @@ public:
     Entry currentText() const;                // "" when no entry is current
     const ButtonStates& buttons() const { return m_buttons; }
     EditorState state() const;
-    // The folder of the playlist file last loaded or saved; "" before either.
-    const QString& folder() const { return m_folder; }
+    // The list's folder: that of the playlist file last loaded (Load, a list
+    // opened from a command line or handed over by a later start) or saved;
+    // "" before either, when relative entries are read against the working
+    // folder at start. Bytes, as the file system names it.
+    const QByteArray& folder() const { return m_folder; }
     // How many entries the playlist would hold with adding more.
     qsizetype wouldHold(qsizetype adding) const { return count() + adding; }
 
@@ -66,9 +70,11 @@ public:
     void add(const Entries& chosen);
     // The finder's Add and Add All: to the end of both lists, no button changes.
     void appendFound(const Entries& found);
-    // A drop and the files of a command line, each as Add.
+    // A drop and the files of a command line, each as Add. listFolder: the
+    // folder of the last playlist file the command line named, when one was
+    // read; it becomes the list's folder.
     void appendDropped(const Entries& dropped);
-    void appendOpened(const Entries& opened);
+    void appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder = {});
     // Delete.
     void remove();
     // First, Up, Down, Last: whether the move would do anything, and the move.
@@ -77,9 +83,15 @@ public:
     void random();
     // Load, once its dialog has closed: the entries read (none when the
     // dialog was cancelled or the file refused) replace both lists.
-    void load(std::optional<Entries> read, const QString& folder);
+    void load(std::optional<Entries> read, const QByteArray& folder);
+    // What Save As.. writes into folder: the entries with each relative one
+    // rewritten to name the same file from there; nothing when every byte
+    // stays (the same folder, or no relative entry).
+    std::optional<Entries> entriesSavedInto(const QByteArray& folder) const;
     // A save that wrote its file in folder: each entry was current in turn.
-    void saved(const QString& folder);
+    // written: what entriesSavedInto gave, which the playlist then holds too
+    // (one undo step, which gives back the old entries and folder together).
+    void saved(const QByteArray& folder, std::optional<Entries> written = {});
     // The finder window closed.
     void finderClosed();
 
@@ -96,6 +108,11 @@ public:
     void sortByPath();
     void sortByFileName();
     void reverseOrder();
+    // Make Paths Absolute, Make Paths Relative: both need a list folder.
+    bool canMakePathsAbsolute() const;
+    bool canMakePathsRelative() const;
+    void makePathsAbsolute();
+    void makePathsRelative();
 
     void undo() { m_history.undo(); }
     void redo() { m_history.redo(); }
@@ -108,30 +125,34 @@ signals:
 
 private:
     friend class EditStep;
-    Frame frame() const { return {m_current, m_buttons}; }
+    Frame frame() const { return {m_current, m_buttons, m_folder}; }
     void leaveNoneCurrent() { setCurrent(-1); }
-    void restore(const Frame& frame);
+    void restore(const Frame& frame, bool withFolder);
     void setCurrent(int row);
     void setButtons(const ButtonStates& states);
 
     // One operation: noteChanges adds the list changes to the step (none
     // leaves no step), then the step is pushed (which makes them) and rule
     // sets the buttons. clearsCurrent: no entry is current afterwards.
+    // folder: the list's folder from then on, when the operation sets one.
     void edit(const QString& label, bool clearsCurrent, const std::function<void(QUndoCommand*)>& noteChanges,
-              const std::function<void(ButtonStates&)>& rule);
-    void append(const QString& label, const Entries& added, bool enablesSaveAndRandom);
+              const std::function<void(ButtonStates&)>& rule, const std::optional<QByteArray>& folder = {});
+    void append(const QString& label, const Entries& added, bool enablesSaveAndRandom,
+                const std::optional<QByteArray>& folder = {});
     // A clean-up: change makes the list change on a list; result is the new
     // list, for a cover list that differed from the playlist.
     void cleanUp(const QString& label, const std::function<Entries()>& result,
                  const std::function<void(PlaylistModel&, QUndoCommand*)>& change);
     void reorder(const QString& label, const std::vector<int>& order);
     void removePositions(const QString& label, const std::vector<int>& removed);
+    // Both lists become rewritten (nothing when it is empty).
+    void rewritePaths(const QString& label, std::optional<Entries> rewritten);
 
     PlaylistModel m_entries;
     PlaylistModel m_cover;
     int m_current = -1;
     ButtonStates m_buttons; // all off, as at the window's start
-    QString m_folder;
+    QByteArray m_folder;
     LastDraw m_lastDraw; // outlives the steps, which are the history's
     QUndoStack m_history;
 };

@@ -2,7 +2,7 @@
 # Undo through real keystrokes: a loaded playlist is shuffled with Random,
 # Ctrl+Z brings the loaded order back and Ctrl+Shift+Z the shuffled one, each
 # checked by saving the playlist. Then a real right click opens the
-# playlist's menu, and its last item, chosen by keyboard, reverses the order.
+# playlist's menu, and Reverse Order, chosen by keyboard, reverses the order.
 #   undo_desktop.sh PATH-OF-TUNEWELL
 set -euo pipefail
 source "$TUNEWELL_DESKTOP_LIB"
@@ -49,7 +49,9 @@ shown=$(windows)
 more_windows() { [ "$(windows)" -gt "$shown" ]; }
 dt_click_in "$main" 120 83 3 # the right button on the playlist, twips 120 240 3375 2010
 dt_wait 5 more_windows || dt_fail "no menu opened"
-xdotool key Up Return # Up from no item goes to the last one
+# Up from no item goes to the last one (the copy), then past the path items;
+# Make Paths Absolute is off here (every entry is absolute), so it is skipped.
+xdotool key Up Up Up Return
 save reversed.m3u
 tac "$list" | cmp -s - "$work/reversed.m3u" || dt_fail "the menu did not reverse the playlist: $(tr '\r\n' ' ' <"$work/reversed.m3u")"
 dt_no_window songdock || dt_fail "a message box appeared"

@@ -49,7 +49,7 @@ struct StepCase {
 
 // A load of five with an empty entry, and after it the cover list made to
 // differ from the playlist by a move.
-void loadFive(Editor& e) { e.load(E({"A", "B", "", "D", "E"}), QStringLiteral("/lists")); }
+void loadFive(Editor& e) { e.load(E({"A", "B", "", "D", "E"}), QByteArray("/lists")); }
 void moved(Editor& e)
 {
     loadFive(e);
@@ -87,6 +87,13 @@ TEST(Editor, EveryOperationIsOneStepThatGoesBackAndForthExactly)
         {"Sort by File Name", [](Editor& e) { e.load(E({"/a/2.mp3", "/z/1.mp3"}), {}); e.select(1); },
          [](Editor& e) { e.sortByFileName(); }},
         {"Reverse Order", [](Editor& e) { moved(e); e.select(1); }, [](Editor& e) { e.reverseOrder(); }},
+        {"Make Paths Absolute", [](Editor& e) { moved(e); e.select(1); }, [](Editor& e) { e.makePathsAbsolute(); }},
+        {"Make Paths Relative",
+         [](Editor& e) { e.load(E({"#EXTINF:1,x", "/lists/a/1.mp3", "/b.mp3", ""}), QByteArray("/lists")); e.select(1); },
+         [](Editor& e) { e.makePathsRelative(); }},
+        // The list's folder goes back and forth with the rewritten entries.
+        {"Save As.. into another folder", [](Editor& e) { moved(e); e.select(1); },
+         [](Editor& e) { e.saved("/elsewhere", e.entriesSavedInto("/elsewhere")); }},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +122,7 @@ TEST(Editor, WhatChangesNoEntryIsNoStepButStillSetsItsButtons)
     EXPECT_TRUE(editor.buttons().save && editor.buttons().random);
     EXPECT_EQ(buttons.count(), 1);
     editor.load(std::nullopt, {}); // a cancelled Load
-    editor.load(Entries{}, QStringLiteral("/lists")); // an empty file over an empty playlist
+    editor.load(Entries{}, QByteArray("/lists")); // an empty file over an empty playlist
     editor.remove();
     editor.load(E({"only"}), {});
     ASSERT_EQ(editor.history().count(), 1);
@@ -123,13 +130,32 @@ TEST(Editor, WhatChangesNoEntryIsNoStepButStillSetsItsButtons)
     editor.random(); // one entry keeps its place
     EXPECT_EQ(editor.current(), -1);
     editor.move(Move::First); // nothing current
-    editor.saved(QStringLiteral("/saved"));
+    editor.saved("/saved");
     EXPECT_EQ(editor.current(), 0);
     EXPECT_FALSE(editor.buttons().save);
-    EXPECT_EQ(editor.folder(), QStringLiteral("/saved"));
+    EXPECT_EQ(editor.folder(), QByteArray("/saved"));
     editor.finderClosed();
     EXPECT_TRUE(editor.buttons().save);
     EXPECT_EQ(editor.history().count(), 1);
+}
+
+TEST(Editor, OnlyAStepThatSetTheListsFolderTakesItBack)
+{
+    Editor editor;
+    editor.load(E({"/m/a.mp3"}), QByteArray("/lists"));
+    editor.saved("/saved", editor.entriesSavedInto("/saved")); // nothing relative: no step
+    EXPECT_EQ(editor.history().count(), 1);
+    editor.add(E({"/m/b.mp3"}));
+    editor.undo();
+    EXPECT_EQ(editor.folder(), QByteArray("/saved")); // the Add set no folder
+    editor.undo();
+    EXPECT_EQ(editor.folder(), QByteArray()); // from before the Load
+    editor.redo();
+    EXPECT_EQ(editor.folder(), QByteArray("/lists"));
+    editor.appendOpened(E({"c.mp3"}), QByteArray("/opened"));
+    EXPECT_EQ(editor.folder(), QByteArray("/opened"));
+    editor.undo();
+    EXPECT_EQ(editor.folder(), QByteArray("/lists"));
 }
 
 TEST(Editor, ExactlyAHundredStepsAreKeptTheOldestGoingFirst)

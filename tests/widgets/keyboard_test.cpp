@@ -74,7 +74,7 @@ TEST_F(Keyboard, ShortcutsClickTheirButtons)
     press(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, platform::FileDialogKind::Open);
-    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("m3u Files (*.m3u) | *.m3u"));
+    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("m3u Files (*.m3u) | *.m3u|m3u8 Files (*.m3u8)|*.m3u8"));
 
     dialogs.answers.push_back(QStringLiteral("/music/a.mp3"));
     main->cmd_add->click(); // something to save now

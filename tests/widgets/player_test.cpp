@@ -245,7 +245,7 @@ TEST_F(PlayerTest, PlayListAsksForAPlaylistAndStartsThePlayerWithIt)
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].window, &w);
-    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("m3u Files (*.m3u) | *.m3u"));
+    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("m3u Files (*.m3u) | *.m3u|m3u8 Files (*.m3u8)|*.m3u8"));
     EXPECT_EQ(dialogs.shown[0].kind, platform::FileDialogKind::Open);
     EXPECT_EQ(starter.starts, (Starts{{kPlayer, {}}, {kPlayer, {QStringLiteral("/lists/my list.m3u")}}}));
     EXPECT_TRUE(boxes.shown.empty());
@@ -398,7 +398,7 @@ TEST_F(PlayerTest, LeftClickAsksForAFileAndPlaysTheChoice)
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].window, &w);
-    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u"));
+    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u|m3u8 Files (*.m3u8)|*.m3u8"));
     EXPECT_EQ(dialogs.shown[0].kind, platform::FileDialogKind::Open);
     EXPECT_EQ(starter.starts, (Starts{{kPlayer, {}}, {kPlayer, {QStringLiteral("/music/one.mp3")}}}));
 }

@@ -553,7 +553,7 @@ TEST_F(Playlist, LoadReplacesBothListsByTheFilesLines)
     EXPECT_EQ(coverEntries(*window), lines);
     EXPECT_EQ(window->currentIndex(), -1);
     EXPECT_FALSE(window->lst_mp3->currentIndex().isValid());
-    EXPECT_EQ(dialogs.shown.back().filter, QStringLiteral("m3u Files (*.m3u) | *.m3u"));
+    EXPECT_EQ(dialogs.shown.back().filter, QStringLiteral("m3u Files (*.m3u) | *.m3u|m3u8 Files (*.m3u8)|*.m3u8"));
     EXPECT_EQ(dialogs.shown.back().kind, platform::FileDialogKind::Open);
     EXPECT_TRUE(window->cmd_save->isEnabled());
     EXPECT_TRUE(window->cmd_Random->isEnabled());

@@ -4,6 +4,7 @@
 #include "app/frmmain.h"
 #include "support/recording_services.h"
 #include "playlist/cleanups.h"
+#include "playlist/listfolder.h"
 #include "playlist/playlistmodel.h"
 #include "playlist/shuffle.h"
 #include "support/store.h"
@@ -101,58 +102,14 @@ protected:
     void redoY() { key(Qt::Key_Y, Qt::ControlModifier); }
     int steps() const { return window->editor().history().count(); }
 
-    // Opens the playlist's menu the way `open` does and hands it to `inMenu`
-    // while it is up; the menu is closed afterwards if still open.
     void withMenu(const std::function<void()>& open, const std::function<void(QMenu&)>& inMenu)
     {
-        bool reached = false;
-        QTimer::singleShot(0, window.get(), [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            reached = true;
-            inMenu(*menu);
-            if (menu->isVisible())
-                menu->close();
-        });
-        open();
-        EXPECT_TRUE(reached) << "no menu opened";
-        // The window manager gives the focus back to the window.
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        testsupport::withMenu(*window, open, inMenu);
     }
-
-    void rightClickRow(int row)
-    {
-        QListView* view = window->lst_mp3;
-        const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
-        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
-        // What the window sends after a right press (QTest hands the press to
-        // the widget straight, past the window).
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &menu);
-    }
-
+    void rightClickRow(int row) { testsupport::rightClickRow(*window, row); }
     void openByRightClick() { rightClickRow(0); }
-
-    // Chooses an item of the menu with the keyboard, as a user would.
-    static void choose(QMenu& menu, const QString& caption)
-    {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == caption) {
-                ASSERT_TRUE(action->isEnabled()) << caption.toStdString();
-                menu.setActiveAction(action);
-                QTest::keyClick(&menu, Qt::Key_Return);
-                return;
-            }
-        }
-        FAIL() << "no item " << caption.toStdString();
-    }
-
-    void fromMenu(const QString& caption)
-    {
-        withMenu([&] { openByRightClick(); }, [&](QMenu& menu) { choose(menu, caption); });
-    }
+    static void choose(QMenu& menu, const QString& caption) { testsupport::choose(menu, caption); }
+    void fromMenu(const QString& caption) { testsupport::fromMenu(*window, caption); }
 
     QTemporaryDir dir;
     platform::RecordingMessageBoxes boxes;
@@ -284,28 +241,27 @@ TEST_F(Undo, WhatChangesNoEntryIsNoStep)
 
 TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
 {
-    const auto items = [&] {
-        std::vector<std::pair<std::string, bool>> out;
-        withMenu([&] { openByRightClick(); }, [&](QMenu& menu) {
-            for (const QAction* action : menu.actions())
-                out.emplace_back(action->isSeparator() ? "--" : action->text().toStdString(), action->isEnabled());
-        });
-        return out;
-    };
+    const auto items = [&] { return testsupport::menuItems(*window); };
     using Items = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(items(), (Items{{"Undo", false}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
                               {"Remove Missing Files", false}, {"--", true}, {"Sort by Path", false},
-                              {"Sort by File Name", false}, {"Reverse Order", false}}));
+                              {"Sort by File Name", false}, {"Reverse Order", false}, {"--", true},
+                              {"Make Paths Absolute", false}, {"Make Paths Relative", false}, {"--", true},
+                              {"Copy Playlist and Files to Folder...", false}}));
 
     load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
     EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", true},
                               {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
-                              {"Sort by File Name", true}, {"Reverse Order", false}}));
+                              {"Sort by File Name", true}, {"Reverse Order", false}, {"--", true},
+                              {"Make Paths Absolute", false}, {"Make Paths Relative", true}, {"--", true},
+                              {"Copy Playlist and Files to Folder...", true}}));
     undo();
     load("/b/2.mp3\r\n/a/3.mp3\r\n", "sorted.m3u"); // in file name order already, not in path order
     EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
                               {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
-                              {"Sort by File Name", false}, {"Reverse Order", true}}));
+                              {"Sort by File Name", false}, {"Reverse Order", true}, {"--", true},
+                              {"Make Paths Absolute", false}, {"Make Paths Relative", true}, {"--", true},
+                              {"Copy Playlist and Files to Folder...", true}}));
     undo();
     EXPECT_TRUE(window->redoAction->isEnabled());
 }
@@ -318,7 +274,9 @@ TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
     const QStringList captions = {QStringLiteral("Undo"), QStringLiteral("Redo"), QString(),
                                   QStringLiteral("Remove Duplicates"), QStringLiteral("Remove Missing Files"),
                                   QString(), QStringLiteral("Sort by Path"), QStringLiteral("Sort by File Name"),
-                                  QStringLiteral("Reverse Order")};
+                                  QStringLiteral("Reverse Order"), QString(), QStringLiteral("Make Paths Absolute"),
+                                  QStringLiteral("Make Paths Relative"), QString(),
+                                  QStringLiteral("Copy Playlist and Files to Folder...")};
     const std::function<void()> opens[] = {
         [&] { openByRightClick(); },
         [&] { key(Qt::Key_F10, Qt::ShiftModifier); },
@@ -419,21 +377,24 @@ TEST_F(Undo, EachCleanUpLeavesNothingCurrentBothListsAlikeAndNoMessage)
     }
 }
 
-TEST_F(Undo, RemoveMissingFilesAfterASaveResolvesAgainstTheSavedFilesFolder)
+// Before any list relative entries are read against the working folder at
+// start; Save As.. into another folder rewrites them to name the same files
+// from there, so Remove Missing Files still finds them afterwards.
+TEST_F(Undo, RemoveMissingFilesBeforeAndAfterASaveIntoAnotherFolder)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lists")));
-    ASSERT_TRUE(writeFile(path("lists/song.mp3"), ""));
     ASSERT_TRUE(writeFile(path("song.mp3"), ""));
-    window->appendEntries(E({"song.mp3", "lists/song.mp3"}));
-    QDir::setCurrent(dir.path());
+    const QByteArray fromStart = playlist::relativePath(QFile::encodeName(path("song.mp3")), playlist::startFolder());
+    ASSERT_FALSE(fromStart.startsWith('/'));
+    window->appendEntries(E({fromStart.constData(), "song.mp3"}));
     fromMenu(QStringLiteral("Remove Missing Files"));
-    EXPECT_EQ(window->playlistCount(), 2); // both there, from the current folder
+    EXPECT_EQ(window->playlistEntries(), E({fromStart.constData()})); // no song.mp3 where the program started
     click(window->cmd_add); // cancelled: Save As.. on
     dialogs.answers.push_back(path("lists/saved.m3u"));
     click(window->cmd_save);
-    ASSERT_TRUE(QFile::exists(path("lists/saved.m3u")));
+    EXPECT_EQ(testsupport::fileBytes(path("lists/saved.m3u")), QByteArray("../song.mp3\r\n"));
     fromMenu(QStringLiteral("Remove Missing Files"));
-    EXPECT_EQ(window->playlistEntries(), E({"song.mp3"}));
+    EXPECT_EQ(window->playlistEntries(), E({"../song.mp3"}));
 }
 
 // A check that waits until the test lets it go on.

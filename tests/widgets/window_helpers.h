@@ -1,25 +1,30 @@
 #pragma once
 // What the tests of the real main window share: files written and read
-// whole, the states of the playlist's buttons, a click on a row, and a drop
-// as a file manager delivers it.
+// whole, the states of the playlist's buttons, a click on a row, a drop as a
+// file manager delivers it, and the playlist's context menu opened and used.
 #include "app/frmmain.h"
 #include "support/entries.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QList>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -81,6 +86,71 @@ inline void drop(QWidget* target, const QList<QUrl>& urls)
     QMimeData data;
     data.setUrls(urls);
     dropUriList(target, data.data(QStringLiteral("text/uri-list")));
+}
+
+// Opens the playlist's menu the way `open` does and hands it to `inMenu`
+// while it is up; the menu is closed afterwards if still open.
+inline void withMenu(frmmain& w, const std::function<void()>& open, const std::function<void(QMenu&)>& inMenu)
+{
+    bool reached = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        reached = true;
+        inMenu(*menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    open();
+    EXPECT_TRUE(reached) << "no menu opened";
+    // The window manager gives the focus back to the window.
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// A right click on row `row` of the playlist.
+inline void rightClickRow(frmmain& w, int row)
+{
+    QListView* view = w.lst_mp3;
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+    // What the window sends after a right press (QTest hands the press to
+    // the widget straight, past the window).
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menu);
+}
+
+// Chooses an item of the menu with the keyboard, as a user would.
+inline void choose(QMenu& menu, const QString& caption)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == caption) {
+            ASSERT_TRUE(action->isEnabled()) << caption.toStdString();
+            menu.setActiveAction(action);
+            QTest::keyClick(&menu, Qt::Key_Return);
+            return;
+        }
+    }
+    FAIL() << "no item " << caption.toStdString();
+}
+
+// The menu's items as it shows them at an opening by a right click on the
+// first row: caption ("--" for a separator) and whether it is on.
+inline std::vector<std::pair<std::string, bool>> menuItems(frmmain& w)
+{
+    std::vector<std::pair<std::string, bool>> out;
+    withMenu(w, [&] { rightClickRow(w, 0); }, [&](QMenu& menu) {
+        for (const QAction* action : menu.actions())
+            out.emplace_back(action->isSeparator() ? "--" : action->text().toStdString(), action->isEnabled());
+    });
+    return out;
+}
+
+// Opens the menu by a right click on the first row and chooses an item.
+inline void fromMenu(frmmain& w, const QString& caption)
+{
+    withMenu(w, [&] { rightClickRow(w, 0); }, [&](QMenu& menu) { choose(menu, caption); });
 }
 
 } // namespace testsupport
