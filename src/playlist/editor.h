@@ -6,16 +6,19 @@
 // and pushes its own step. Views show its two models; nothing here knows of
 // a widget.
 #include "buttons.h"
+#include "cleanups.h"
 #include "commands.h"
 #include "entries.h"
 #include "playlistmodel.h"
 #include "reorder.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -100,6 +103,12 @@ public:
     void undo() { m_history.undo(); }
     void redo() { m_history.redo(); }
 
+    // The sort keys are made off this thread after a Load and for entries
+    // added; a sort that comes first makes what it lacks itself. This waits
+    // for those being made and takes them in (for tests and benchmarks).
+    void finishSortKeys();
+    const SortKeys& sortKeys() const { return m_sortKeys; }
+
 signals:
     // Sent before the lists change when an entry stops being current, so that
     // a view can let its selection go before its rows do.
@@ -126,6 +135,8 @@ private:
                  const std::function<void(PlaylistModel&, QUndoCommand*)>& change);
     void reorder(const QString& label, const std::vector<int>& order);
     void removePositions(const QString& label, const std::vector<int>& removed);
+    void makeSortKeys(const Entries& entries);
+    void takeSortKeys();
 
     PlaylistModel m_entries;
     PlaylistModel m_cover;
@@ -134,6 +145,8 @@ private:
     QString m_folder;
     LastDraw m_lastDraw; // outlives the steps, which are the history's
     QUndoStack m_history;
+    SortKeys m_sortKeys;
+    std::vector<QFuture<std::shared_ptr<SortKeys>>> m_makingKeys;
 };
 
 } // namespace playlist
