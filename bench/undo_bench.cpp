@@ -8,7 +8,6 @@
 // that 100 Random steps keep above the playlist itself.
 #include "app/frmmain.h"
 #include "lean_view.h"
-#include "playlist/cleanups.h"
 #include "playlist/shuffle.h"
 #include "support/recording_services.h"
 #include "playlist/entries.h"
@@ -20,6 +19,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -170,7 +170,12 @@ struct FloorCollator {
     FloorCollator()
     {
         UErrorCode status = U_ZERO_ERROR;
-        collator = ucol_open(playlist::collatorLanguage().constData(), &status);
+        // The user's language; the C locale sorts as English.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        const QByteArray language = locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+        collator = ucol_open(language.constData(), &status);
         ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
         ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
         ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
