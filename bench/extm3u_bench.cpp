@@ -95,6 +95,9 @@ void BM_RemoveMissingFiles(benchmark::State& state)
     label(state);
 }
 
+playlist::Positions byPath(const Entries& entries) { return playlist::pathOrder(entries); }
+playlist::Positions byFileName(const Entries& entries) { return playlist::fileNameOrder(entries); }
+
 template <playlist::Positions (*Order)(const Entries&)>
 void BM_Order(benchmark::State& state)
 {
@@ -140,8 +143,8 @@ void BM_MakePathsAbsolute(benchmark::State& state)
 
 BENCHMARK(BM_RemoveDuplicates) BOTH_LISTS;
 BENCHMARK(BM_RemoveMissingFiles) BOTH_LISTS;
-BENCHMARK(BM_Order<playlist::pathOrder>)->Name("BM_SortByPath") BOTH_LISTS;
-BENCHMARK(BM_Order<playlist::fileNameOrder>)->Name("BM_SortByFileName") BOTH_LISTS;
+BENCHMARK(BM_Order<byPath>)->Name("BM_SortByPath") BOTH_LISTS;
+BENCHMARK(BM_Order<byFileName>)->Name("BM_SortByFileName") BOTH_LISTS;
 BENCHMARK(BM_Order<playlist::reversedOrder>)->Name("BM_ReverseOrder") BOTH_LISTS;
 BENCHMARK(BM_Check<playlist::inPathOrder>)->Name("BM_MenuCheck_InPathOrder") BOTH_LISTS;
 BENCHMARK(BM_Check<playlist::inFileNameOrder>)->Name("BM_MenuCheck_InFileNameOrder") BOTH_LISTS;

@@ -13,6 +13,7 @@
 // so that no benchmark, in any order, can meet a real modal dialog.
 #include "app/frmmain.h"
 #include "bench_support.h"
+#include "lean_view.h"
 #include "support/recording_services.h"
 #include "playlist/entries.h"
 #include "playlist/m3u.h"
@@ -117,87 +118,26 @@ Window& loadedWindow()
     return *window;
 }
 
-// The floors' list: the entries and the text painted for them, nothing more.
-class MinimalModel final : public QAbstractListModel {
-public:
-    Entries rows;
+using benchsupport::LeanListView;
+using benchsupport::Paired;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return QFile::decodeName(rows[size_t(index.row())]);
-    }
-    void changed(int first, int last) { emit dataChanged(index(first), index(last), {Qt::DisplayRole}); }
-    void replace(Entries entries)
-    {
-        beginResetModel();
-        rows = std::move(entries);
-        endResetModel();
-    }
-};
-
-// The least any view must do when rows change text in place: paint again
-// those of them in sight. A plain QListView lays out all its rows again.
-class LeanListView final : public QListView {
-public:
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>&) override
-    {
-        const QRect shown = viewport()->rect();
-        const QModelIndex firstShown = indexAt(shown.topLeft());
-        if (!firstShown.isValid())
-            return;
-        QModelIndex lastShown = indexAt(QPoint(shown.left(), shown.bottom()));
-        if (!lastShown.isValid())
-            lastShown = model()->index(model()->rowCount() - 1, 0);
-        const int top = std::max(topLeft.row(), firstShown.row());
-        const int bottom = std::min(bottomRight.row(), lastShown.row());
-        if (top <= bottom)
-            viewport()->update(visualRect(model()->index(top, 0)).united(visualRect(model()->index(bottom, 0))));
-    }
-};
-
-// A list of the playlist's size, place and font over the minimal model, in a
-// window of the main window's size (the window's whole image goes out at each
-// paint), set up as Qt's own documentation advises for long lists of single
-// lines.
+// The floor's view, loaded with the benchmark playlist.
 template <class View>
-struct FloorView {
-    MinimalModel model;
-    QWidget window;
-    View* view = new View;
-
-    FloorView()
-    {
-        const frmmain& main = *loadedWindow().w;
-        const QListView& program = *main.lst_mp3;
-        window.setFont(main.font());
-        window.resize(main.size());
-        view->setParent(&window);
-        view->setGeometry(QRect(program.mapTo(&main, QPoint(0, 0)), program.size()));
-        view->setUniformItemSizes(true);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setFont(program.font());
-        view->setModel(&model);
-        window.show();
-        settle();
-    }
+struct FloorView : benchsupport::FloorView<View> {
+    FloorView() : benchsupport::FloorView<View>(*loadedWindow().w) {}
     void load()
     {
         QFile file(playlistPath());
         if (!file.open(QIODevice::ReadOnly))
             qFatal("cannot read the benchmark playlist");
-        model.replace(playlist::splitM3u(file.readAll()).entries);
+        this->model.replace(playlist::splitM3u(file.readAll()).entries);
         settle();
     }
     void pickMiddle()
     {
-        view->scrollTo(model.index(kMiddle), QAbstractItemView::PositionAtCenter);
-        view->selectionModel()->setCurrentIndex(model.index(kMiddle), QItemSelectionModel::ClearAndSelect);
+        this->view->scrollTo(this->model.index(kMiddle), QAbstractItemView::PositionAtCenter);
+        this->view->selectionModel()->setCurrentIndex(this->model.index(kMiddle), QItemSelectionModel::ClearAndSelect);
     }
-    void clearCurrent() { view->selectionModel()->clear(); }
 };
 
 template <class View>
@@ -378,24 +318,41 @@ BENCHMARK(BM_RandomFloor<QListView>)->Name("BM_RandomFloor_PlainListView")->Unit
 BENCHMARK(BM_RandomFloor<LeanListView>)->Name("BM_RandomFloor_LeanListView")->Unit(benchmark::kMillisecond);
 
 // The draw the program makes (a uniform index among the entries left, in
-// order, found with a Fenwick tree), and the order applied to the lean view:
-// what Random cannot do with less.
+// order, found with a Fenwick tree: playlist::drawOrder itself), and the
+// order applied to the lean view: what Random cannot do with less.
+void fenwickRandom(FloorView<LeanListView>& floor)
+{
+    floor.clearCurrent();
+    floor.model.apply(playlist::drawOrder(kCount, playlist::newSeed()));
+    settle();
+}
+
 void BM_RandomFloor_FenwickLeanListView(benchmark::State& state)
 {
     auto& floor = loadedFloor<LeanListView>();
-    for (auto _ : state) {
-        floor.clearCurrent();
-        const std::vector<int> order = playlist::drawOrder(kCount, playlist::newSeed());
-        Entries next;
-        next.reserve(order.size());
-        for (int from : order)
-            next.push_back(std::move(floor.model.rows[size_t(from)]));
-        floor.model.rows = std::move(next);
-        floor.model.changed(0, kCount - 1);
-        settle();
-    }
+    for (auto _ : state)
+        fenwickRandom(floor);
 }
 BENCHMARK(BM_RandomFloor_FenwickLeanListView)->Unit(benchmark::kMillisecond);
+
+// Random through its button and the Fenwick floor, one after the other in
+// each round; the ratio is the median of the rounds'.
+void BM_Random_PairedWithFenwickFloor(benchmark::State& state)
+{
+    Window& window = loadedWindow();
+    auto& floor = loadedFloor<LeanListView>();
+    Paired paired;
+    for (auto _ : state) {
+        const double program = Paired::timed([&] {
+            window.w->cmd_Random->click();
+            settle();
+        });
+        const double least = Paired::timed([&] { fenwickRandom(floor); });
+        paired.add(state, program, least);
+    }
+    paired.report(state);
+}
+BENCHMARK(BM_Random_PairedWithFenwickFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- memory ------------------------------------------------------------------------
 

@@ -6,3 +6,6 @@ add_executable(bench_undo
   ${PROJECT_SOURCE_DIR}/tests/support/store.cpp)
 target_include_directories(bench_undo PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(bench_undo PRIVATE tunewell_app tunewell_platform_doubles benchmark::benchmark)
+# The sort floor makes ICU's keys itself, as the program does.
+pkg_check_modules(BENCH_ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
+target_link_libraries(bench_undo PRIVATE PkgConfig::BENCH_ICU)

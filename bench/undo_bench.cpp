@@ -1,8 +1,14 @@
 // Each clean-up, undo and redo of a Random, on a playlist of 32,767 entries
 // of about 80 bytes, through the main window with its list view attached,
-// each beside a floor: the same work on a plain std::vector<std::string>.
-// Also the memory that 100 Random steps keep above the playlist itself.
+// each paired round by round with a floor doing the same work the least way
+// on a minimal model under the lean list view (bench/lean_view.h): a sort
+// decodes, makes ICU keys as the program's collator does, sorts and applies
+// the order; Reverse and Remove Duplicates change the rows and report them.
+// Remove Missing Files stands beside a stat of each path. Also the memory
+// that 100 Random steps keep above the playlist itself.
 #include "app/frmmain.h"
+#include "lean_view.h"
+#include "playlist/shuffle.h"
 #include "support/recording_services.h"
 #include "playlist/entries.h"
 #include "support/store.h"
@@ -13,12 +19,14 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <memory>
@@ -29,6 +37,11 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::FloorView;
+using benchsupport::LeanListView;
+using benchsupport::Paired;
+using playlist::Entries;
 
 constexpr int kCount = playlist::kMaxEntries;
 
@@ -121,6 +134,12 @@ struct Window {
         w->cmd_load->click();
         settle();
         w->editor().history().clear();
+        // A sort a person asks for comes after the keys made for the Load
+        // (where the editor makes them ahead).
+        [](auto& editor) {
+            if constexpr (requires { editor.finishSortKeys(); })
+                editor.finishSortKeys();
+        }(w->editor());
     }
     static void settle() { QCoreApplication::processEvents(); }
 };
@@ -134,13 +153,158 @@ Window& window()
     return *made;
 }
 
-// A clean-up, then its undo outside the timing, so every round starts alike.
-template <void (frmmain::*CleanUp)()>
+// The lean floor, holding the playlist as loaded, beside the window.
+FloorView<LeanListView>& floor(Window& win)
+{
+    static auto* made = new FloorView<LeanListView>(*win.w);
+    made->model.replace(win.w->playlistEntries());
+    made->clearCurrent();
+    benchsupport::settle();
+    return *made;
+}
+
+// ICU's collator set up as the program's is (as QCollator sets it up with
+// numeric mode on and case ignored).
+struct FloorCollator {
+    UCollator* collator = nullptr;
+    FloorCollator()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        // The user's language; the C locale sorts as English.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        const QByteArray language = locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+        collator = ucol_open(language.constData(), &status);
+        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status))
+            qFatal("no collator");
+    }
+    ~FloorCollator() { ucol_close(collator); }
+};
+
+// What a sort cannot do with less, on one thread: each text decoded, its key
+// made into one buffer, the positions sorted by key, ties by bytes and then
+// place, and the order applied to the lean view.
+void floorSort(FloorView<LeanListView>& floor, const FloorCollator& c, bool fileName)
+{
+    const Entries& rows = floor.model.rows;
+    std::string keys;
+    std::vector<std::pair<size_t, int>> spans(rows.size());
+    std::vector<QByteArrayView> parts(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QByteArrayView part = fileName ? QByteArrayView(rows[i]).sliced(rows[i].lastIndexOf('/') + 1)
+                                             : QByteArrayView(rows[i]);
+        parts[i] = part;
+        const QString text = QFile::decodeName(QByteArray::fromRawData(part.data(), part.size()));
+        const size_t at = keys.size();
+        size_t room = size_t(text.size()) * 4 + 32;
+        for (;;) {
+            keys.resize(at + room);
+            const int32_t made = ucol_getSortKey(c.collator, reinterpret_cast<const UChar*>(text.utf16()),
+                                                 int32_t(text.size()), reinterpret_cast<uint8_t*>(keys.data() + at),
+                                                 int32_t(room));
+            if (made <= int32_t(room)) {
+                keys.resize(at + size_t(made));
+                spans[i] = {at, made};
+                break;
+            }
+            room = size_t(made);
+        }
+    }
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto [aAt, aSize] = spans[size_t(a)];
+        const auto [bAt, bSize] = spans[size_t(b)];
+        if (const int k = std::string_view(keys).substr(aAt, size_t(aSize)).compare(
+                std::string_view(keys).substr(bAt, size_t(bSize))))
+            return k < 0;
+        if (const int t = parts[size_t(a)].compare(parts[size_t(b)]))
+            return t < 0;
+        return a < b;
+    });
+    floor.model.apply(order);
+    benchsupport::settle();
+}
+
+void floorReverse(FloorView<LeanListView>& floor)
+{
+    std::reverse(floor.model.rows.begin(), floor.model.rows.end());
+    floor.model.changed(0, int(floor.model.rows.size()) - 1);
+    benchsupport::settle();
+}
+
+// The later copies found with one hash set, then removed from the view.
+void floorRemoveDuplicates(FloorView<LeanListView>& floor)
+{
+    const Entries& rows = floor.model.rows;
+    std::unordered_set<QByteArrayView> seen;
+    seen.reserve(rows.size());
+    std::vector<int> later;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!seen.insert(QByteArrayView(rows[i])).second)
+            later.push_back(int(i));
+    }
+    floor.model.remove(later);
+    benchsupport::settle();
+}
+
+// A clean-up through the window, then its undo outside the timing, so every
+// round starts alike; in each round the floor does the same clean-up on the
+// lean view, which then gets the playlist back (also outside the timing).
+template <void (frmmain::*CleanUp)(), void (*Floor)(FloorView<LeanListView>&)>
 void BM_CleanUp(benchmark::State& state)
 {
     Window& win = window();
+    FloorView<LeanListView>& lean = floor(win);
+    const Entries loaded = lean.model.rows;
+    Paired paired;
     for (auto _ : state) {
-        (win.w.get()->*CleanUp)();
+        const double program = Paired::timed([&] {
+            (win.w.get()->*CleanUp)();
+            Window::settle();
+        });
+        if (win.w->editor().history().index() != 1) {
+            state.SkipWithError("the clean-up made no step");
+            break;
+        }
+        win.w->undoStep();
+        Window::settle();
+        const double least = Paired::timed([&] { Floor(lean); });
+        lean.model.replace(loaded);
+        benchsupport::settle();
+        paired.add(state, program, least);
+    }
+    paired.report(state);
+}
+
+template <bool FileName>
+void floorSortBy(FloorView<LeanListView>& lean)
+{
+    static const FloorCollator collator;
+    floorSort(lean, collator, FileName);
+}
+
+BENCHMARK(BM_CleanUp<&frmmain::removeDuplicates, floorRemoveDuplicates>)
+    ->Name("BM_RemoveDuplicates_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleanUp<&frmmain::sortByPath, floorSortBy<false>>)
+    ->Name("BM_SortByPath_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleanUp<&frmmain::sortByFileName, floorSortBy<true>>)
+    ->Name("BM_SortByFileName_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleanUp<&frmmain::reverseOrder, floorReverse>)
+    ->Name("BM_ReverseOrder_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Remove Missing Files asks the disk about each entry; its floor is a stat
+// of each path, with no view.
+void BM_RemoveMissingFiles(benchmark::State& state)
+{
+    Window& win = window();
+    for (auto _ : state) {
+        win.w->removeMissingFiles();
         Window::settle();
         state.PauseTiming();
         if (win.w->editor().history().index() != 1) {
@@ -152,51 +316,7 @@ void BM_CleanUp(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CleanUp<&frmmain::removeDuplicates>)->Name("BM_RemoveDuplicates")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleanUp<&frmmain::sortByPath>)->Name("BM_SortByPath")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleanUp<&frmmain::sortByFileName>)->Name("BM_SortByFileName")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleanUp<&frmmain::reverseOrder>)->Name("BM_ReverseOrder")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleanUp<&frmmain::removeMissingFiles>)->Name("BM_RemoveMissingFiles")->Unit(benchmark::kMillisecond);
-
-void BM_RemoveDuplicatesFloor_UnorderedSetPass(benchmark::State& state)
-{
-    const std::vector<std::string> lines = plainLines();
-    for (auto _ : state) {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(lines.size());
-        std::vector<const std::string*> kept;
-        kept.reserve(lines.size());
-        for (const std::string& line : lines) {
-            if (seen.insert(line).second)
-                kept.push_back(&line);
-        }
-        benchmark::DoNotOptimize(kept.data());
-    }
-}
-BENCHMARK(BM_RemoveDuplicatesFloor_UnorderedSetPass)->Unit(benchmark::kMillisecond);
-
-void BM_SortFloor_StableSort(benchmark::State& state)
-{
-    const std::vector<std::string> lines = plainLines();
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<std::string> sorted = lines;
-        state.ResumeTiming();
-        std::stable_sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.data());
-    }
-}
-BENCHMARK(BM_SortFloor_StableSort)->Unit(benchmark::kMillisecond);
-
-void BM_ReverseFloor_StdReverse(benchmark::State& state)
-{
-    std::vector<std::string> lines = plainLines();
-    for (auto _ : state) {
-        std::reverse(lines.begin(), lines.end());
-        benchmark::DoNotOptimize(lines.data());
-    }
-}
-BENCHMARK(BM_ReverseFloor_StdReverse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveMissingFiles)->Unit(benchmark::kMillisecond);
 
 void BM_RemoveMissingFloor_StatEach(benchmark::State& state)
 {
@@ -215,53 +335,39 @@ BENCHMARK(BM_RemoveMissingFloor_StatEach)->Unit(benchmark::kMillisecond);
 
 // ---- undo and redo of a Random -------------------------------------------------
 
-void BM_UndoRandom(benchmark::State& state)
+// Each round: a Random (not timed), then its undo, or its undo and then its
+// redo, timed; paired with the floor of applying an order to the lean view
+// (the order worked out beforehand, as the step has it).
+template <bool Redo>
+void BM_RandomStep(benchmark::State& state)
 {
     Window& win = window();
+    FloorView<LeanListView>& lean = floor(win);
+    Paired paired;
     for (auto _ : state) {
-        state.PauseTiming();
         win.w->cmd_Random->click();
         Window::settle();
-        state.ResumeTiming();
-        win.w->undoStep();
-        Window::settle();
+        if (Redo) {
+            win.w->undoStep();
+            Window::settle();
+        }
+        const double program = Paired::timed([&] {
+            Redo ? win.w->redoStep() : win.w->undoStep();
+            Window::settle();
+        });
+        const std::vector<int> order = playlist::drawOrder(kCount, playlist::newSeed());
+        const double least = Paired::timed([&] {
+            lean.model.apply(order);
+            benchsupport::settle();
+        });
+        paired.add(state, program, least);
     }
+    paired.report(state);
 }
-BENCHMARK(BM_UndoRandom)->Unit(benchmark::kMillisecond);
-
-void BM_RedoRandom(benchmark::State& state)
-{
-    Window& win = window();
-    for (auto _ : state) {
-        state.PauseTiming();
-        win.w->cmd_Random->click();
-        Window::settle();
-        win.w->undoStep();
-        Window::settle();
-        state.ResumeTiming();
-        win.w->redoStep();
-        Window::settle();
-    }
-}
-BENCHMARK(BM_RedoRandom)->Unit(benchmark::kMillisecond);
-
-// Putting a vector of strings into another order by a table of positions.
-void BM_RandomStepFloor_ApplyOrder(benchmark::State& state)
-{
-    std::vector<std::string> lines = plainLines();
-    std::vector<int> order(lines.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    for (auto _ : state) {
-        std::vector<std::string> next;
-        next.reserve(lines.size());
-        for (int from : order)
-            next.push_back(std::move(lines[size_t(from)]));
-        lines = std::move(next);
-        benchmark::DoNotOptimize(lines.data());
-    }
-}
-BENCHMARK(BM_RandomStepFloor_ApplyOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomStep<false>)->Name("BM_UndoRandom_PairedWithApplyOrderFloor")->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomStep<true>)->Name("BM_RedoRandom_PairedWithApplyOrderFloor")->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- what noting a move costs ------------------------------------------------------
 

@@ -18,22 +18,13 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
 namespace playlist {
 
 namespace {
-
-// The user's language decides the order of letters; the C locale knows no
-// natural order of numbers, so it falls back to English.
-QLocale collationLocale()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
 
 // ICU's collator set up as QCollator sets it up for that locale with numeric
 // mode on and case ignored (strength secondary, normalization on, punctuation
@@ -42,9 +33,9 @@ QLocale collationLocale()
 // per key and, for keys longer than its first guess, makes them twice.
 class NaturalCollator {
 public:
-    NaturalCollator()
+    explicit NaturalCollator(const QByteArray& language)
     {
-        m_collator = open(collationLocale().bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1());
+        m_collator = open(language);
         if (!m_collator)
             m_collator = open("en_US");
     }
@@ -234,41 +225,100 @@ bool before(const Keyed& a, const Keyed& b)
     return a.position < b.position;
 }
 
-Positions naturalOrder(const Entries& entries, bool fileName)
+constexpr size_t kChunk = 256;
+
+// The keys of entries[at[0]], entries[at[1]], ... made into one buffer:
+// where each starts in it and how long it is.
+struct MadeKeys {
+    std::unique_ptr<std::string> buffer = std::make_unique<std::string>();
+    std::vector<std::pair<size_t, int>> spans;
+};
+
+MadeKeys makeKeys(NaturalCollator& collator, const Entries& entries, const size_t* at, size_t count, bool fileName)
+{
+    MadeKeys made;
+    made.spans.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t from = made.buffer->size();
+        made.spans.emplace_back(from, collator.appendKey(shownPart(entries[at[i]], fileName), *made.buffer));
+    }
+    return made;
+}
+
+// Each entry's key, from keys where it is there; those missing are made here,
+// on several threads, and kept in keys (or in own, without keys).
+std::vector<SortKeys::Key> keysFor(const Entries& entries, bool fileName, SortKeys* keys, SortKeys& own)
+{
+    const SortKeys::Kind kind = fileName ? SortKeys::ByFileName : SortKeys::ByPath;
+    if (keys && keys->language() != own.language())
+        *keys = SortKeys(own.language());
+    const SortKeys& into = keys ? *keys : own;
+    const size_t chunks = (entries.size() + kChunk - 1) / kChunk;
+    std::vector<SortKeys::Key> found(entries.size(), SortKeys::Key{nullptr, -1});
+    // Looked up side by side: finding in a table nobody changes is safe.
+    std::vector<std::vector<size_t>> missing(chunks);
+    if (into.size(kind) > 0) {
+        forEachChunk<NoState>(chunks, [&](NoState&, size_t chunk) {
+            const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
+            for (size_t i = chunk * kChunk; i < end; ++i) {
+                if (const SortKeys::Key* key = into.find(kind, entries[i]))
+                    found[i] = *key;
+                else
+                    missing[chunk].push_back(i);
+            }
+        });
+    } else {
+        for (size_t chunk = 0; chunk < chunks; ++chunk) {
+            const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
+            for (size_t i = chunk * kChunk; i < end; ++i)
+                missing[chunk].push_back(i);
+        }
+    }
+    std::vector<MadeKeys> made(chunks);
+    forEachChunk<std::optional<NaturalCollator>>(chunks, [&](std::optional<NaturalCollator>& collator, size_t chunk) {
+        if (missing[chunk].empty())
+            return;
+        if (!collator)
+            collator.emplace(into.language());
+        made[chunk] = makeKeys(*collator, entries, missing[chunk].data(), missing[chunk].size(), fileName);
+    });
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        if (missing[chunk].empty())
+            continue;
+        const char* base = made[chunk].buffer->data();
+        for (size_t k = 0; k < missing[chunk].size(); ++k) {
+            const size_t i = missing[chunk][k];
+            const auto [from, size] = made[chunk].spans[k];
+            found[i] = {base + from, size};
+            if (keys)
+                keys->add(kind, entries[i], found[i]);
+        }
+        (keys ? *keys : own).keep(std::move(made[chunk].buffer));
+    }
+    return found;
+}
+
+Positions naturalOrder(const Entries& entries, bool fileName, SortKeys* cache)
 {
     if (entries.empty())
         return {};
-    // Keys are made in small chunks, each into a buffer of its own; each
-    // chunk also notes how much of its keys the chunk's first key shares.
-    constexpr size_t kChunk = 256;
+    SortKeys own(collatorLanguage());
+    const std::vector<SortKeys::Key> keys = keysFor(entries, fileName, cache, own);
     const size_t chunks = (entries.size() + kChunk - 1) / kChunk;
-    std::vector<std::string> keys(chunks);
+    // What every key starts with decides nothing: skipped.
     std::vector<size_t> shared(chunks);
     std::vector<Keyed> keyed(entries.size());
-    forEachChunk<NaturalCollator>(chunks, [&](NaturalCollator& collator, size_t chunk) {
-        const size_t begin = chunk * kChunk;
-        const size_t end = std::min(entries.size(), begin + kChunk);
-        std::string& buffer = keys[chunk];
-        int sizes[kChunk] = {};
-        for (size_t i = begin; i < end; ++i)
-            sizes[i - begin] = collator.appendKey(shownPart(entries[i], fileName), buffer);
-        const char* key = buffer.data();
-        size_t common = size_t(sizes[0]);
-        for (size_t i = begin; i < end; ++i) {
-            const int size = sizes[i - begin];
-            keyed[i] = {{0, 0}, key, size, int(i), sortedPart(entries[i], fileName)};
-            common = std::min(common, commonPrefix(buffer.data(), size_t(sizes[0]), key, size_t(size)));
-            key += size;
+    forEachChunk<NoState>(chunks, [&](NoState&, size_t chunk) {
+        const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
+        size_t common = size_t(keys[0].size);
+        for (size_t i = chunk * kChunk; i < end; ++i) {
+            const SortKeys::Key key = keys[i];
+            keyed[i] = {{0, 0}, key.data, key.size, int(i), sortedPart(entries[i], fileName)};
+            common = std::min(common, commonPrefix(keys[0].data, common, key.data, size_t(key.size)));
         }
         shared[chunk] = common;
     });
-    // What every key starts with decides nothing: skipped.
-    size_t skip = shared[0];
-    for (size_t chunk = 1; chunk < chunks; ++chunk) {
-        const Keyed& first = keyed[chunk * kChunk];
-        skip = std::min({skip, shared[chunk],
-                         commonPrefix(keyed[0].key, size_t(keyed[0].keySize), first.key, size_t(first.keySize))});
-    }
+    const size_t skip = *std::min_element(shared.begin(), shared.end());
     const auto prepare = [skip](Keyed& k) {
         k.key += skip;
         k.keySize -= int(skip);
@@ -323,8 +373,9 @@ Positions naturalOrder(const Entries& entries, bool fileName)
 bool inNaturalOrder(const Entries& entries, bool fileName)
 {
     std::vector<Run> parts = runs(entries.size());
+    const QByteArray language = collatorLanguage();
     QtConcurrent::blockingMap(parts, [&](Run& run) {
-        const NaturalCollator collator;
+        const NaturalCollator collator(language);
         const size_t last = std::min(run.end + 1, entries.size());
         QByteArrayView before = sortedPart(entries[run.begin], fileName);
         QString shownBefore = shownPart(entries[run.begin], fileName);
@@ -418,12 +469,12 @@ Positions expanded(const Groups& g, const Positions& realOrder)
     return out;
 }
 
-Positions groupedOrder(const Entries& entries, bool fileName)
+Positions groupedOrder(const Entries& entries, bool fileName, SortKeys* keys)
 {
     const Groups g = groupsOf(entries);
     if (g.plain())
-        return naturalOrder(entries, fileName);
-    return expanded(g, naturalOrder(realEntries(entries, g), fileName));
+        return naturalOrder(entries, fileName, keys);
+    return expanded(g, naturalOrder(realEntries(entries, g), fileName, keys));
 }
 
 bool inGroupedOrder(const Entries& entries, bool fileName)
@@ -458,9 +509,69 @@ Positions duplicatePositions(const Entries& entries)
     return later;
 }
 
-Positions pathOrder(const Entries& entries) { return groupedOrder(entries, false); }
+QByteArray collatorLanguage()
+{
+    // The C locale knows no natural order of numbers: English instead.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+}
 
-Positions fileNameOrder(const Entries& entries) { return groupedOrder(entries, true); }
+size_t SortKeys::Hash::operator()(const QByteArray& bytes) const { return qHash(bytes); }
+
+const SortKeys::Key* SortKeys::find(Kind kind, const Entry& entry) const
+{
+    const auto found = m_keys[kind].find(entry);
+    return found == m_keys[kind].end() ? nullptr : &found->second;
+}
+
+void SortKeys::add(Kind kind, const Entry& entry, Key key) { m_keys[kind].emplace(entry, key); }
+
+void SortKeys::make(const Entries& entries)
+{
+    NaturalCollator collator(m_language);
+    const Groups g = groupsOf(entries);
+    for (const Kind kind : {ByPath, ByFileName}) {
+        std::vector<size_t> missing;
+        for (const int i : g.at) {
+            if (!find(kind, entries[size_t(i)]))
+                missing.push_back(size_t(i));
+        }
+        for (size_t begin = 0; begin < missing.size(); begin += kChunk) {
+            const size_t count = std::min(kChunk, missing.size() - begin);
+            MadeKeys made = makeKeys(collator, entries, missing.data() + begin, count, kind == ByFileName);
+            for (size_t k = 0; k < count; ++k) {
+                const auto [from, size] = made.spans[k];
+                add(kind, entries[missing[begin + k]], {made.buffer->data() + from, size});
+            }
+            keep(std::move(made.buffer));
+        }
+    }
+}
+
+void SortKeys::merge(SortKeys&& other)
+{
+    if (other.m_language != m_language)
+        return;
+    for (const Kind kind : {ByPath, ByFileName}) {
+        if (m_keys[kind].empty())
+            m_keys[kind] = std::move(other.m_keys[kind]);
+        else
+            m_keys[kind].merge(other.m_keys[kind]);
+    }
+    // The keys left behind in other (those held here already) point into
+    // its buffers too: they go along.
+    for (auto& buffer : other.m_buffers)
+        m_buffers.push_back(std::move(buffer));
+    other.m_keys[ByPath].clear();
+    other.m_keys[ByFileName].clear();
+    other.m_buffers.clear();
+}
+
+Positions pathOrder(const Entries& entries, SortKeys* keys) { return groupedOrder(entries, false, keys); }
+
+Positions fileNameOrder(const Entries& entries, SortKeys* keys) { return groupedOrder(entries, true, keys); }
 
 bool inPathOrder(const Entries& entries) { return inGroupedOrder(entries, false); }
 

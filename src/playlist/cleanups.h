@@ -8,6 +8,9 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QThreadPool;
@@ -29,12 +32,58 @@ using Positions = std::vector<int>;
 // lines even where another entry has the same.
 Positions duplicatePositions(const Entries& entries);
 
+// The name of the collator the sorts use: the user's language, or English
+// where that is the C locale.
+QByteArray collatorLanguage();
+
+// The collation keys the sorts compare, kept by the bytes of the entry they
+// were made for. Making them is most of a sort's cost, and a key depends only
+// on those bytes and the language, so keys made once serve every later sort
+// in the same language, whatever the list has become meanwhile.
+class SortKeys {
+public:
+    enum Kind { ByPath, ByFileName };
+    struct Key {
+        const char* data;
+        int size;
+    };
+
+    explicit SortKeys(QByteArray language = collatorLanguage()) : m_language(std::move(language)) {}
+
+    const QByteArray& language() const { return m_language; }
+    // The keys of one kind held, or null for entry.
+    size_t size(Kind kind) const { return m_keys[kind].size(); }
+    const Key* find(Kind kind, const Entry& entry) const;
+
+    // Makes, on this thread alone, both keys of every real entry that lacks
+    // them. Safe on any thread for a SortKeys no other thread touches.
+    void make(const Entries& entries);
+    // Keys made elsewhere in the same language join these; another
+    // language's are dropped.
+    void merge(SortKeys&& other);
+
+    // Keeps a key made outside, its bytes held in buffer (for the sorts).
+    void add(Kind kind, const Entry& entry, Key key);
+    void keep(std::unique_ptr<std::string> buffer) { m_buffers.push_back(std::move(buffer)); }
+
+private:
+    struct Hash {
+        size_t operator()(const QByteArray& bytes) const;
+    };
+    QByteArray m_language;
+    std::unordered_map<QByteArray, Key, Hash> m_keys[2];
+    // Where the keys' bytes are; a buffer never moves its bytes once filled.
+    std::vector<std::unique_ptr<std::string>> m_buffers;
+};
+
 // Natural, case-insensitive order of the real entries as shown ("track 2"
 // before "track 10"), ties by bytes, equal bytes in their old order: the old
 // positions in their new order, each real entry preceded by its lines.
-Positions pathOrder(const Entries& entries);
+// With keys, the keys found there are used and those made meanwhile kept
+// there (keys of another language are first let go); the order is the same.
+Positions pathOrder(const Entries& entries, SortKeys* keys = nullptr);
 // The same rule on the last component of each path.
-Positions fileNameOrder(const Entries& entries);
+Positions fileNameOrder(const Entries& entries, SortKeys* keys = nullptr);
 
 // Whether the real entries already stand in that order (cheaper than
 // sorting); then the sorts keep every position.

@@ -4,6 +4,9 @@
 #include "listfolder.h"
 #include "shuffle.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
 #include <algorithm>
 
 namespace playlist {
@@ -101,6 +104,7 @@ void Editor::append(const QString& label, const Entries& added, bool enablesSave
                 return;
             new AppendEntries(m_entries, added, step);
             new AppendEntries(m_cover, added, step);
+            makeSortKeys(added);
         },
         [&](ButtonStates& states) {
             if (enablesSaveAndRandom)
@@ -185,6 +189,7 @@ void Editor::load(std::optional<Entries> read, const QByteArray& folder)
         [&](QUndoCommand* step) {
             if (!read || (read->empty() && count() == 0))
                 return;
+            makeSortKeys(*read);
             new ReplaceList(m_cover, *read, step);
             new ReplaceList(m_entries, std::move(*read), step);
         },
@@ -294,9 +299,63 @@ void Editor::removeMissingFiles(const Entries& checked, const std::vector<int>& 
         removePositions(QStringLiteral("Remove Missing Files"), missing);
 }
 
-void Editor::sortByPath() { reorder(QStringLiteral("Sort by Path"), pathOrder(entries())); }
+void Editor::sortByPath()
+{
+    takeSortKeys();
+    reorder(QStringLiteral("Sort by Path"), pathOrder(entries(), &m_sortKeys));
+}
 
-void Editor::sortByFileName() { reorder(QStringLiteral("Sort by File Name"), fileNameOrder(entries())); }
+void Editor::sortByFileName()
+{
+    takeSortKeys();
+    reorder(QStringLiteral("Sort by File Name"), fileNameOrder(entries(), &m_sortKeys));
+}
+
+// Keys are kept by bytes, so edits leave them right; only another language
+// makes them wrong. Keys of entries long gone are let go all at once when
+// they far outnumber the playlist.
+void Editor::makeSortKeys(const Entries& entries)
+{
+    const QByteArray language = collatorLanguage();
+    if (m_sortKeys.language() != language || m_sortKeys.size(SortKeys::ByPath) > 2 * size_t(kMaxEntries))
+        m_sortKeys = SortKeys(language);
+    Entries lacking;
+    for (const Entry& entry : entries) {
+        if (!m_sortKeys.find(SortKeys::ByPath, entry) || !m_sortKeys.find(SortKeys::ByFileName, entry))
+            lacking.push_back(entry);
+    }
+    if (lacking.empty())
+        return;
+    // One thread, so that the interface keeps the other cores.
+    m_makingKeys.push_back(QtConcurrent::run([lacking = std::move(lacking), language] {
+        auto made = std::make_shared<SortKeys>(language);
+        made->make(lacking);
+        return made;
+    }));
+    auto* watcher = new QFutureWatcher<std::shared_ptr<SortKeys>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        takeSortKeys();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(m_makingKeys.back());
+}
+
+void Editor::takeSortKeys()
+{
+    std::erase_if(m_makingKeys, [this](QFuture<std::shared_ptr<SortKeys>>& making) {
+        if (!making.isFinished())
+            return false;
+        m_sortKeys.merge(std::move(*making.result()));
+        return true;
+    });
+}
+
+void Editor::finishSortKeys()
+{
+    for (QFuture<std::shared_ptr<SortKeys>>& making : m_makingKeys)
+        making.waitForFinished();
+    takeSortKeys();
+}
 
 void Editor::reverseOrder()
 {

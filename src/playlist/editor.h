@@ -6,17 +6,20 @@
 // and pushes its own step. Views show its two models; nothing here knows of
 // a widget.
 #include "buttons.h"
+#include "cleanups.h"
 #include "commands.h"
 #include "entries.h"
 #include "playlistmodel.h"
 #include "reorder.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -117,6 +120,12 @@ public:
     void undo() { m_history.undo(); }
     void redo() { m_history.redo(); }
 
+    // The sort keys are made off this thread after a Load and for entries
+    // added; a sort that comes first makes what it lacks itself. This waits
+    // for those being made and takes them in (for tests and benchmarks).
+    void finishSortKeys();
+    const SortKeys& sortKeys() const { return m_sortKeys; }
+
 signals:
     // Sent before the lists change when an entry stops being current, so that
     // a view can let its selection go before its rows do.
@@ -147,6 +156,8 @@ private:
     void removePositions(const QString& label, const std::vector<int>& removed);
     // Both lists become rewritten (nothing when it is empty).
     void rewritePaths(const QString& label, std::optional<Entries> rewritten);
+    void makeSortKeys(const Entries& entries);
+    void takeSortKeys();
 
     PlaylistModel m_entries;
     PlaylistModel m_cover;
@@ -155,6 +166,8 @@ private:
     QByteArray m_folder;
     LastDraw m_lastDraw; // outlives the steps, which are the history's
     QUndoStack m_history;
+    SortKeys m_sortKeys;
+    std::vector<QFuture<std::shared_ptr<SortKeys>>> m_makingKeys;
 };
 
 } // namespace playlist

@@ -226,6 +226,41 @@ TEST_P(SortOrder, LongListsComeOutAsTheCollatorSaysAndCountAsSorted)
     }
 }
 
+// Keys kept from earlier sorts, all of them or some, give the order made
+// without them; keys of another language are let go, not used.
+TEST_P(SortOrder, KeptKeysGiveTheSameOrder)
+{
+    const Entries& names = variedNames();
+    Entries entries;
+    for (size_t i = 0; i < 2000; ++i)
+        entries.push_back("/m/" + names[(i * 31) % names.size()] + " " + QByteArray::number(int(i % 7)) + "/" +
+                          names[(i * 17) % names.size()]);
+    for (const bool fileName : {false, true}) {
+        const auto order = [&](playlist::SortKeys* keys) {
+            return fileName ? playlist::fileNameOrder(entries, keys) : playlist::pathOrder(entries, keys);
+        };
+        const Positions expected = collatorOrder(entries, fileName);
+        playlist::SortKeys some;
+        some.make(Entries(entries.begin() + 500, entries.begin() + 1200));
+        EXPECT_EQ(order(&some), expected) << "by file name: " << fileName;
+        playlist::SortKeys none;
+        EXPECT_EQ(order(&none), expected);
+        EXPECT_GT(none.size(fileName ? playlist::SortKeys::ByFileName : playlist::SortKeys::ByPath), 0u);
+        EXPECT_EQ(order(&none), expected) << "with every key kept";
+        playlist::SortKeys all;
+        all.make(entries);
+        EXPECT_EQ(order(&all), expected);
+        // Made in another language: Swedish sorts an a with two dots after z, German beside a.
+        QLocale::setDefault(GetParam().language() == QLocale::Swedish ? QLocale(QLocale::German)
+                                                                      : QLocale(QLocale::Swedish, QLocale::Sweden));
+        playlist::SortKeys other;
+        other.make(entries);
+        QLocale::setDefault(GetParam());
+        EXPECT_EQ(order(&other), expected) << "keys of another language";
+        EXPECT_EQ(other.language(), playlist::collatorLanguage());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, SortOrder,
                          testing::Values(QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
                                          QLocale(QLocale::Swedish, QLocale::Sweden),

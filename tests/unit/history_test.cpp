@@ -1,6 +1,7 @@
 // The playlist editor without a window: every operation is one undo step that
 // goes back and forth exactly, what changes no entry is no step, exactly the
 // promised steps are kept, and a Random step keeps its seed, not its order.
+#include "playlist/cleanups.h"
 #include "playlist/editor.h"
 #include "playlist/shuffle.h"
 #include "support/entries.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -224,6 +226,7 @@ TEST(Editor, AHundredRandomStepsOfAFullPlaylistHoldLessThanAMegabyte)
 {
     Editor editor;
     editor.load(numbered(playlist::kMaxEntries), {});
+    editor.finishSortKeys(); // the sort keys are the playlist's, not the steps'
     const Entries loaded = editor.entries();
     const size_t before = heapInUse();
     for (int i = 0; i < 100; ++i)
@@ -241,6 +244,37 @@ TEST(Editor, AHundredRandomStepsOfAFullPlaylistHoldLessThanAMegabyte)
     while (editor.history().canRedo())
         editor.redo();
     EXPECT_TRUE(playlist::sameEntries(editor.entries(), last));
+}
+
+// The keys are made off the interface thread after a Load and for what is
+// added; a sort before they are ready makes what it needs, to the same order.
+TEST(Editor, SortsComeOutTheSameWhetherOrNotTheKeysAreReady)
+{
+    using playlist::SortKeys;
+    Editor editor;
+    Entries list = numbered(3000);
+    std::reverse(list.begin(), list.end());
+    for (const bool byName : {false, true}) {
+        const auto sort = [&] { byName ? editor.sortByFileName() : editor.sortByPath(); };
+        editor.load(list, {});
+        sort(); // most likely before the keys are made
+        const Entries first = editor.entries();
+        EXPECT_EQ(first, playlist::arranged(list, byName ? playlist::fileNameOrder(list) : playlist::pathOrder(list)));
+        editor.undo();
+        editor.finishSortKeys();
+        EXPECT_EQ(editor.sortKeys().size(SortKeys::ByPath), list.size());
+        EXPECT_EQ(editor.sortKeys().size(SortKeys::ByFileName), list.size());
+        sort();
+        EXPECT_EQ(editor.entries(), first);
+    }
+    // Added entries get theirs too (bytes already there share theirs), and
+    // sort among the others.
+    editor.add(Entries{QByteArray(list[5].constData()), "/a.mp3"});
+    editor.finishSortKeys();
+    EXPECT_EQ(editor.sortKeys().size(SortKeys::ByPath), list.size() + 1);
+    const Entries all = editor.entries();
+    editor.sortByPath();
+    EXPECT_EQ(editor.entries(), playlist::arranged(all, playlist::pathOrder(all)));
 }
 
 TEST(Editor, ASortOfAFullPlaylistKeepsSixteenBitPlaces)
