@@ -518,15 +518,13 @@ QByteArray collatorLanguage()
     return locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
 }
 
-size_t SortKeys::Hash::operator()(const QByteArray& bytes) const { return qHash(bytes); }
-
 const SortKeys::Key* SortKeys::find(Kind kind, const Entry& entry) const
 {
-    const auto found = m_keys[kind].find(entry);
-    return found == m_keys[kind].end() ? nullptr : &found->second;
+    const auto found = m_keys[kind].constFind(entry);
+    return found == m_keys[kind].cend() ? nullptr : &found.value();
 }
 
-void SortKeys::add(Kind kind, const Entry& entry, Key key) { m_keys[kind].emplace(entry, key); }
+void SortKeys::add(Kind kind, const Entry& entry, Key key) { m_keys[kind].insert(entry, key); }
 
 void SortKeys::make(const Entries& entries)
 {
@@ -558,7 +556,7 @@ void SortKeys::merge(SortKeys&& other)
         if (m_keys[kind].empty())
             m_keys[kind] = std::move(other.m_keys[kind]);
         else
-            m_keys[kind].merge(other.m_keys[kind]);
+            m_keys[kind].insert(other.m_keys[kind]);
     }
     // The keys left behind in other (those held here already) point into
     // its buffers too: they go along.

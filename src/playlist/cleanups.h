@@ -6,11 +6,11 @@
 #include "entries.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QThreadPool;
@@ -67,11 +67,10 @@ public:
     void keep(std::unique_ptr<std::string> buffer) { m_buffers.push_back(std::move(buffer)); }
 
 private:
-    struct Hash {
-        size_t operator()(const QByteArray& bytes) const;
-    };
     QByteArray m_language;
-    std::unordered_map<QByteArray, Key, Hash> m_keys[2];
+    // Open addressing keeps a look-up to few cache misses: a Load looks up
+    // every entry.
+    QHash<QByteArray, Key> m_keys[2];
     // Where the keys' bytes are; a buffer never moves its bytes once filled.
     std::vector<std::unique_ptr<std::string>> m_buffers;
 };

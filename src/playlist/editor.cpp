@@ -321,7 +321,8 @@ void Editor::makeSortKeys(const Entries& entries)
         m_sortKeys = SortKeys(language);
     Entries lacking;
     for (const Entry& entry : entries) {
-        if (!m_sortKeys.find(SortKeys::ByPath, entry) || !m_sortKeys.find(SortKeys::ByFileName, entry))
+        // Both kinds are made together; a sort that finds one missing makes it.
+        if (!m_sortKeys.find(SortKeys::ByPath, entry))
             lacking.push_back(entry);
     }
     if (lacking.empty())
