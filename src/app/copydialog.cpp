@@ -7,6 +7,7 @@
 #include "playlist/copyplan.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,7 @@
 namespace app {
 namespace {
 
-const QString kTitle = QStringLiteral("Copy Playlist and Files");
+constexpr const char* kTitle = QT_TRANSLATE_NOOP("app::CopyDialog", "Copy Playlist and Files");
 // A message lists this many skipped entries at most; the rest are counted.
 constexpr std::size_t kListedSkips = 15;
 
@@ -30,7 +31,8 @@ QString sizeText(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QL
 
 QString filesText(int count)
 {
-    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+    return count == 1 ? QCoreApplication::translate("app::CopyDialog", "1 file")
+                      : QCoreApplication::translate("app::CopyDialog", "%1 files").arg(count);
 }
 
 QString shownBytes(const QByteArray& path) { return platform::shownPath(QFile::decodeName(path)); }
@@ -39,9 +41,11 @@ QString skippedText(const std::vector<playlist::SkippedEntry>& skipped)
 {
     QStringList lines;
     for (std::size_t i = 0; i < skipped.size() && i < kListedSkips; ++i)
-        lines << QStringLiteral("%1 (%2)").arg(shownBytes(skipped[i].path), skipped[i].problem);
+        //: An entry left out of the copied playlist, and why
+        lines << QCoreApplication::translate("app::CopyDialog", "%1 (%2)")
+                     .arg(shownBytes(skipped[i].path), skipped[i].problem);
     if (skipped.size() > kListedSkips)
-        lines << QStringLiteral("and %1 more.").arg(skipped.size() - kListedSkips);
+        lines << QCoreApplication::translate("app::CopyDialog", "and %1 more.").arg(skipped.size() - kListedSkips);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -61,7 +65,7 @@ CopyDialog* copyPlaylistAndFiles(QWidget* parent, const playlist::Entries& entri
 CopyProgress::CopyProgress(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("copy_progress"));
-    setWindowTitle(QStringLiteral("Copying Playlist and Files"));
+    setWindowTitle(tr("Copying Playlist and Files"));
     lbl_files = new QLabel(this);
     lbl_files->setObjectName(QStringLiteral("lbl_files"));
     lbl_files->setTextFormat(Qt::PlainText);
@@ -72,10 +76,10 @@ CopyProgress::CopyProgress(QWidget* parent) : QDialog(parent)
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     // The bar has no caption of its own.
-    bar->setAccessibleName(QStringLiteral("Bytes copied"));
-    cmd_stop = new QPushButton(QStringLiteral("Cancel"), this);
+    bar->setAccessibleName(tr("Bytes copied"));
+    cmd_stop = new QPushButton(tr("Cancel"), this);
     cmd_stop->setObjectName(QStringLiteral("cmd_stop"));
-    cmd_stop->setAccessibleDescription(QStringLiteral("Stops the copy; the files already complete stay"));
+    cmd_stop->setAccessibleDescription(tr("Stops the copy; the files already complete stay"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbl_files);
@@ -93,12 +97,12 @@ CopyProgress::CopyProgress(QWidget* parent) : QDialog(parent)
 void CopyProgress::showProgress(int file, int files, qint64 bytesDone, qint64 bytesTotal, const QString& name)
 {
     if (files == 0 && bytesTotal == 0)
-        lbl_files->setText(QStringLiteral("Looking at the files..."));
+        lbl_files->setText(tr("Looking at the files..."));
     else if (file < files)
-        lbl_files->setText(QStringLiteral("File %1 of %2: %3").arg(file + 1).arg(files).arg(name));
+        lbl_files->setText(tr("File %1 of %2: %3").arg(file + 1).arg(files).arg(name));
     else
-        lbl_files->setText(QStringLiteral("Writing the playlist %1").arg(name));
-    lbl_bytes->setText(QStringLiteral("%1 of %2").arg(sizeText(bytesDone), sizeText(bytesTotal)));
+        lbl_files->setText(tr("Writing the playlist %1").arg(name));
+    lbl_bytes->setText(tr("%1 of %2").arg(sizeText(bytesDone), sizeText(bytesTotal)));
     bar->setValue(bytesTotal > 0 ? int(bytesDone * 1000 / bytesTotal) : 1000);
     if (!isVisible())
         QDialog::show();
@@ -107,7 +111,7 @@ void CopyProgress::showProgress(int file, int files, qint64 bytesDone, qint64 by
 void CopyProgress::stopping()
 {
     cmd_stop->setEnabled(false);
-    lbl_bytes->setText(QStringLiteral("Stopping..."));
+    lbl_bytes->setText(tr("Stopping..."));
 }
 
 void CopyProgress::reject()
@@ -120,34 +124,34 @@ CopyDialog::CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray li
     : QDialog(parent), m_entries(std::move(entries)), m_listFolder(std::move(listFolder))
 {
     setObjectName(QStringLiteral("frmcopy"));
-    setWindowTitle(kTitle);
+    setWindowTitle(tr(kTitle));
 
     txt_destination = new QLineEdit(this);
     txt_destination->setObjectName(QStringLiteral("txt_destination"));
     txt_destination->setAccessibleDescription(
-        QStringLiteral("The folder the playlist and its files are copied to, such as a memory card"));
-    cmd_browse = new QPushButton(QStringLiteral("&Browse..."), this);
+        tr("The folder the playlist and its files are copied to, such as a memory card"));
+    cmd_browse = new QPushButton(tr("&Browse..."), this);
     cmd_browse->setObjectName(QStringLiteral("cmd_browse"));
-    cmd_browse->setAccessibleDescription(QStringLiteral("Chooses the destination folder"));
-    auto* lbl_destination = new QLabel(QStringLiteral("Destination &folder:"), this);
+    cmd_browse->setAccessibleDescription(tr("Chooses the destination folder"));
+    auto* lbl_destination = new QLabel(tr("Destination &folder:"), this);
     lbl_destination->setBuddy(txt_destination);
 
     txt_listname = new QLineEdit(QStringLiteral("playlist.m3u"), this);
     txt_listname->setObjectName(QStringLiteral("txt_listname"));
-    txt_listname->setAccessibleDescription(QStringLiteral("The name of the playlist written into the destination folder"));
-    auto* lbl_listname = new QLabel(QStringLiteral("&Playlist file name:"), this);
+    txt_listname->setAccessibleDescription(tr("The name of the playlist written into the destination folder"));
+    auto* lbl_listname = new QLabel(tr("&Playlist file name:"), this);
     lbl_listname->setBuddy(txt_listname);
 
-    chk_number = new QCheckBox(QStringLiteral("&Number the files in playlist order"), this);
+    chk_number = new QCheckBox(tr("&Number the files in playlist order"), this);
     chk_number->setObjectName(QStringLiteral("chk_number"));
     chk_number->setAccessibleDescription(
-        QStringLiteral("Names the copies 001, 002 and so on, for players that play a folder in name order"));
+        tr("Names the copies 001, 002 and so on, for players that play a folder in name order"));
 
     auto* buttons = new QDialogButtonBox(this);
-    cmd_copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::AcceptRole);
+    cmd_copy = buttons->addButton(tr("&Copy"), QDialogButtonBox::AcceptRole);
     cmd_copy->setObjectName(QStringLiteral("cmd_copy"));
     cmd_copy->setDefault(true);
-    cmd_cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cmd_cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cmd_cancel->setObjectName(QStringLiteral("cmd_cancel"));
 
     auto* folderRow = new QHBoxLayout;
@@ -175,7 +179,7 @@ void CopyDialog::cmd_browse_Click()
 {
     platform::FileDialogRequest request;
     request.window = this;
-    request.title = QStringLiteral("Choose the Destination Folder");
+    request.title = tr("Choose the Destination Folder");
     request.kind = platform::FileDialogKind::Folder;
     const QString folder = platform::fileDialogs().choose(request);
     if (!folder.isEmpty())
@@ -189,17 +193,17 @@ void CopyDialog::cmd_copy_Click()
     // 1. A folder that is there, and a playlist name that is a name.
     const QString folder = txt_destination->text().trimmed();
     if (folder.isEmpty()) {
-        tell(QStringLiteral("Choose the folder to copy the playlist and its files to."));
+        tell(tr("Choose the folder to copy the playlist and its files to."));
         return;
     }
     if (!QFileInfo(folder).isDir()) {
-        tell(QStringLiteral("The folder %1 does not exist.").arg(platform::shownPath(folder)));
+        tell(tr("The folder %1 does not exist.").arg(platform::shownPath(folder)));
         return;
     }
     const QString listName = txt_listname->text().trimmed();
     if (listName.isEmpty() || listName.contains(QLatin1Char('/')) || listName == QLatin1String(".")
         || listName == QLatin1String("..")) {
-        tell(QStringLiteral("The playlist file name is a name without a folder, such as playlist.m3u."));
+        tell(tr("The playlist file name is a name without a folder, such as playlist.m3u."));
         return;
     }
 
@@ -249,37 +253,39 @@ void CopyDialog::copyFinished()
 void CopyDialog::report(const CopyOutcome& outcome)
 {
     const QString folder = shownBytes(m_destination);
-    const QString copied = QStringLiteral("Copied: %1 of %2.").arg(outcome.filesCopied).arg(filesText(outcome.filesPlanned));
+    const QString copied = tr("Copied: %1 of %2.").arg(outcome.filesCopied).arg(filesText(outcome.filesPlanned));
     switch (outcome.status) {
     case CopyOutcome::Status::Done: {
-        QString text = QStringLiteral("The playlist %1 and %2 are in %3.")
+        QString text = tr("The playlist %1 and %2 are in %3.")
                            .arg(QFile::decodeName(outcome.listName), filesText(outcome.filesCopied), folder);
         if (outcome.safeNames)
-            text += QStringLiteral("\n\nThe folder takes only names fit for FAT, so some names were changed to fit.");
+            text += QStringLiteral("\n\n")
+                    + tr("The folder takes only names fit for FAT, so some names were changed to fit.");
         if (!outcome.skipped.empty())
-            text += QStringLiteral("\n\nThe playlist was written without these entries, whose files are missing or "
-                                   "cannot be read:\n")
-                    + skippedText(outcome.skipped);
+            text += QStringLiteral("\n\n")
+                    + tr("The playlist was written without these entries, whose files are missing or "
+                         "cannot be read:")
+                    + QLatin1Char('\n') + skippedText(outcome.skipped);
         tell(text);
         return;
     }
     case CopyOutcome::Status::NoSpace:
-        tell(QStringLiteral("The files do not fit in %1: they need %2, and %3 are free. Nothing was copied.")
+        tell(tr("The files do not fit in %1: they need %2, and %3 are free. Nothing was copied.")
                  .arg(folder, sizeText(outcome.bytesNeeded), sizeText(outcome.bytesFree)));
         return;
     case CopyOutcome::Status::NoFolder:
-        tell(QStringLiteral("The folder %1 cannot be used (%2). Nothing was copied.").arg(folder, outcome.reason));
+        tell(tr("The folder %1 cannot be used (%2). Nothing was copied.").arg(folder, outcome.reason));
         return;
     case CopyOutcome::Status::WriteFailed:
-        tell(QStringLiteral("The copy stopped: %1 could not be written in %2 (%3). %4 The playlist was not written.")
+        tell(tr("The copy stopped: %1 could not be written in %2 (%3). %4 The playlist was not written.")
                  .arg(shownBytes(outcome.failedName), folder, outcome.reason, copied));
         return;
     case CopyOutcome::Status::Cancelled:
-        tell(QStringLiteral("The copy was cancelled. %1 The playlist was not written.").arg(copied));
+        tell(tr("The copy was cancelled. %1 The playlist was not written.").arg(copied));
         return;
     }
 }
 
-void CopyDialog::tell(const QString& text) { platform::messageBoxes().information(this, text, kTitle); }
+void CopyDialog::tell(const QString& text) { platform::messageBoxes().information(this, text, tr(kTitle)); }
 
 } // namespace app

@@ -170,7 +170,7 @@ CopyOutcome CopyJob::copy()
                 out.status = CopyOutcome::Status::WriteFailed;
                 out.failedName = name;
                 out.reason = copied.status == platform::FileCopy::Status::Occupied
-                                 ? QStringLiteral("every name like it is taken")
+                                 ? tr("every name like it is taken")
                                  : copied.reason;
                 return out;
             case platform::FileCopy::Status::Stopped:

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -135,18 +136,20 @@ ParsedRequest parseRequest(const QByteArray& received)
 QString privateFolderProblem(const QByteArray& folder)
 {
     if (folder.isEmpty())
-        return QStringLiteral("it is not set");
+        return QCoreApplication::translate("app::Instance", "it is not set");
     if (!folder.startsWith('/'))
-        return QStringLiteral("%1 is not an absolute path").arg(shown(folder));
+        return QCoreApplication::translate("app::Instance", "%1 is not an absolute path").arg(shown(folder));
     struct stat info {};
     if (::lstat(folder.constData(), &info) != 0)
-        return QStringLiteral("%1: %2").arg(shown(folder), systemError(errno));
+        return QCoreApplication::translate("app::Instance", "%1: %2").arg(shown(folder), systemError(errno));
     if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(shown(folder));
+        return QCoreApplication::translate("app::Instance", "%1 is not a folder").arg(shown(folder));
     if (info.st_uid != ::getuid())
-        return QStringLiteral("%1 belongs to another user").arg(shown(folder));
+        return QCoreApplication::translate("app::Instance", "%1 belongs to another user").arg(shown(folder));
     if ((info.st_mode & 0777) != 0700)
-        return QStringLiteral("%1 has mode %2, not 0700").arg(shown(folder)).arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        return QCoreApplication::translate("app::Instance", "%1 has mode %2, not 0700")
+            .arg(shown(folder))
+            .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
     return {};
 }
 
@@ -158,16 +161,18 @@ InstanceFolder instanceFolder()
         return {runtime, {}};
 
     InstanceFolder result;
-    result.problem = QStringLiteral("XDG_RUNTIME_DIR is not a private folder (%1)").arg(runtimeProblem);
+    result.problem =
+        QCoreApplication::translate("app::Instance", "XDG_RUNTIME_DIR is not a private folder (%1)").arg(runtimeProblem);
     // A folder of our own instead; if someone else made one of that name
     // first, it fails the same checks and is not used.
     const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/tunewell-" + QByteArray::number(::getuid());
     if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) {
-        result.problem += QStringLiteral(", and %1 could not be made (%2)").arg(shown(own), systemError(errno));
+        result.problem += QCoreApplication::translate("app::Instance", ", and %1 could not be made (%2)")
+                              .arg(shown(own), systemError(errno));
         return result;
     }
     if (const QString ownProblem = privateFolderProblem(own); !ownProblem.isEmpty()) {
-        result.problem += QStringLiteral(", and %1").arg(ownProblem);
+        result.problem += QCoreApplication::translate("app::Instance", ", and %1").arg(ownProblem);
         return result;
     }
     result.folder = own;
@@ -186,11 +191,12 @@ QByteArray shortSocketFolder(qsizetype room, QString* problem)
     for (const QByteArray& base : {QFile::encodeName(QDir::tempPath()), QByteArray("/tmp")}) {
         const QByteArray folder = base + own;
         if (folder.size() > room) {
-            problems << QStringLiteral("%1 is too long").arg(shown(folder));
+            problems << QCoreApplication::translate("app::Instance", "%1 is too long").arg(shown(folder));
             continue;
         }
         if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
-            problems << QStringLiteral("%1 could not be made (%2)").arg(shown(folder), systemError(errno));
+            problems << QCoreApplication::translate("app::Instance", "%1 could not be made (%2)")
+                            .arg(shown(folder), systemError(errno));
             continue;
         }
         if (const QString folderProblem = privateFolderProblem(folder); !folderProblem.isEmpty()) {
@@ -199,7 +205,7 @@ QByteArray shortSocketFolder(qsizetype room, QString* problem)
         }
         return folder;
     }
-    *problem = problems.join(QStringLiteral(", and "));
+    *problem = problems.join(QCoreApplication::translate("app::Instance", ", and "));
     return {};
 }
 
@@ -244,7 +250,7 @@ Instance::Instance(const QByteArray& folder, const QByteArray& name)
     const QByteArray shortFolder = shortSocketFolder(kMaxSocketPath - file.size(), &m_socketProblem);
     m_socketPath = shortFolder.isEmpty() ? QByteArray() : shortFolder + file;
     if (m_socketPath.isEmpty())
-        m_socketProblem = QStringLiteral("%1 is too long for a socket, and %2").arg(shown(tooLong), m_socketProblem);
+        m_socketProblem = tr("%1 is too long for a socket, and %2").arg(shown(tooLong), m_socketProblem);
 }
 
 Instance::~Instance()
@@ -270,7 +276,7 @@ Instance::Role Instance::claim()
         return Role::Unavailable;
     m_lockFd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFd < 0) {
-        m_problem = QStringLiteral("%1 could not be opened (%2)").arg(shown(m_lockPath), systemError(errno));
+        m_problem = tr("%1 could not be opened (%2)").arg(shown(m_lockPath), systemError(errno));
         return Role::Unavailable;
     }
     // The kernel lets go of the lock when its holder ends, however it ends.
@@ -281,7 +287,7 @@ Instance::Role Instance::claim()
     m_lockFd = -1;
     if (error == EWOULDBLOCK)
         return Role::Later;
-    m_problem = QStringLiteral("%1 could not be locked (%2)").arg(shown(m_lockPath), systemError(error));
+    m_problem = tr("%1 could not be locked (%2)").arg(shown(m_lockPath), systemError(error));
     return Role::Unavailable;
 }
 
@@ -329,9 +335,11 @@ bool Instance::listen()
         return false;
     };
     if (m_socketPath.isEmpty())
-        return fail(m_socketProblem.isEmpty() ? QStringLiteral("there is no place for the socket") : m_socketProblem);
+        return fail(m_socketProblem.isEmpty() ? tr("there is no place for the socket") : m_socketProblem);
     const QString where = shown(m_socketPath);
-    const auto failWith = [&](int error) { return fail(QStringLiteral("cannot listen on %1 (%2)").arg(where, systemError(error))); };
+    const auto failWith = [&](int error) {
+        return fail(tr("cannot listen on %1 (%2)").arg(where, systemError(error)));
+    };
 
     // We hold the lock, so whatever is at the socket's path was left by an
     // instance that crashed: nobody listens on it any more. A folder there

@@ -7,6 +7,7 @@
 #include "platform/safefile.h"
 #include "platform/shownpath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,7 +24,8 @@ QString writeLine(const QString& path, const QByteArray& entry)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder %1 could not be created").arg(platform::shownPath(folder));
+        return QCoreApplication::translate("app::Player", "the folder %1 could not be created")
+            .arg(platform::shownPath(folder));
     const QByteArray line = entry + "\r\n";
     const platform::FileWrite write = platform::writeWholeFile(path, line);
     if (!write.written)
@@ -31,9 +33,9 @@ QString writeLine(const QString& path, const QByteArray& entry)
     // The player reads what is there, so what is there is what counts.
     const platform::BoundedRead back = platform::readWholeFile(path, line.size());
     if (back.status == platform::BoundedRead::Status::Unreadable)
-        return QStringLiteral("it could not be read back (%1)").arg(back.reason);
+        return QCoreApplication::translate("app::Player", "it could not be read back (%1)").arg(back.reason);
     if (back.status != platform::BoundedRead::Status::Ok || back.bytes != line)
-        return QStringLiteral("it does not hold the line that was written");
+        return QCoreApplication::translate("app::Player", "it does not hold the line that was written");
     return {};
 }
 
@@ -55,7 +57,7 @@ std::vector<PlayerStart> playerStarts(const QString& player, const QString& file
 
 QString playerFailureText(const QString& player, const QString& reason)
 {
-    return QStringLiteral("The player could not be started.\n\nLocation: %1\nReason: %2")
+    return QCoreApplication::translate("app::Player", "The player could not be started.\n\nLocation: %1\nReason: %2")
         .arg(platform::shownPath(player), reason);
 }
 
@@ -87,7 +89,7 @@ TemporaryPlaylist writeTemporaryPlaylist(const QByteArray& entry)
         const QString error = writeLine(path, entry);
         if (error.isEmpty())
             return {true, path, {}};
-        failures << QStringLiteral("%1: %2").arg(platform::shownPath(path), error);
+        failures << QCoreApplication::translate("app::Player", "%1: %2").arg(platform::shownPath(path), error);
     }
     return {false, {}, failures.join(QLatin1Char('\n'))};
 }

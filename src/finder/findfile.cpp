@@ -95,8 +95,8 @@ namespace {
 using platform::classicFont;
 using platform::makeLabel;
 
-const QString kSearchCaption = QStringLiteral("&Search");
-const QString kResetCaption = QStringLiteral("&Reset");
+constexpr const char* kSearchCaption = QT_TRANSLATE_NOOP("FindFile", "&Search");
+constexpr const char* kResetCaption = QT_TRANSLATE_NOOP("FindFile", "&Reset");
 const QColor kBackColour(0xC0, 0xC0, 0xC0); // &H00C0C0C0
 const QColor kForeColour(0x80, 0x00, 0x00); // &H00000080: blue, green, red
 const QColor kDisabledCaption(0x80, 0x80, 0x80);
@@ -162,7 +162,7 @@ FindFile::~FindFile() = default;
 
 void FindFile::buildLayout()
 {
-    setWindowTitle(QStringLiteral("Find Mp3s"));
+    setWindowTitle(tr("Find Mp3s"));
     setWindowIcon(platform::programIcon());
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsToPixels(4665), twipsToPixels(3555));
@@ -173,38 +173,38 @@ void FindFile::buildLayout()
     setAutoFillBackground(true);
     setFont(classicFont(true));
 
-    cmdSearch = makeButton(this, "cmdSearch", kSearchCaption, twipsRect(120, 3000, 975, 495));
+    cmdSearch = makeButton(this, "cmdSearch", tr(kSearchCaption), twipsRect(120, 3000, 975, 495));
 
     Picture1 = makePage(this, "Picture1", twipsRect(120, 0, 4335, 2775));
-    lblCriteria = makeLabel(Picture1, "lblCriteria", QStringLiteral("Search &Criteria:"), twipsRect(840, 120, 1335, 255));
+    lblCriteria = makeLabel(Picture1, "lblCriteria", tr("Search &Criteria:"), twipsRect(840, 120, 1335, 255));
     txtSearchSpec = new finder::PatternBox(QStringLiteral("*.MP3"), Picture1);
     txtSearchSpec->setObjectName(QStringLiteral("txtSearchSpec"));
     txtSearchSpec->setGeometry(twipsRect(2280, 120, 1575, 285));
     filList = new finder::FileList(Picture1);
     filList->setObjectName(QStringLiteral("filList"));
-    filList->setAccessibleName(QStringLiteral("Files"));
+    filList->setAccessibleName(tr("Files"));
     filList->setGeometry(twipsRect(120, 480, 2055, 2010));
     filList->hide();
     dirList = new finder::DirList(Picture1);
     dirList->setObjectName(QStringLiteral("dirList"));
-    dirList->setAccessibleName(QStringLiteral("Folders"));
+    dirList->setAccessibleName(tr("Folders"));
     dirList->setGeometry(twipsRect(240, 840, 3975, 1605));
     drvList = new finder::DriveList(Picture1);
     drvList->setObjectName(QStringLiteral("drvList"));
-    drvList->setAccessibleName(QStringLiteral("Drives"));
+    drvList->setAccessibleName(tr("Drives"));
     drvList->setGeometry(twipsRect(1320, 480, 2655, 315));
     lblCriteria->setBuddy(txtSearchSpec);
     platform::fitTextToBox(lblCriteria);
 
     Picture2 = makePage(this, "Picture2", twipsRect(240, 120, 4455, 2895));
-    lblfound = makeLabel(Picture2, "lblfound", QStringLiteral("&Files Found:"), twipsRect(120, 120, 1095, 255));
+    lblfound = makeLabel(Picture2, "lblfound", tr("&Files Found:"), twipsRect(120, 120, 1095, 255));
     lblCount = makeLabel(Picture2, "lblCount", QStringLiteral("0"), twipsRect(-960, 0, 1095, 255));
     m_results = new finder::ResultsModel(this);
     m_resultsView = new finder::ResultsView(Picture2);
     lstFoundFiles = m_resultsView;
     lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
     // A list takes no name from the label in front of it.
-    lstFoundFiles->setAccessibleName(QStringLiteral("Files Found"));
+    lstFoundFiles->setAccessibleName(tr("Files Found"));
     lstFoundFiles->setGeometry(twipsRect(120, 480, 4095, 2205));
     lstFoundFiles->setModel(m_results);
     lstFoundFiles->setUniformItemSizes(true);
@@ -215,9 +215,9 @@ void FindFile::buildLayout()
     platform::fitTextToBox(lblfound);
     Picture2->hide();
 
-    cmd_add = makeButton(this, "cmd_add", QStringLiteral("Add"), twipsRect(1200, 3000, 975, 495));
-    cmd_addall = makeButton(this, "cmd_addall", QStringLiteral("Add All"), twipsRect(2280, 3000, 975, 495));
-    cmd_exit = makeButton(this, "cmd_exit", QStringLiteral("Exit"), twipsRect(3360, 3000, 975, 495));
+    cmd_add = makeButton(this, "cmd_add", tr("Add"), twipsRect(1200, 3000, 975, 495));
+    cmd_addall = makeButton(this, "cmd_addall", tr("Add All"), twipsRect(2280, 3000, 975, 495));
+    cmd_exit = makeButton(this, "cmd_exit", tr("Exit"), twipsRect(3360, 3000, 975, 495));
     cmd_add->setEnabled(false);
     cmd_addall->setEnabled(false);
 
@@ -354,7 +354,7 @@ void FindFile::cmdSearch_Click()
         if (!dirList->setPath(highlighted, &failure)) {
             dirList->setListIndex(-1);
             platform::messageBoxes().information(
-                this, QStringLiteral("%1 cannot be opened: %2")
+                this, tr("%1 cannot be opened: %2")
                           .arg(platform::shownPath(QFile::decodeName(highlighted)), failure.reason));
         }
         return;
@@ -378,10 +378,10 @@ void FindFile::cmdSearch_Click()
     unsetCursor();
     flushResults();
     if (end == finder::Search::End::Full && !ending)
-        platform::messageBoxes().information(this, QStringLiteral("You've filled the list box. Abandoning search..."));
+        platform::messageBoxes().information(this, tr("You've filled the list box. Abandoning search..."));
 
     filList->setListing(dirList->path(), dirList->listing());
-    cmdSearch->setText(kResetCaption);
+    cmdSearch->setText(tr(kResetCaption));
     // Hidden meanwhile (Exit): the focus waits for the next showing.
     if (isVisible() && !ending)
         cmdSearch->setFocus(Qt::OtherFocusReason);
@@ -452,19 +452,20 @@ void FindFile::reportSkipped()
         return;
     QStringList lines;
     if (skipped > 0) {
-        lines << (skipped == 1 ? QStringLiteral("1 folder could not be read and was skipped:")
-                               : QStringLiteral("%1 folders could not be read and were skipped:").arg(skipped));
+        lines << (skipped == 1 ? tr("1 folder could not be read and was skipped:")
+                               : tr("%1 folders could not be read and were skipped:").arg(skipped));
         for (const finder::SkippedFolder& folder : m_search->firstSkipped())
-            lines << QStringLiteral("%1 (%2)").arg(platform::shownPath(QFile::decodeName(folder.path)), folder.reason);
+            //: A folder that was skipped, and why it could not be read
+            lines << tr("%1 (%2)").arg(platform::shownPath(QFile::decodeName(folder.path)), folder.reason);
         if (skipped > finder::Search::kSkippedNamed)
-            lines << QStringLiteral("and %1 more.").arg(skipped - finder::Search::kSkippedNamed);
+            lines << tr("and %1 more.").arg(skipped - finder::Search::kSkippedNamed);
     }
     if (lineBreakNames > 0) {
         if (!lines.isEmpty())
             lines << QString();
         lines << (lineBreakNames == 1
-                      ? QStringLiteral("1 name holding a line break was left out: a playlist line cannot hold it.")
-                      : QStringLiteral("%1 names holding a line break were left out: a playlist line cannot hold them.")
+                      ? tr("1 name holding a line break was left out: a playlist line cannot hold it.")
+                      : tr("%1 names holding a line break were left out: a playlist line cannot hold them.")
                             .arg(lineBreakNames));
     }
     platform::messageBoxes().information(isVisible() ? this : parentWidget(), lines.join(QLatin1Char('\n')));
@@ -481,7 +482,7 @@ void FindFile::ClearSearch()
     if (m_state != WalkState::Ending)
         m_state = WalkState::Idle;
     Picture2->hide();
-    cmdSearch->setText(kSearchCaption);
+    cmdSearch->setText(tr(kSearchCaption));
     Picture1->show();
     dirList->setPath(QFile::encodeName(platform::currentDirectory()));
     drvList->setDrive(dirList->path());

@@ -1,5 +1,6 @@
 #include "boundedread.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -24,14 +25,14 @@ BoundedRead unreadable()
 QString kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return QCoreApplication::translate("platform::BoundedRead", "a folder");
     if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
+        return QCoreApplication::translate("platform::BoundedRead", "a named pipe");
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
+        return QCoreApplication::translate("platform::BoundedRead", "a socket");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("not a regular file");
+        return QCoreApplication::translate("platform::BoundedRead", "a device");
+    return QCoreApplication::translate("platform::BoundedRead", "not a regular file");
 }
 
 // Refuses what is not a regular file or is too large; Ok otherwise.

@@ -1,5 +1,7 @@
 #include "display.h"
 
+#include <QCoreApplication>
+
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -13,10 +15,12 @@ QString displayProblem()
         return {};
     const QByteArray name = qgetenv("DISPLAY");
     if (name.isEmpty())
-        return QStringLiteral("no display found (DISPLAY is not set); start Tunewell from a desktop session.");
+        return QCoreApplication::translate("platform::Display",
+                                           "no display found (DISPLAY is not set); start Tunewell from a desktop session.");
     Display* display = XOpenDisplay(name.constData());
     if (!display)
-        return QStringLiteral("cannot open the display %1; start Tunewell from a desktop session.")
+        return QCoreApplication::translate("platform::Display",
+                                           "cannot open the display %1; start Tunewell from a desktop session.")
             .arg(QString::fromLocal8Bit(name));
     XCloseDisplay(display);
     return {};

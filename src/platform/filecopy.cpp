@@ -1,5 +1,6 @@
 #include "filecopy.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStorageInfo>
@@ -189,7 +190,8 @@ SourceStatus sourceStatus(const QByteArray& path)
         return status;
     }
     if (!S_ISREG(info.st_mode)) {
-        status.problem = S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("not a regular file");
+        status.problem = S_ISDIR(info.st_mode) ? QCoreApplication::translate("platform::FileCopy", "it is a folder")
+                                               : QCoreApplication::translate("platform::FileCopy", "not a regular file");
         return status;
     }
     if (::access(path.constData(), R_OK) != 0) {
@@ -213,7 +215,8 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
     if (::fstat(input.get(), &info) != 0)
         return result(FileCopy::Status::SourceFailed, systemReason());
     if (!S_ISREG(info.st_mode))
-        return result(FileCopy::Status::SourceFailed, QStringLiteral("not a regular file"));
+        return result(FileCopy::Status::SourceFailed,
+                      QCoreApplication::translate("platform::FileCopy", "not a regular file"));
     ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 

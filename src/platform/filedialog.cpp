@@ -1,5 +1,6 @@
 #include "filedialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -54,7 +55,7 @@ bool wantsPrograms(const FilterPair& pair)
 FilterPair programsType()
 {
     FilterPair pair;
-    pair.description = kProgramsTypeName;
+    pair.description = QCoreApplication::translate("platform::FileDialogs", kProgramsTypeName);
     pair.patterns << QStringLiteral("*");
     pair.programsOnly = true;
     return pair;
@@ -194,7 +195,7 @@ QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDia
     platform::FileDialogRequest request;
     request.window = window;
     request.filter = filter;
-    request.title = QStringLiteral("Please Select a Command Prompt");
+    request.title = QCoreApplication::translate("platform::FileDialogs", "Please Select a Command Prompt");
     request.kind = kind;
     request.extra = extra;
     return platform::fileDialogs().choose(request);

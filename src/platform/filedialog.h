@@ -16,7 +16,7 @@ enum class FileDialogKind { Open = 1, Save = 2, Folder = 3 };
 enum class ExtraFileType { None, Programs };
 
 // What the type that lists programs is called in the dialog.
-inline const QString kProgramsTypeName = QStringLiteral("Programs");
+inline constexpr const char* kProgramsTypeName = QT_TRANSLATE_NOOP("platform::FileDialogs", "Programs");
 
 struct FileDialogRequest {
     QWidget* window = nullptr;

@@ -1,5 +1,6 @@
 #include "keynotation.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <utility>
@@ -81,7 +82,7 @@ private:
 
     [[noreturn]] void fail(const QString& what, qsizetype at) const
     {
-        throw Failure{QStringLiteral("%1 at position %2").arg(what).arg(at + 1)};
+        throw Failure{QCoreApplication::translate("platform::KeyNotation", "%1 at position %2").arg(what).arg(at + 1)};
     }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -107,7 +108,7 @@ private:
             if (peek() == U')') {
                 if (inGroup)
                     return;
-                fail(QStringLiteral("unmatched \")\""), m_pos);
+                fail(QCoreApplication::translate("platform::KeyNotation", "unmatched \")\""), m_pos);
             }
             item();
         }
@@ -145,18 +146,19 @@ private:
             // Each group is a level of recursion: a bound keeps a long run of
             // "(" from running out of stack.
             if (++m_depth > kMaxKeyGroupDepth)
-                fail(QStringLiteral("groups nested more than %1 deep").arg(kMaxKeyGroupDepth), start);
+                fail(QCoreApplication::translate("platform::KeyNotation", "groups nested more than %1 deep").arg(kMaxKeyGroupDepth),
+                     start);
             sequence(true);
             --m_depth;
             if (atEnd())
-                fail(QStringLiteral("unclosed \"(\""), start);
+                fail(QCoreApplication::translate("platform::KeyNotation", "unclosed \"(\""), start);
             ++m_pos; // the ")"
             return;
         case U'{':
             tap(braced(start));
             return;
         case U'}':
-            fail(QStringLiteral("unmatched \"}\""), start);
+            fail(QCoreApplication::translate("platform::KeyNotation", "unmatched \"}\""), start);
         case U'~':
             tap(Atom{NamedKey::Enter});
             return;
@@ -169,7 +171,8 @@ private:
     Atom character(char32_t c, qsizetype at) const
     {
         if (c < 0x20 || c == 0x7f)
-            fail(QStringLiteral("control character"), at); // named keys are written {ENTER}, {TAB}
+            // Named keys are written {ENTER}, {TAB}.
+            fail(QCoreApplication::translate("platform::KeyNotation", "control character"), at);
         return Atom{NamedKey::Character, c};
     }
 
@@ -178,12 +181,12 @@ private:
     Atom braced(qsizetype open)
     {
         if (atEnd())
-            fail(QStringLiteral("unclosed \"{\""), open);
+            fail(QCoreApplication::translate("platform::KeyNotation", "unclosed \"{\""), open);
         const qsizetype first = m_pos++;
         while (!atEnd() && peek() != U'}')
             ++m_pos;
         if (atEnd())
-            fail(QStringLiteral("unclosed \"{\""), open);
+            fail(QCoreApplication::translate("platform::KeyNotation", "unclosed \"{\""), open);
         const QString content = QString::fromUcs4(reinterpret_cast<const char32_t*>(m_text.constData()) + first, m_pos - first);
         ++m_pos; // the "}"
 
@@ -201,7 +204,8 @@ private:
         }
         const NamedKey key = lookUpName(name.toUpper());
         if (key == NamedKey::Character)
-            fail(QStringLiteral("unknown key name \"%1\"").arg(name), open);
+            fail(QCoreApplication::translate("platform::KeyNotation", "unknown key name \"%1\"").arg(name),
+                 open);
         return Atom{key, 0, times};
     }
 
@@ -209,7 +213,10 @@ private:
     {
         const int n = allDigits(digits) && digits.size() <= 4 ? digits.toInt() : 0;
         if (n < 1 || n > kMaxKeyRepeat)
-            fail(QStringLiteral("bad repeat count \"%1\" (1 to %2)").arg(digits).arg(kMaxKeyRepeat), open);
+            fail(QCoreApplication::translate("platform::KeyNotation", "bad repeat count \"%1\" (1 to %2)")
+                     .arg(digits)
+                     .arg(kMaxKeyRepeat),
+                 open);
         return n;
     }
 

@@ -1,5 +1,7 @@
 #include "keystrokes.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <memory>
 
@@ -28,7 +30,10 @@ private:
         if (m_told)
             return;
         m_told = true;
-        std::fprintf(stderr, "Tunewell: %s; the player's window is left as it is.\n", m_why);
+        const QString line =
+            QCoreApplication::translate("platform::Keystrokes", "Tunewell: %1; the player's window is left as it is.")
+                .arg(QCoreApplication::translate("platform::Keystrokes", m_why));
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     }
     const char* m_why;
     bool m_told = false;

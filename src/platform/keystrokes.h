@@ -21,7 +21,8 @@ public:
 };
 
 // Where there is no X11 display to reach: does nothing and says so once, on
-// standard error, with the reason given.
+// standard error, with the reason given (marked with QT_TRANSLATE_NOOP in the
+// "platform::Keystrokes" context, translated when told).
 std::unique_ptr<WindowKeystrokes> makeNoWindowKeystrokes(const char* why);
 
 // The backend chosen at build time (keystrokes_x11.cpp) gives the real one.

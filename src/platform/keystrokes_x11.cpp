@@ -2,6 +2,7 @@
 
 #include "platform/keynotation.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
@@ -26,6 +27,9 @@ constexpr useconds_t kKeyDelayUs = 12000;
 // we read its title must not. Errors are ignored while a trap is alive: every
 // reply we use is checked on its own.
 int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+// A line on standard error, in the terminal's encoding.
+void tell(const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); }
 
 class ErrorTrap {
 public:
@@ -129,7 +133,8 @@ public:
     {
         const KeyNotation keys = parseKeyNotation(notation);
         if (!keys.ok()) {
-            std::fprintf(stderr, "Tunewell: keys \"%s\" not sent: %s\n", qPrintable(notation), qPrintable(keys.error));
+            tell(QCoreApplication::translate("platform::Keystrokes", "Tunewell: keys \"%1\" not sent: %2")
+                     .arg(notation, keys.error));
             return false;
         }
         std::vector<QByteArray> names;
@@ -137,7 +142,8 @@ public:
         for (const KeyEvent& event : keys.events) {
             names.push_back(keysymName(event));
             if (names.back().isEmpty()) {
-                std::fprintf(stderr, "Tunewell: keys \"%s\" not sent: no key for a character\n", qPrintable(notation));
+                tell(QCoreApplication::translate("platform::Keystrokes", "Tunewell: keys \"%1\" not sent: no key for a character")
+                         .arg(notation));
                 return false;
             }
         }
@@ -324,10 +330,10 @@ std::unique_ptr<WindowKeystrokes> makeRealService()
     // to type into.
     const QString platformName = QGuiApplication::platformName();
     if (platformName == u"offscreen" || platformName == u"minimal")
-        return makeNoWindowKeystrokes("no X11 display on this platform");
+        return makeNoWindowKeystrokes(QT_TRANSLATE_NOOP("platform::Keystrokes", "no X11 display on this platform"));
     if (auto x11 = makeX11WindowKeystrokes())
         return x11;
-    return makeNoWindowKeystrokes("no X11 display to send keys to");
+    return makeNoWindowKeystrokes(QT_TRANSLATE_NOOP("platform::Keystrokes", "no X11 display to send keys to"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "optionstore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -199,7 +200,7 @@ bool OptionStore::writeValue(const QString& key, const QVariant& value)
     if (writeObserver())
         writeObserver()(key, value.toString());
     if (!safeToOpen()) {
-        m_error = QStringLiteral("not a regular file");
+        m_error = QCoreApplication::translate("platform::OptionStore", "not a regular file");
         return false;
     }
     // Qt writes the whole file anew from what it decoded; values whose bytes
@@ -219,8 +220,9 @@ bool OptionStore::writeValue(const QString& key, const QVariant& value)
     if (settings.status() == QSettings::FormatError && readable()
         && (value.typeId() == QMetaType::QByteArray ? readBytes(key) == value.toByteArray() : read(key) == value.toString()))
         return true;
-    m_error = settings.status() == QSettings::AccessError ? QStringLiteral("access denied")
-                                                          : QStringLiteral("the file is not in a readable format");
+    m_error = settings.status() == QSettings::AccessError
+                  ? QCoreApplication::translate("platform::OptionStore", "access denied")
+                  : QCoreApplication::translate("platform::OptionStore", "the file is not in a readable format");
     return false;
 }
 

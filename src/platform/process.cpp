@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,23 +19,23 @@ QString resolveProgram(const QString& program)
 QString startProblem(const QString& program)
 {
     if (program.isEmpty())
-        return QStringLiteral("no player location is set");
+        return QCoreApplication::translate("platform::Process", "no player location is set");
     const QString resolved = resolveProgram(program);
     // A bare name is found on PATH or not at all, never in the current folder.
     if (!resolved.contains(QLatin1Char('/')))
-        return QStringLiteral("there is no such file");
+        return QCoreApplication::translate("platform::Process", "there is no such file");
     const QFileInfo info(resolved);
     if (!info.exists()) {
         if (info.isSymLink())
-            return QStringLiteral("it is a link to a file that does not exist");
-        return QStringLiteral("there is no such file");
+            return QCoreApplication::translate("platform::Process", "it is a link to a file that does not exist");
+        return QCoreApplication::translate("platform::Process", "there is no such file");
     }
     if (info.isDir())
-        return QStringLiteral("it is a folder, not a program");
+        return QCoreApplication::translate("platform::Process", "it is a folder, not a program");
     if (!info.isFile())
-        return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("platform::Process", "it is not a regular file");
     if (!info.isExecutable())
-        return QStringLiteral("the file is not marked as executable");
+        return QCoreApplication::translate("platform::Process", "the file is not marked as executable");
     return {};
 }
 
@@ -55,8 +56,9 @@ public:
         if (!process.startDetached(&pid)) {
             const QString detail = process.errorString();
             if (detail.isEmpty() || detail == QLatin1String("Unknown error"))
-                return {false, QStringLiteral("the system could not run it")};
-            return {false, QStringLiteral("the system could not run it (%1)").arg(detail)};
+                return {false, QCoreApplication::translate("platform::Process", "the system could not run it")};
+            return {false,
+                    QCoreApplication::translate("platform::Process", "the system could not run it (%1)").arg(detail)};
         }
         return {true, {}};
     }

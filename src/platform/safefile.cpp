@@ -3,6 +3,7 @@
 #include "boundedread.h"
 #include "shownpath.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -133,22 +134,23 @@ QByteArray keepingFolder(QString* problem)
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty()) {
-        *problem = QStringLiteral("there is no cache folder");
+        *problem = QCoreApplication::translate("platform::SafeFile", "there is no cache folder");
         return {};
     }
     const QString folder = QDir(cache).filePath(QStringLiteral("Tunewell"));
     if (!QDir().mkpath(folder)) {
-        *problem = QStringLiteral("%1 could not be made").arg(shownPath(folder));
+        *problem = QCoreApplication::translate("platform::SafeFile", "%1 could not be made").arg(shownPath(folder));
         return {};
     }
     const QByteArray name = QFile::encodeName(folder);
     struct stat status {};
     if (::lstat(name.constData(), &status) != 0) {
-        *problem = QStringLiteral("%1: %2").arg(shownPath(folder), systemReason());
+        *problem = QCoreApplication::translate("platform::SafeFile", "%1: %2").arg(shownPath(folder), systemReason());
         return {};
     }
     if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid() || (status.st_mode & 022) != 0) {
-        *problem = QStringLiteral("%1 is not a folder of this user's alone").arg(shownPath(folder));
+        *problem =
+            QCoreApplication::translate("platform::SafeFile", "%1 is not a folder of this user's alone").arg(shownPath(folder));
         return {};
     }
     return name;
@@ -164,12 +166,14 @@ QByteArray keepCopy(int fd, QString* problem)
     QByteArray name = folder + "/saved-over-XXXXXX";
     const Descriptor copy(::mkostemp(name.data(), O_CLOEXEC)); // new, 0600, never a link
     if (copy.get() < 0) {
-        *problem = QStringLiteral("%1: %2").arg(shownPath(QFile::decodeName(folder)), systemReason());
+        *problem =
+            QCoreApplication::translate("platform::SafeFile", "%1: %2").arg(shownPath(QFile::decodeName(folder)), systemReason());
         return {};
     }
     qint64 copied = 0;
     if (!copyBytes(fd, copy.get(), true, &copied)) {
-        *problem = QStringLiteral("%1: %2").arg(shownPath(QFile::decodeName(name)), systemReason());
+        *problem =
+            QCoreApplication::translate("platform::SafeFile", "%1: %2").arg(shownPath(QFile::decodeName(name)), systemReason());
         ::unlink(name.constData());
         return {};
     }
@@ -223,12 +227,13 @@ FileWrite writeInPlace(const QString& path, const QByteArray& bytes, bool* opene
     if (::fstat(fd.get(), &status) != 0)
         return failure(systemReason());
     if (!S_ISREG(status.st_mode))
-        return failure(QStringLiteral("not a regular file"));
+        return failure(QCoreApplication::translate("platform::SafeFile", "not a regular file"));
     QString problem;
     const QByteArray kept = keepCopy(fd.get(), &problem);
     if (kept.isEmpty())
-        return failure(QStringLiteral("the folder takes no new file, and the old content could not be kept for "
-                                      "putting it back (%1)")
+        return failure(QCoreApplication::translate("platform::SafeFile",
+                                                   "the folder takes no new file, and the old content could not be "
+                                                   "kept for putting it back (%1)")
                            .arg(problem));
     if (replaceContent(fd.get(), bytes)) {
         // The bytes are on the disk once fdatasync succeeded; close adds nothing.
@@ -254,10 +259,11 @@ QString FileWrite::describe() const
     case OldFile::Untouched:
         break;
     case OldFile::Restored:
-        return QStringLiteral("%1; the old content was put back").arg(reason);
+        return QCoreApplication::translate("platform::SafeFile", "%1; the old content was put back").arg(reason);
     case OldFile::Damaged:
-        return QStringLiteral("%1; the old content could not be put back either (%2), so the file may be damaged; "
-                              "the old content is kept in %3")
+        return QCoreApplication::translate("platform::SafeFile",
+                                           "%1; the old content could not be put back either (%2), so the file may "
+                                           "be damaged; the old content is kept in %3")
             .arg(reason, restoreReason, shownPath(keptCopy));
     }
     return reason;
@@ -267,7 +273,7 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     // A pipe or a device would be replaced by a regular file, not written to.
     if (const QString kind = irregularKind(path); !kind.isEmpty())
-        return failure(QStringLiteral("it is %1, not a regular file").arg(kind));
+        return failure(QCoreApplication::translate("platform::SafeFile", "it is %1, not a regular file").arg(kind));
     // An unfinished QSaveFile removes its temporary file when it goes, so
     // every early return below leaves the old file as it was.
     QSaveFile file(path);

@@ -4,6 +4,7 @@
 #include "platform/number.h"
 #include "platform/shownpath.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 namespace playlist {
@@ -187,19 +188,24 @@ QString loadProblem(const QString& path, const M3uRead& read)
     case M3uRead::Status::Ok:
         break;
     case M3uRead::Status::ReadFailed:
-        return QStringLiteral("%1 could not be read (%2).").arg(file, read.error);
+        return QCoreApplication::translate("playlist::M3u", "%1 could not be read (%2).").arg(file, read.error);
     case M3uRead::Status::NotAFile:
-        return QStringLiteral("%1 is %2, not a playlist file.").arg(file, read.error);
+        return QCoreApplication::translate("playlist::M3u", "%1 is %2, not a playlist file.").arg(file, read.error);
     case M3uRead::Status::TooLarge:
         if (read.grew)
-            return QStringLiteral("%1 grew beyond %2 bytes while it was read, and no playlist file is larger.")
+            return QCoreApplication::translate("playlist::M3u", 
+                                               "%1 grew beyond %2 bytes while it was read, and no playlist file is larger.")
                 .arg(file, number(kMaxM3uBytes));
-        return QStringLiteral("%1 is %2 bytes, and no playlist file is larger than %3 bytes.")
+        return QCoreApplication::translate("playlist::M3u", 
+                                           "%1 is %2 bytes, and no playlist file is larger than %3 bytes.")
             .arg(file, number(read.size), number(kMaxM3uBytes));
     case M3uRead::Status::NotUtf16:
-        return QStringLiteral("%1 begins as UTF-16 text but is not valid UTF-16, so it was not read.").arg(file);
+        return QCoreApplication::translate("playlist::M3u", 
+                                           "%1 begins as UTF-16 text but is not valid UTF-16, so it was not read.")
+            .arg(file);
     case M3uRead::Status::TooManyLines:
-        return QStringLiteral("%1 holds more than %2 lines, and a playlist holds at most %2 entries.")
+        return QCoreApplication::translate("playlist::M3u", 
+                                           "%1 holds more than %2 lines, and a playlist holds at most %2 entries.")
             .arg(file, number(kMaxEntries));
     }
     return {};

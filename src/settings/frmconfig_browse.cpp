@@ -11,14 +11,16 @@
 
 namespace {
 
-const QString kPlayerFilter = QStringLiteral("Exe Files (*.exe) | *.exe");
-const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u)|*.m3u|MP3 Files (*.MP3)|*.mp3");
+// Kept as marked texts; each is translated where a dialog shows it.
+constexpr const char* kPlayerFilter = QT_TRANSLATE_NOOP("frmconfig", "Exe Files (*.exe) | *.exe");
+constexpr const char* kPlaylistFilter =
+    QT_TRANSLATE_NOOP("frmconfig", "m3u Files (*.m3u)|*.m3u|MP3 Files (*.MP3)|*.mp3");
 
 } // namespace
 
 void frmconfig::cmd_Locate_Click()
 {
-    const QString chosen = ShowFileDialog(mainWindow(), kPlayerFilter, platform::FileDialogKind::Open,
+    const QString chosen = ShowFileDialog(mainWindow(), tr(kPlayerFilter), platform::FileDialogKind::Open,
                                           platform::ExtraFileType::Programs);
     if (!chosen.isEmpty()) {
         txt_location->setText(chosen);
@@ -30,7 +32,7 @@ void frmconfig::cmd_Locate_Click()
 
 void frmconfig::cmd_locatemp3_Click()
 {
-    const QString chosen = ShowFileDialog(mainWindow(), kPlaylistFilter, platform::FileDialogKind::Open);
+    const QString chosen = ShowFileDialog(mainWindow(), tr(kPlaylistFilter), platform::FileDialogKind::Open);
     if (!chosen.isEmpty())
         txt_m3u->setText(chosen);
     // Also after a cancel: the choice of what the left click plays goes with it.

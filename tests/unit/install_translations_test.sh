@@ -16,13 +16,26 @@ cmake --build "$build" --target tunewell_lupdate || fail "the tunewell_lupdate t
 grep -q '<TS version=' "$template" || fail "the template is no Qt .ts file"
 ! grep -q 'language=' "$template" || fail "the template names a language"
 ! grep -q '<translation>' "$template" || fail "the template holds a finished translation"
-# Texts of both windows, each in its own context.
-for pair in 'frmmain:Play List' 'frmconfig:Mp3 Player Location'; do
-  context=${pair%%:*} text=${pair#*:}
-  awk -v c="<name>$context</name>" -v t="<source>$text</source>" '
+# Texts from several places, each in its own context: both windows, the
+# finder, a message of the playlist code and of the platform code, a dialog
+# filter, the open dialog's extra file type and a caption of the copy dialog.
+# Each line: the context, a tab, the text as the program shows it.
+while IFS=$'\t' read -r context text; do
+  # As the .ts file writes it.
+  xml=$(printf '%s' "$text" | sed -e 's/&/\&amp;/g' -e "s/'/\&apos;/g" -e 's/"/\&quot;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g')
+  awk -v c="<name>$context</name>" -v t="<source>$xml</source>" '
     index($0, "<context>") { here = 0 }
     index($0, c) { here = 1 }
     here && index($0, t) { found = 1 }
     END { exit !found }' "$template" || fail "\"$text\" is not in the $context context"
-done
+done <<'EOF_TEXTS'
+frmmain	Play List
+frmconfig	Mp3 Player Location
+FindFile	You've filled the list box. Abandoning search...
+playlist::M3u	%1 could not be read (%2).
+platform::Process	the file is not marked as executable
+frmconfig	Exe Files (*.exe) | *.exe
+platform::FileDialogs	Programs
+app::CopyDialog	&Number the files in playlist order
+EOF_TEXTS
 echo "PASS: $(grep -c '<message' "$template") texts in $template"
