@@ -2,28 +2,36 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace app {
 
 namespace {
 
-const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
-                               QStringLiteral("Shows this help and exits."));
-const QCommandLineOption kVersion({QStringLiteral("v"), QStringLiteral("version")},
-                                  QStringLiteral("Shows the version and exits."));
+// The options are looked up by these names; their descriptions are
+// translated when the parser is built, once a translation can be loaded.
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
 
 // One parser for both the parsing and the help text, so they cannot differ.
 void describe(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("Builds MP3 playlists and hands them to your music player.\n"
-                       "Files given are added to the playlist in order; an .m3u or .m3u8 file adds its entries.\n"
-                       "When Tunewell already runs on this display, the files go to it."));
-    parser.addOption(kHelp);
-    parser.addOption(kVersion);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An MP3 file or an M3U playlist."),
-                                 QStringLiteral("[FILE...]"));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "app::CommandLine",
+        "Builds MP3 playlists and hands them to your music player.\n"
+        "Files given are added to the playlist in order; an .m3u or .m3u8 file adds its entries.\n"
+        "When Tunewell already runs on this display, the files go to it."));
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), kHelp},
+                                        QCoreApplication::translate("app::CommandLine", "Shows this help and exits.")));
+    parser.addOption(QCommandLineOption({QStringLiteral("v"), kVersion},
+                                        QCoreApplication::translate("app::CommandLine", "Shows the version and exits.")));
+    parser.addPositionalArgument(
+        //: The name the help gives the files the program is started with
+        QCoreApplication::translate("app::CommandLine", "FILE"),
+        QCoreApplication::translate("app::CommandLine", "An MP3 file or an M3U playlist."),
+        //: How the Usage line shows the files: any number of FILE
+        QCoreApplication::translate("app::CommandLine", "[FILE...]"));
 }
 
 } // namespace

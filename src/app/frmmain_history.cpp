@@ -68,10 +68,10 @@ void frmmain::setupHistory()
 {
     QUndoStack& stack = m_editor->history();
 
-    undoAction = new QAction(QStringLiteral("Undo"), this);
+    undoAction = new QAction(tr("Undo"), this);
     undoAction->setObjectName(QStringLiteral("undoAction"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction = new QAction(QStringLiteral("Redo"), this);
+    redoAction = new QAction(tr("Redo"), this);
     redoAction->setObjectName(QStringLiteral("redoAction"));
     redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     for (QAction* action : {undoAction, redoAction}) {
@@ -127,7 +127,7 @@ void frmmain::removeMissingFiles()
     };
     QFuture<Positions> scan = QtConcurrent::run(playlist::fileCheckPool(), checkAll);
 
-    QProgressDialog progress(QStringLiteral("Checking the files of the playlist..."), QStringLiteral("Cancel"), 0,
+    QProgressDialog progress(tr("Checking the files of the playlist..."), tr("Cancel"), 0,
                              count, this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
@@ -178,17 +178,17 @@ void frmmain::buildPlaylistMenu()
         connect(action, &QAction::triggered, this, clean);
         return action;
     };
-    m_removeDuplicatesItem = item(QStringLiteral("Remove Duplicates"), &frmmain::removeDuplicates);
-    m_removeMissingItem = item(QStringLiteral("Remove Missing Files"), &frmmain::removeMissingFiles);
+    m_removeDuplicatesItem = item(tr("Remove Duplicates"), &frmmain::removeDuplicates);
+    m_removeMissingItem = item(tr("Remove Missing Files"), &frmmain::removeMissingFiles);
     m_playlistMenu->addSeparator();
-    m_sortByPathItem = item(QStringLiteral("Sort by Path"), &frmmain::sortByPath);
-    m_sortByFileNameItem = item(QStringLiteral("Sort by File Name"), &frmmain::sortByFileName);
-    m_reverseItem = item(QStringLiteral("Reverse Order"), &frmmain::reverseOrder);
+    m_sortByPathItem = item(tr("Sort by Path"), &frmmain::sortByPath);
+    m_sortByFileNameItem = item(tr("Sort by File Name"), &frmmain::sortByFileName);
+    m_reverseItem = item(tr("Reverse Order"), &frmmain::reverseOrder);
     m_playlistMenu->addSeparator();
-    m_absoluteItem = item(QStringLiteral("Make Paths Absolute"), &frmmain::makePathsAbsolute);
-    m_relativeItem = item(QStringLiteral("Make Paths Relative"), &frmmain::makePathsRelative);
+    m_absoluteItem = item(tr("Make Paths Absolute"), &frmmain::makePathsAbsolute);
+    m_relativeItem = item(tr("Make Paths Relative"), &frmmain::makePathsRelative);
     m_playlistMenu->addSeparator();
-    m_copyItem = item(QStringLiteral("Copy Playlist and Files to Folder..."), &frmmain::copyPlaylistAndFiles);
+    m_copyItem = item(tr("Copy Playlist and Files to Folder..."), &frmmain::copyPlaylistAndFiles);
 }
 
 void frmmain::showPlaylistMenu(const QPoint& globalPos)

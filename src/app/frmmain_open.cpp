@@ -55,19 +55,19 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
     for (const QByteArray& path : paths) {
         // A line-based playlist file could not hold such a name.
         if (path.contains('\r') || path.contains('\n')) {
-            problems << QStringLiteral("%1 was not added: its name holds a line break.").arg(shownPath(path));
+            problems << tr("%1 was not added: its name holds a line break.").arg(shownPath(path));
             continue;
         }
         struct stat info {};
         if (::stat(path.constData(), &info) != 0) {
             problems << (errno == ENOENT || errno == ENOTDIR
-                             ? QStringLiteral("%1 does not exist.").arg(shownPath(path))
-                             : QStringLiteral("%1 could not be read (%2).")
+                             ? tr("%1 does not exist.").arg(shownPath(path))
+                             : tr("%1 could not be read (%2).")
                                    .arg(shownPath(path), qt_error_string(errno)));
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
-            problems << QStringLiteral("%1 is a folder; folders are not added.").arg(shownPath(path));
+            problems << tr("%1 is a folder; folders are not added.").arg(shownPath(path));
             continue;
         }
         if (playlist::isPlaylistName(path)) {
@@ -83,7 +83,7 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
             continue;
         }
         if (const QString kind = platform::irregularKind(info); !kind.isEmpty()) {
-            problems << QStringLiteral("%1 is %2, not a regular file.").arg(shownPath(path), kind);
+            problems << tr("%1 is %2, not a regular file.").arg(shownPath(path), kind);
             continue;
         }
         adding.push_back(path);
@@ -101,6 +101,6 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
         return;
     QStringList shown = problems.mid(0, kProblemsShown);
     if (problems.size() > kProblemsShown)
-        shown << QStringLiteral("... and %1 more.").arg(number(problems.size() - kProblemsShown));
+        shown << tr("... and %1 more.").arg(number(problems.size() - kProblemsShown));
     platform::messageBoxes().information(this, shown.join(QLatin1Char('\n')));
 }

@@ -18,8 +18,17 @@
 namespace {
 
 // Lists saved as UTF-8 come after the types the dialogs always offered.
-const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u|") + playlist::kM3u8Filter;
-const QString kTrayFilter = QStringLiteral("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u|") + playlist::kM3u8Filter;
+// Translated when a dialog opens, not before a translation is loaded.
+QString playlistFilter()
+{
+    return frmmain::tr("m3u Files (*.m3u) | *.m3u") + QLatin1Char('|') + playlist::m3u8Filter();
+}
+
+QString trayFilter()
+{
+    return frmmain::tr("MP3 Files (*.mp3)|*.mp3|m3u Files (*.m3u)|*.m3u") + QLatin1Char('|') + playlist::m3u8Filter();
+}
+
 const QString kPlayerWindowTitle = QStringLiteral("Winplay3");
 
 } // namespace
@@ -42,7 +51,7 @@ void frmmain::cmd_play_Click()
         app::writeTemporaryPlaylist(playlist::resolvedEntry(currentText(), playlistFolder()));
     if (!playlist.written) {
         platform::messageBoxes().information(
-            this, QStringLiteral("The temporary playlist could not be written, so the player was not started.\n\n%1")
+            this, tr("The temporary playlist could not be written, so the player was not started.\n\n%1")
                       .arg(playlist.error));
         return;
     }
@@ -56,7 +65,7 @@ void frmmain::cmd_play_Click()
 
 void frmmain::cmd_player_Click()
 {
-    const QString file = ShowFileDialog(this, kPlaylistFilter, platform::FileDialogKind::Open);
+    const QString file = ShowFileDialog(this, playlistFilter(), platform::FileDialogKind::Open);
     if (file.isEmpty())
         return;
     if (StartPlayer(PlayerPath, file, this) && frmconfig::value(m_config->chk_min) == 1)
@@ -72,7 +81,7 @@ void frmmain::trayLeftClick()
     if (frmconfig::value(config.Check1) == 1) {
         file = config.txt_m3u->text();
     } else {
-        file = ShowFileDialog(this, kTrayFilter, platform::FileDialogKind::Open);
+        file = ShowFileDialog(this, trayFilter(), platform::FileDialogKind::Open);
         if (file.isEmpty())
             return;
     }

@@ -27,10 +27,11 @@ using playlist::Move;
 
 namespace {
 
-const QString kMp3Filter = QStringLiteral("MP3 Files (*.mp3) | *.mp3");
-const QString kM3uFilter = QStringLiteral("m3u Files (*.m3u) | *.m3u");
+// Kept as marked texts; each is translated where a dialog shows it.
+constexpr const char* kMp3Filter = QT_TRANSLATE_NOOP("frmmain", "MP3 Files (*.mp3) | *.mp3");
+constexpr const char* kM3uFilter = QT_TRANSLATE_NOOP("frmmain", "m3u Files (*.m3u) | *.m3u");
 // Load offers lists saved as UTF-8 too, after the playlist type.
-const QString kOpenListFilter = kM3uFilter + QLatin1Char('|') + playlist::kM3u8Filter;
+QString openListFilter() { return frmmain::tr(kM3uFilter) + QLatin1Char('|') + playlist::m3u8Filter(); }
 
 // The folder a playlist file chosen in a dialog lies in, as the file system
 // names it.
@@ -43,16 +44,16 @@ QString droppedMessage(const playlist::DroppedEntries& drop)
 {
     QStringList said;
     if (drop.folders > 0) {
-        said << (drop.folders == 1 ? QStringLiteral("1 dropped folder was skipped: folders are not added, "
+        said << (drop.folders == 1 ? frmmain::tr("1 dropped folder was skipped: folders are not added, "
                                                     "only files.")
-                                   : QStringLiteral("%1 dropped folders were skipped: folders are not added, "
+                                   : frmmain::tr("%1 dropped folders were skipped: folders are not added, "
                                                     "only files.")
                                          .arg(number(drop.folders)));
     }
     if (drop.skipped > 0) {
-        said << (drop.skipped == 1 ? QStringLiteral("1 dropped item was skipped: only local files whose names "
+        said << (drop.skipped == 1 ? frmmain::tr("1 dropped item was skipped: only local files whose names "
                                                     "hold no line break can be added.")
-                                   : QStringLiteral("%1 dropped items were skipped: only local files whose names "
+                                   : frmmain::tr("%1 dropped items were skipped: only local files whose names "
                                                     "hold no line break can be added.")
                                          .arg(number(drop.skipped)));
     }
@@ -136,7 +137,7 @@ bool frmmain::roomFor(qsizetype adding)
     const qsizetype wouldHold = m_editor->wouldHold(adding);
     if (wouldHold <= playlist::kMaxEntries)
         return true;
-    platform::messageBoxes().information(this, QStringLiteral("Nothing was added: the playlist would hold %1 entries, "
+    platform::messageBoxes().information(this, tr("Nothing was added: the playlist would hold %1 entries, "
                                                               "and a playlist holds at most %2.")
                                                    .arg(number(wouldHold), number(playlist::kMaxEntries)));
     return false;
@@ -153,13 +154,13 @@ void frmmain::filesDropped(const QByteArray& uriList)
 
 void frmmain::cmd_add_Click()
 {
-    const QString path = ShowFileDialog(this, kMp3Filter, platform::FileDialogKind::Open);
+    const QString path = ShowFileDialog(this, tr(kMp3Filter), platform::FileDialogKind::Open);
     const playlist::Entry entry = QFile::encodeName(path);
     playlist::Entries chosen;
     if (entry.contains('\r') || entry.contains('\n')) {
         // Saved, the name would become two lines.
         platform::messageBoxes().information(
-            this, QStringLiteral("%1 was not added: only files whose names hold no line break can be added.")
+            this, tr("%1 was not added: only files whose names hold no line break can be added.")
                       .arg(shownPath(path)));
     } else if (!path.isEmpty() && roomFor(1)) {
         chosen.push_back(entry);
@@ -199,7 +200,7 @@ void frmmain::cmd_Random_Click() { m_editor->random(); }
 
 void frmmain::cmd_save_Click()
 {
-    const QString path = ShowFileDialog(this, kM3uFilter, platform::FileDialogKind::Save);
+    const QString path = ShowFileDialog(this, tr(kM3uFilter), platform::FileDialogKind::Save);
     if (path.isEmpty())
         return;
 
@@ -212,7 +213,7 @@ void frmmain::cmd_save_Click()
         platform::writeWholeFile(path, playlist::m3uBytes(rewritten ? *rewritten : m_editor->entries()));
     if (!write.written) {
         // Nothing was saved, so Save As.. stays on and nothing else changes.
-        platform::messageBoxes().information(this, QStringLiteral("The playlist was not saved: %1 could not be written (%2).")
+        platform::messageBoxes().information(this, tr("The playlist was not saved: %1 could not be written (%2).")
                                                         .arg(shownPath(path), write.describe()));
         return;
     }
@@ -223,7 +224,7 @@ void frmmain::cmd_save_Click()
 
 void frmmain::cmd_load_Click()
 {
-    const QString path = ShowFileDialog(this, kOpenListFilter, platform::FileDialogKind::Open);
+    const QString path = ShowFileDialog(this, openListFilter(), platform::FileDialogKind::Open);
     std::optional<playlist::Entries> entries;
     if (!path.isEmpty()) {
         // The whole file is read and split before the playlist is touched.
@@ -232,7 +233,7 @@ void frmmain::cmd_load_Click()
             entries = std::move(read.entries);
         } else {
             platform::messageBoxes().information(
-                this, QStringLiteral("The playlist was not loaded: %1").arg(playlist::loadProblem(path, read)));
+                this, tr("The playlist was not loaded: %1").arg(playlist::loadProblem(path, read)));
         }
     }
     // Both lists replaced by what was read; Save As.. and Random on, read or not.

@@ -113,15 +113,15 @@ void Editor::append(const QString& label, const Entries& added, bool enablesSave
         folder);
 }
 
-void Editor::add(const Entries& chosen) { append(QStringLiteral("Add"), chosen, true); }
+void Editor::add(const Entries& chosen) { append(tr("Add"), chosen, true); }
 
-void Editor::appendFound(const Entries& found) { append(QStringLiteral("Add"), found, false); }
+void Editor::appendFound(const Entries& found) { append(tr("Add"), found, false); }
 
-void Editor::appendDropped(const Entries& dropped) { append(QStringLiteral("Drop"), dropped, true); }
+void Editor::appendDropped(const Entries& dropped) { append(tr("Drop"), dropped, true); }
 
 void Editor::appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder)
 {
-    append(QStringLiteral("Open"), opened, true, listFolder);
+    append(tr("Open"), opened, true, listFolder);
 }
 
 void Editor::remove()
@@ -131,7 +131,7 @@ void Editor::remove()
     // The cover list loses the entry at the same index, which after a move
     // may be another one; nothing reads it.
     edit(
-        QStringLiteral("Delete"), removing,
+        tr("Delete"), removing,
         [&](QUndoCommand* step) {
             if (!removing)
                 return;
@@ -148,12 +148,12 @@ void Editor::move(Move how)
     const auto planned = planMove(entries(), how, m_current, m_entries.hasEmpty());
     if (!planned)
         return;
-    static const QString labels[] = {QStringLiteral("First"), QStringLiteral("Up"), QStringLiteral("Down"),
-                                     QStringLiteral("Last")};
+    static const char* const labels[] = {QT_TR_NOOP("First"), QT_TR_NOOP("Up"), QT_TR_NOOP("Down"),
+                                         QT_TR_NOOP("Last")};
     // One entry changes its place; the rows between close up. The cover
     // list keeps its order.
     edit(
-        labels[int(how)], true,
+        tr(labels[int(how)]), true,
         [&](QUndoCommand* step) {
             if (planned->from != planned->to)
                 new MoveEntry(m_entries, planned->from, planned->to, step);
@@ -169,7 +169,7 @@ void Editor::random()
     std::vector<int> drawn = drawOrder(n, seed);
     const bool keeps = std::is_sorted(drawn.begin(), drawn.end());
     edit(
-        QStringLiteral("Random"), true,
+        tr("Random"), true,
         [&](QUndoCommand* step) {
             if (!keeps)
                 new Reorder(m_entries, seed, std::move(drawn), m_lastDraw, step);
@@ -185,7 +185,7 @@ void Editor::load(std::optional<Entries> read, const QByteArray& folder)
 {
     const bool wasRead = read.has_value();
     edit(
-        QStringLiteral("Load"), read.has_value(),
+        tr("Load"), read.has_value(),
         [&](QUndoCommand* step) {
             if (!read || (read->empty() && count() == 0))
                 return;
@@ -203,7 +203,7 @@ std::optional<Entries> Editor::entriesSavedInto(const QByteArray& folder) const
 
 void Editor::saved(const QByteArray& folder, std::optional<Entries> written)
 {
-    auto* step = new EditStep(*this, QStringLiteral("Save As.."), frame());
+    auto* step = new EditStep(*this, tr("Save As.."), frame());
     if (written && *written != entries()) {
         // The cover list gets its relative paths rewritten by the same rule,
         // in its own order.
@@ -291,24 +291,24 @@ void Editor::removePositions(const QString& label, const std::vector<int>& remov
         [&](PlaylistModel& list, QUndoCommand* step) { new RemovePositions(list, removed, step); });
 }
 
-void Editor::removeDuplicates() { removePositions(QStringLiteral("Remove Duplicates"), duplicatePositions(entries())); }
+void Editor::removeDuplicates() { removePositions(tr("Remove Duplicates"), duplicatePositions(entries())); }
 
 void Editor::removeMissingFiles(const Entries& checked, const std::vector<int>& missing)
 {
     if (sameEntries(checked, entries()))
-        removePositions(QStringLiteral("Remove Missing Files"), missing);
+        removePositions(tr("Remove Missing Files"), missing);
 }
 
 void Editor::sortByPath()
 {
     takeSortKeys();
-    reorder(QStringLiteral("Sort by Path"), pathOrder(entries(), &m_sortKeys));
+    reorder(tr("Sort by Path"), pathOrder(entries(), &m_sortKeys));
 }
 
 void Editor::sortByFileName()
 {
     takeSortKeys();
-    reorder(QStringLiteral("Sort by File Name"), fileNameOrder(entries(), &m_sortKeys));
+    reorder(tr("Sort by File Name"), fileNameOrder(entries(), &m_sortKeys));
 }
 
 // Keys are kept by bytes, so edits leave them right; only another language
@@ -363,7 +363,7 @@ void Editor::reverseOrder()
     // Each file keeps its title line (#EXTINF) before it.
     if (reversesToItself(entries()))
         return;
-    reorder(QStringLiteral("Reverse Order"), reversedOrder(entries()));
+    reorder(tr("Reverse Order"), reversedOrder(entries()));
 }
 
 bool Editor::canMakePathsAbsolute() const { return hasRelativePaths(entries(), m_folder); }
@@ -379,8 +379,8 @@ void Editor::rewritePaths(const QString& label, std::optional<Entries> rewritten
         [&](PlaylistModel& list, QUndoCommand* step) { new ReplaceList(list, *rewritten, step); });
 }
 
-void Editor::makePathsAbsolute() { rewritePaths(QStringLiteral("Make Paths Absolute"), absolutePaths(entries(), m_folder)); }
+void Editor::makePathsAbsolute() { rewritePaths(tr("Make Paths Absolute"), absolutePaths(entries(), m_folder)); }
 
-void Editor::makePathsRelative() { rewritePaths(QStringLiteral("Make Paths Relative"), relativePaths(entries(), m_folder)); }
+void Editor::makePathsRelative() { rewritePaths(tr("Make Paths Relative"), relativePaths(entries(), m_folder)); }
 
 } // namespace playlist

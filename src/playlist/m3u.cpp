@@ -180,6 +180,8 @@ M3uRead loadM3u(const QString& path)
     return result;
 }
 
+QString m3u8Filter() { return QCoreApplication::translate("playlist::M3u", kM3u8Filter); }
+
 QString loadProblem(const QString& path, const M3uRead& read)
 {
     using platform::number;

@@ -20,8 +20,9 @@ inline constexpr qint64 kMaxLineBytes = 4096;
 inline constexpr qint64 kMaxM3uBytes = qint64(kMaxEntries) * (kMaxLineBytes + 2);
 
 // The file type a playlist saved as UTF-8 goes by, offered by the open
-// dialogs after the playlist filter.
-inline const QString kM3u8Filter = QStringLiteral("m3u8 Files (*.m3u8)|*.m3u8");
+// dialogs after the playlist filter; m3u8Filter() is it as shown.
+inline constexpr const char* kM3u8Filter = QT_TRANSLATE_NOOP("playlist::M3u", "m3u8 Files (*.m3u8)|*.m3u8");
+QString m3u8Filter();
 
 // Whether a file is taken as a playlist when it is handed to the program:
 // its name ends in ".m3u" or ".m3u8", in any case.

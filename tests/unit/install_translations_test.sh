@@ -18,7 +18,9 @@ grep -q '<TS version=' "$template" || fail "the template is no Qt .ts file"
 ! grep -q '<translation>' "$template" || fail "the template holds a finished translation"
 # Texts from several places, each in its own context: both windows, the
 # finder, a message of the playlist code and of the platform code, a dialog
-# filter, the open dialog's extra file type and a caption of the copy dialog.
+# filter, the open dialog's extra file type, a caption of the copy dialog, an
+# item of the playlist's menu, a refusal of a file handed over at start, the
+# command line's help, an undo step's label and the UTF-8 playlist type.
 # Each line: the context, a tab, the text as the program shows it.
 while IFS=$'\t' read -r context text; do
   # As the .ts file writes it.
@@ -37,5 +39,10 @@ platform::Process	the file is not marked as executable
 frmconfig	Exe Files (*.exe) | *.exe
 platform::FileDialogs	Programs
 app::CopyDialog	&Number the files in playlist order
+frmmain	Make Paths Absolute
+frmmain	%1 is a folder; folders are not added.
+app::CommandLine	Shows this help and exits.
+playlist::Editor	Drop
+playlist::M3u	m3u8 Files (*.m3u8)|*.m3u8
 EOF_TEXTS
 echo "PASS: $(grep -c '<message' "$template") texts in $template"
