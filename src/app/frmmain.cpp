@@ -151,7 +151,7 @@ void frmmain::Form_Load()
     m_config = std::make_unique<frmconfig>(this);
     m_config->presentStored(settings::option(settings::kLocation), location);
     if (PlayerPath.isEmpty())
-        platform::messageBoxes().information(this, QStringLiteral("You must set your Mp3 player Location."));
+        platform::messageBoxes().information(this, tr("You must set your Mp3 player Location."));
 
     if (!fillOptions()) {
         // The controls take what the store now holds, so Apply and OK write

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <unistd.h>
 
@@ -15,6 +16,9 @@
 namespace app {
 
 namespace {
+
+// The command line's messages, marked for translation.
+QString said(const char* text) { return QCoreApplication::translate("app::Startup", text); }
 
 std::vector<QByteArray> arguments(int argc, char* argv[])
 {
@@ -50,7 +54,7 @@ int printAnswer(const QString& text, const char* what)
     if (written)
         return 0;
     const int error = errno;
-    printLine(stderr, QStringLiteral("tunewell: the %1 could not be written (%2).")
+    printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: the %1 could not be written (%2)."))
                           .arg(QLatin1String(what), qt_error_string(error)));
     return 1;
 }
@@ -74,14 +78,14 @@ int run(int argc, char* argv[])
     case CommandLine::Action::Version:
         return printAnswer(versionText() + QLatin1Char('\n'), "version");
     case CommandLine::Action::Error:
-        printLine(stderr, QStringLiteral("tunewell: %1\nTry \"tunewell --help\".").arg(line.error));
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1\nTry \"tunewell --help\".")).arg(line.error));
         return 1;
     case CommandLine::Action::Run:
         break;
     }
 
     if (const QString problem = platform::displayProblem(); !problem.isEmpty()) {
-        printLine(stderr, QStringLiteral("tunewell: %1").arg(problem));
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1")).arg(problem));
         return 1;
     }
 
@@ -105,19 +109,19 @@ int run(int argc, char* argv[])
                 return 0;
         }
         // Its files are not dropped: this start opens them itself.
-        printLine(stderr, QStringLiteral("tunewell: Tunewell runs on this display but does not answer; "
-                                         "this start opens a window of its own."));
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: Tunewell runs on this display but does not answer; "
+                                                               "this start opens a window of its own.")));
     }
     if (role == Instance::Role::Unavailable) {
         const QString why = place.folder.isEmpty() ? place.problem : instance.problem();
-        printLine(stderr, QStringLiteral("tunewell: %1; a later start will open a window of its own.").arg(why));
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(why));
     }
 
     QApplication application(argc, argv);
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     if (role == Instance::Role::First && !instance.listen())
-        printLine(stderr, QStringLiteral("tunewell: %1; a later start will open a window of its own.").arg(instance.problem()));
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(instance.problem()));
 
     // A later start may ask while start-up still waits in a message box; its
     // request is taken then and acted on once the window exists.

@@ -253,7 +253,7 @@ bool frmconfig::applyToStore()
 void frmconfig::reportStoreFailure()
 {
     platform::messageBoxes().information(
-        this, QStringLiteral("Tunewell could not save its options to %1 (%2).")
+        this, tr("Tunewell could not save its options to %1 (%2).")
                   .arg(platform::shownPath(platform::OptionStore::fileName()), settingsError()));
 }
 
@@ -268,8 +268,8 @@ void frmconfig::cmd_ok_Click()
 {
     if (cmd_apply->isEnabled()
         && platform::messageBoxes().askYesNo(
-            this, QStringLiteral("WARNING: You have not saved changes. Do you wish to save changes"),
-            QStringLiteral("Tolvane")))
+            this, tr("WARNING: You have not saved changes. Do you wish to save changes"),
+            tr("Tolvane")))
         cmd_apply_Click();
     closeToMainWindow();
 }

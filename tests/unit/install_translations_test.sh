@@ -44,5 +44,8 @@ frmmain	%1 is a folder; folders are not added.
 app::CommandLine	Shows this help and exits.
 playlist::Editor	Drop
 playlist::M3u	m3u8 Files (*.m3u8)|*.m3u8
+app::Startup	tunewell: %1; a later start will open a window of its own.
+frmconfig	Tunewell could not save its options to %1 (%2).
+frmmain	You must set your Mp3 player Location.
 EOF_TEXTS
 echo "PASS: $(grep -c '<message' "$template") texts in $template"
