@@ -1,5 +1,7 @@
 #include "boundedread.h"
 
+#include "descriptor.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -48,22 +50,6 @@ BoundedRead check(const struct stat& status, qint64 maxBytes)
     }
     return result;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 

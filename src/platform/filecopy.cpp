@@ -1,5 +1,7 @@
 #include "filecopy.h"
 
+#include "descriptor.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
@@ -31,33 +33,6 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
-
-// Closes on every way out.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    // Closes and says whether the system took the last of the data.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 ssize_t readAt(int fd, char* into, qint64 size, qint64 offset)
 {
@@ -92,7 +67,7 @@ enum class Same { Yes, No, Stopped };
 // Whether target holds the bytes of source; both have the same size.
 Same sameBytes(int source, const QByteArray& target, qint64 size, const CopyStep& step)
 {
-    const Fd there(::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const Descriptor there(::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!there.valid())
         return Same::No;
     std::vector<char> ours(kPiece), theirs(kPiece);
@@ -115,17 +90,17 @@ bool refusesName(int error) { return error == EINVAL || error == EPERM; }
 
 // A name no copy takes: a leading dot keeps it out of players' lists, and it
 // is valid on FAT too.
-Fd createTemporary(const QByteArray& folder, QByteArray* path)
+Descriptor createTemporary(const QByteArray& folder, QByteArray* path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *path = joined(folder, ".tunewell-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
                                    + ".part");
         const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
         if (fd >= 0 || errno != EEXIST)
-            return Fd(fd);
+            return Descriptor(fd);
     }
     errno = EEXIST;
-    return Fd();
+    return Descriptor();
 }
 
 // Copies all of source into target; false with errno set and *readFailed
@@ -208,7 +183,7 @@ SourceStatus sourceStatus(const QByteArray& path)
 FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step)
 {
     // No blocking open on a pipe put where a file was.
-    const Fd input(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const Descriptor input(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!input.valid())
         return result(FileCopy::Status::SourceFailed, systemReason());
     struct stat info {};
@@ -241,7 +216,7 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
     }
 
     QByteArray temporary;
-    Fd output = createTemporary(folder, &temporary);
+    Descriptor output = createTemporary(folder, &temporary);
     if (!output.valid())
         return result(FileCopy::Status::WriteFailed, systemReason());
     // Every way out below either renames the temporary file or removes it.
@@ -278,7 +253,7 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
 
 bool syncFolder(const QByteArray& folder, QString* reason)
 {
-    const Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
         *reason = systemReason();
         return false;

@@ -1,6 +1,7 @@
 #include "safefile.h"
 
 #include "boundedread.h"
+#include "descriptor.h"
 #include "shownpath.h"
 
 #include <QCoreApplication>
@@ -72,22 +73,6 @@ bool replaceContent(int fd, const QByteArray& bytes)
 }
 
 constexpr qsizetype kChunk = 65536;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Copies every byte of `from` over the start of `to` in chunks, so that
 // memory stays small whatever the size. Runs of zeros are skipped when `to`
