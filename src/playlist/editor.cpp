@@ -319,11 +319,23 @@ void Editor::makeSortKeys(const Entries& entries)
     const QByteArray language = collatorLanguage();
     if (m_sortKeys.language() != language || m_sortKeys.size(SortKeys::ByPath) > 2 * size_t(kMaxEntries))
         m_sortKeys = SortKeys(language);
+    // Looking up every entry of a full list would cost the interface thread
+    // more than the Load itself, so a long list is judged by a sample: when
+    // every sampled entry has its keys the list is taken to have them, else
+    // all of its keys are made again. A sort makes any key it still lacks, so
+    // a wrong guess costs time, never order. Both kinds are made together.
+    constexpr size_t kSampled = 64;
     Entries lacking;
-    for (const Entry& entry : entries) {
-        // Both kinds are made together; a sort that finds one missing makes it.
-        if (!m_sortKeys.find(SortKeys::ByPath, entry))
-            lacking.push_back(entry);
+    if (entries.size() <= kSampled) {
+        for (const Entry& entry : entries) {
+            if (!m_sortKeys.find(SortKeys::ByPath, entry))
+                lacking.push_back(entry);
+        }
+    } else {
+        for (size_t i = 0; i < kSampled && lacking.empty(); ++i) {
+            if (!m_sortKeys.find(SortKeys::ByPath, entries[i * entries.size() / kSampled]))
+                lacking = entries;
+        }
     }
     if (lacking.empty())
         return;

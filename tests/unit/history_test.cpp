@@ -275,6 +275,13 @@ TEST(Editor, SortsComeOutTheSameWhetherOrNotTheKeysAreReady)
     const Entries all = editor.entries();
     editor.sortByPath();
     EXPECT_EQ(editor.entries(), playlist::arranged(all, playlist::pathOrder(all)));
+    // A long list of new bytes, judged by a sample, gets all of its keys.
+    Entries other = numbered(500);
+    for (Entry& entry : other)
+        entry += ".other";
+    editor.load(other, {});
+    editor.finishSortKeys();
+    EXPECT_EQ(editor.sortKeys().size(SortKeys::ByPath), list.size() + 1 + other.size());
 }
 
 TEST(Editor, ASortOfAFullPlaylistKeepsSixteenBitPlaces)
