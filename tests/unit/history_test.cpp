@@ -277,7 +277,7 @@ TEST(Editor, SortsComeOutTheSameWhetherOrNotTheKeysAreReady)
     EXPECT_EQ(editor.entries(), playlist::arranged(all, playlist::pathOrder(all)));
     // A long list of new bytes, judged by a sample, gets all of its keys.
     Entries other = numbered(500);
-    for (Entry& entry : other)
+    for (playlist::Entry& entry : other)
         entry += ".other";
     editor.load(other, {});
     editor.finishSortKeys();
