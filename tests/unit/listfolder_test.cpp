@@ -171,7 +171,7 @@ TEST(PathRewrites, TheMenuTestsAgreeWithTheRewrites)
         {kBom + "a.mp3"}, {kBom + "/a.mp3"}, E({"a.mp3", "/b.mp3"}),
     };
     for (const Entries& entries : lists) {
-        for (const QByteArray folder : {QByteArray("/m"), QByteArray()}) {
+        for (const QByteArray& folder : {QByteArray("/m"), QByteArray()}) {
             EXPECT_EQ(playlist::hasRelativePaths(entries, folder),
                       playlist::absolutePaths(entries, folder, holding({}), same).has_value())
                 << testing::PrintToString(entries);
