@@ -3,10 +3,19 @@
 // a full playlist on its command line) and for a minimal Qt window. Needs an X
 // display without a window manager, so that a client's map reaches the root
 // window's substructure events directly: it starts a bare Xvfb of its own.
+//
+// Each iteration of a program benchmark starts the minimal window and the
+// program one after the other (in turns, which goes first), so that both meet
+// the same load on a shared machine; the counters give the medians of the
+// program's and the floor's times and of the ratio of each pair. The label
+// names the window whose map was timed (with an empty store that is the
+// message box asking for the player, which comes before the main window).
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +33,7 @@ namespace {
 
 std::string g_scratch;
 int g_round = 0; // every run gets folders of its own
+Display* g_display = nullptr; // opened once: the watcher's own connection
 
 std::string makeFolder(const std::string& name)
 {
@@ -48,9 +58,10 @@ double now()
 }
 
 // Starts argv with env added, waits for a window of it to be mapped, ends it;
-// the seconds from fork to the map, or a negative number on a failure.
+// the seconds from fork to the map, or a negative number on a failure. The
+// mapped window's title goes to title.
 double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
-                      const std::vector<std::string>& env, const std::string& log)
+                      const std::vector<std::string>& env, const std::string& log, std::string& title)
 {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True); // drop what came before
@@ -77,6 +88,10 @@ double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
             XNextEvent(display, &event);
             if (event.type == MapNotify && !event.xmap.override_redirect) {
                 mapped = now() - start;
+                char* name = nullptr;
+                title = XFetchName(display, event.xmap.window, &name) && name ? name : "";
+                if (name)
+                    XFree(name);
                 break;
             }
         }
@@ -93,38 +108,74 @@ double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
     return mapped;
 }
 
-void runStartup(benchmark::State& state, const std::vector<std::string>& argv, bool fullStore)
+double median(std::vector<double> values)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One start with a store, a runtime folder and a cache of its own, so no start
+// finds another's instance socket; the seconds to the first map, or negative.
+double startOnce(const std::vector<std::string>& argv, bool fullStore, std::string& title)
+{
+    const std::string run = "run" + std::to_string(g_round++);
+    const std::string home = makeFolder(run);
+    makeFolder(run + "/config/Tunewell");
+    makeFolder(run + "/runtime");
+    if (fullStore)
+        writeFile(home + "/config/Tunewell/Tunewell.conf",
+                  "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
+                  "Startup=0\nStartupsys=0\nstarthide=0\n");
+    const double seconds = timeToFirstMap(g_display, argv,
+                                          {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home + "/config",
+                                           "XDG_RUNTIME_DIR=" + home + "/runtime",
+                                           "XDG_CACHE_HOME=" + home + "/cache"},
+                                          home + "/output", title);
+    if (seconds < 0) {
+        std::ifstream output(home + "/output");
+        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(output), {}).c_str());
+    }
+    return seconds;
+}
+
+const std::vector<std::string> kFloor = {MINIMAL_WINDOW_PROGRAM};
+
+// The program's start, paired with the floor's in every iteration; with
+// paired false the floor alone.
+void runStartup(benchmark::State& state, const std::vector<std::string>& argv, bool fullStore, bool paired = true)
+{
+    if (!g_display) {
         state.SkipWithError("no X display: Xvfb did not start");
         return;
     }
+    std::vector<double> programTimes, floorTimes, ratios;
+    std::string title;
+    bool floorFirst = true;
     for (auto _ : state) {
-        // A store, a runtime folder and a cache of their own each run, so no
-        // start finds another's instance socket.
-        const std::string run = "run" + std::to_string(g_round++);
-        const std::string home = makeFolder(run);
-        makeFolder(run + "/config/Tunewell");
-        makeFolder(run + "/runtime");
-        if (fullStore)
-            writeFile(home + "/config/Tunewell/Tunewell.conf",
-                      "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
-                      "Startup=0\nStartupsys=0\nstarthide=0\n");
-        const double seconds = timeToFirstMap(display, argv,
-                                              {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home + "/config",
-                                               "XDG_RUNTIME_DIR=" + home + "/runtime",
-                                               "XDG_CACHE_HOME=" + home + "/cache"},
-                                              home + "/output");
-        if (seconds < 0) {
-            std::ifstream output(home + "/output");
-            std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(output), {}).c_str());
-            state.SkipWithError("the program ended or showed no window within 20 s");
-            break;
+        double floor = 1;
+        std::string floorTitle;
+        if (paired && floorFirst)
+            floor = startOnce(kFloor, true, floorTitle);
+        const double program = startOnce(argv, fullStore, title);
+        if (paired && !floorFirst)
+            floor = startOnce(kFloor, true, floorTitle);
+        floorFirst = !floorFirst;
+        if (program < 0 || floor < 0) {
+            state.SkipWithError("a start ended or showed no window within 20 s");
+            return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(program);
+        programTimes.push_back(program * 1e3);
+        floorTimes.push_back(floor * 1e3);
+        ratios.push_back(program / floor);
     }
-    XCloseDisplay(display);
+    state.SetLabel("first window: " + title);
+    if (paired) {
+        state.counters["program_ms"] = median(programTimes);
+        state.counters["floor_ms"] = median(floorTimes);
+        state.counters["ratio"] = median(ratios);
+    }
 }
 
 std::string fullPlaylist()
@@ -137,10 +188,7 @@ std::string fullPlaylist()
     return path;
 }
 
-void BM_StartupFloor_MinimalQtWindow(benchmark::State& state)
-{
-    runStartup(state, {MINIMAL_WINDOW_PROGRAM}, true);
-}
+void BM_StartupFloor_MinimalQtWindow(benchmark::State& state) { runStartup(state, kFloor, true, false); }
 void BM_Startup(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, true); }
 void BM_StartupEmptyStore(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, false); }
 void BM_StartupFullPlaylist(benchmark::State& state)
@@ -190,9 +238,13 @@ int main(int argc, char** argv)
         return 2;
     g_scratch = folder;
     const pid_t xvfb = startXvfb();
+    if (xvfb > 0)
+        g_display = XOpenDisplay(nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_display)
+        XCloseDisplay(g_display);
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);
         waitpid(xvfb, nullptr, 0);
