@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,10 +109,19 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {TUNEWELL_ICON_SIZES})
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
-    return icon;
+    // Decoded once for all windows and the tray; dropped with the application,
+    // which its pixmaps must not outlive.
+    static QIcon* decoded = nullptr;
+    if (!decoded) {
+        decoded = new QIcon;
+        for (int size : {TUNEWELL_ICON_SIZES})
+            decoded->addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+        qAddPostRoutine([] {
+            delete decoded;
+            decoded = nullptr;
+        });
+    }
+    return *decoded;
 }
 
 void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
