@@ -5,11 +5,18 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QIconEngine>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -107,21 +114,89 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
     return label;
 }
 
+namespace {
+
+// The program's icon, its sizes decoded on a thread of their own from the
+// moment the first window asks for it, while start-up goes on building; the
+// first use of a pixmap waits for them. Everything else is the icon that
+// QIcon makes of those pixmaps.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    ProgramIconEngine()
+        : m_decoded(std::make_shared<Decoded>(std::async(std::launch::async, [] {
+              std::vector<QImage> images;
+              for (int size : {TUNEWELL_ICON_SIZES})
+                  images.emplace_back(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size));
+              return images;
+          })))
+    {
+    }
+
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("TunewellProgramIcon"); }
+    bool isNull() override { return icon().isNull(); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal /*scale*/) override
+    {
+        // The size is in device pixels already; the caller sets the ratio.
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+
+private:
+    struct Decoded {
+        explicit Decoded(std::future<std::vector<QImage>> images) : images(std::move(images)) {}
+        std::future<std::vector<QImage>> images;
+        std::optional<QIcon> icon;
+    };
+
+    ProgramIconEngine(const ProgramIconEngine& other) : QIconEngine(other), m_decoded(other.m_decoded) {}
+
+    // Pixmaps are made on the interface thread, once.
+    const QIcon& icon()
+    {
+        if (!m_decoded->icon) {
+            QIcon made;
+            for (const QImage& image : m_decoded->images.get())
+                if (!image.isNull())
+                    made.addPixmap(QPixmap::fromImage(image));
+            m_decoded->icon = made;
+        }
+        return *m_decoded->icon;
+    }
+
+    std::shared_ptr<Decoded> m_decoded;
+};
+
+} // namespace
+
 QIcon programIcon()
 {
-    // Decoded once for all windows and the tray; dropped with the application,
+    // One icon for all windows and the tray; dropped with the application,
     // which its pixmaps must not outlive.
-    static QIcon* decoded = nullptr;
-    if (!decoded) {
-        decoded = new QIcon;
-        for (int size : {TUNEWELL_ICON_SIZES})
-            decoded->addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+    static QIcon* shared = nullptr;
+    if (!shared) {
+        shared = new QIcon(new ProgramIconEngine);
         qAddPostRoutine([] {
-            delete decoded;
-            decoded = nullptr;
+            delete shared;
+            shared = nullptr;
         });
     }
-    return *decoded;
+    return *shared;
 }
 
 void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
