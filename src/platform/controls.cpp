@@ -134,7 +134,8 @@ public:
 
     QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
     QString key() const override { return QStringLiteral("TunewellProgramIcon"); }
-    bool isNull() override { return icon().isNull(); }
+    // Its sizes are built into the program; asking must not wait for them.
+    bool isNull() override { return false; }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
         icon().paint(painter, rect, Qt::AlignCenter, mode, state);
