@@ -46,8 +46,9 @@ WrappingCheckBox* makeCheck(QWidget* parent, const char* name, const QString& ca
 {
     auto* box = new WrappingCheckBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setText(caption);
+    // Placed first, so the caption is fitted once, to its own box.
     box->setGeometry(at);
+    box->setText(caption);
     return box;
 }
 
