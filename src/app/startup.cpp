@@ -4,7 +4,6 @@
 #include "frmmain.h"
 #include "instance.h"
 #include "platform/display.h"
-#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -118,10 +117,7 @@ int run(int argc, char* argv[])
         printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(why));
     }
 
-    // Fontconfig's reading needs no display; it runs while Qt connects.
-    platform::FontWarmUp fonts;
     QApplication application(argc, argv);
-    fonts.wait();
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     if (role == Instance::Role::First && !instance.listen())

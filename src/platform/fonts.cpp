@@ -4,8 +4,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include <fontconfig/fontconfig.h>
-
 namespace platform {
 
 QFont classicFont(bool bold)
@@ -101,16 +99,6 @@ bool fitTextToBox(QLabel* label, double minimumPointSize)
         if (size - 0.25 < minimumPointSize)
             return false;
     }
-}
-
-FontWarmUp::FontWarmUp() : m_thread([] { FcInit(); }) {}
-
-FontWarmUp::~FontWarmUp() { wait(); }
-
-void FontWarmUp::wait()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 } // namespace platform

@@ -3,8 +3,6 @@
 // caption inside the small fixed box a layout gives it.
 #include <QFont>
 
-#include <thread>
-
 class QLabel;
 
 namespace platform {
@@ -24,21 +22,5 @@ void fitTextToBoxWhenShown(QLabel* label, double minimumPointSize = 6.0);
 
 // Whether the label's text is wholly visible in its current box.
 bool textFitsBox(const QLabel* label);
-
-// Fontconfig reads its configuration and its caches the first time a font is
-// matched: several milliseconds that need no display. Start-up makes this
-// object before Qt connects to the display, so the reading runs on a thread of
-// its own meanwhile, and calls wait() before the first font is used.
-class FontWarmUp {
-public:
-    FontWarmUp();
-    ~FontWarmUp();
-    FontWarmUp(const FontWarmUp&) = delete;
-    FontWarmUp& operator=(const FontWarmUp&) = delete;
-    void wait();
-
-private:
-    std::thread m_thread;
-};
 
 } // namespace platform
