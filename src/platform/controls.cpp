@@ -173,7 +173,12 @@ bool WrappingCheckBox::hitButton(const QPoint& pos) const { return rect().contai
 void WrappingCheckBox::setText(const QString& text)
 {
     QCheckBox::setText(text);
-    fitCaption();
+    // A hidden box is fitted when it is shown (its pending resize) or asked;
+    // until then nobody sees its font, and start-up fills hidden windows.
+    if (isVisible())
+        fitCaption();
+    else
+        m_fitPending = true;
 }
 
 QRect WrappingCheckBox::indicatorRect() const
@@ -196,12 +201,18 @@ bool WrappingCheckBox::fits(const QFont& font) const
     return needed.width() <= box.width() && needed.height() <= box.height();
 }
 
-bool WrappingCheckBox::captionFits() const { return fits(font()); }
+bool WrappingCheckBox::captionFits() const
+{
+    if (m_fitPending)
+        const_cast<WrappingCheckBox*>(this)->fitCaption();
+    return fits(font());
+}
 
 void WrappingCheckBox::fitCaption()
 {
     // Start from the size the box was meant to have, so a shorter caption set
     // later gets its full size back.
+    m_fitPending = false;
     QFont shrunk = font();
     if (m_pointSize <= 0)
         m_pointSize = shrunk.pointSizeF();
@@ -220,8 +231,17 @@ void WrappingCheckBox::resizeEvent(QResizeEvent* event)
     fitCaption();
 }
 
+void WrappingCheckBox::showEvent(QShowEvent* event)
+{
+    if (m_fitPending)
+        fitCaption();
+    QCheckBox::showEvent(event);
+}
+
 void WrappingCheckBox::paintEvent(QPaintEvent* /*event*/)
 {
+    if (m_fitPending)
+        fitCaption();
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);

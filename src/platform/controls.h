@@ -62,6 +62,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QRect indicatorRect() const;
@@ -69,6 +70,7 @@ private:
     void fitCaption();
 
     double m_pointSize = 0; // the size the caption is drawn at when it fits
+    bool m_fitPending = false; // the caption changed while the box was hidden
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -29,10 +30,52 @@ QString shownText(const QString& text)
     return shown;
 }
 
+constexpr char kPendingFitProperty[] = "tunewellPendingFit";
+
+// Fits a label whose fitting waits for its first show.
+class PendingFit final : public QObject {
+public:
+    static PendingFit& instance()
+    {
+        static PendingFit filter;
+        return filter;
+    }
+
+    static void fitIfPending(QLabel* label)
+    {
+        const QVariant minimum = label->property(kPendingFitProperty);
+        if (!minimum.isValid())
+            return;
+        label->setProperty(kPendingFitProperty, QVariant());
+        label->removeEventFilter(&instance());
+        fitTextToBox(label, minimum.toDouble());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                fitIfPending(label);
+        return false;
+    }
+};
+
 } // namespace
+
+void fitTextToBoxWhenShown(QLabel* label, double minimumPointSize)
+{
+    if (label->isVisible()) {
+        fitTextToBox(label, minimumPointSize);
+        return;
+    }
+    label->setProperty(kPendingFitProperty, minimumPointSize);
+    label->installEventFilter(&PendingFit::instance());
+}
 
 bool textFitsBox(const QLabel* label)
 {
+    PendingFit::fitIfPending(const_cast<QLabel*>(label));
     const QRect box = label->contentsRect();
     if (label->wordWrap())
         return label->heightForWidth(label->width()) <= label->height();

@@ -16,6 +16,10 @@ QFont classicFont(bool bold = false);
 // other by width), but no smaller than minimumPointSize. Returns whether it fits.
 bool fitTextToBox(QLabel* label, double minimumPointSize = 6.0);
 
+// The same, done when the label is first shown (or asked whether its text
+// fits): measuring text is costly at start-up, which fills hidden windows.
+void fitTextToBoxWhenShown(QLabel* label, double minimumPointSize = 6.0);
+
 // Whether the label's text is wholly visible in its current box.
 bool textFitsBox(const QLabel* label);
 

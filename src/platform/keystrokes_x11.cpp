@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <type_traits>
 #include <vector>
+
+#include <dlfcn.h>
 
 extern "C" {
 #include <xdo.h>
@@ -27,6 +31,45 @@ constexpr useconds_t kKeyDelayUs = 12000;
 // we read its title must not. Errors are ignored while a trap is alive: every
 // reply we use is checked on its own.
 int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+// libxdo is opened when keys are first sent, not at start-up: it and the
+// three libraries it needs cost every start a few milliseconds.
+struct Xdo {
+    decltype(&xdo_new_with_opened_display) newWithOpenedDisplay;
+    decltype(&xdo_free) free;
+    decltype(&xdo_activate_window) activateWindow;
+    decltype(&xdo_send_keysequence_window_down) keysDown;
+    decltype(&xdo_send_keysequence_window_up) keysUp;
+    decltype(&xdo_get_active_window) activeWindow;
+};
+
+// The library, or null when it cannot be opened or lacks a function.
+const Xdo* xdoLibrary()
+{
+    static const std::optional<Xdo> loaded = []() -> std::optional<Xdo> {
+        void* handle = dlopen("libxdo.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return std::nullopt;
+        Xdo xdo{};
+        bool complete = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            complete = complete && function;
+        };
+        bind(xdo.newWithOpenedDisplay, "xdo_new_with_opened_display");
+        bind(xdo.free, "xdo_free");
+        bind(xdo.activateWindow, "xdo_activate_window");
+        bind(xdo.keysDown, "xdo_send_keysequence_window_down");
+        bind(xdo.keysUp, "xdo_send_keysequence_window_up");
+        bind(xdo.activeWindow, "xdo_get_active_window");
+        if (!complete) {
+            dlclose(handle);
+            return std::nullopt;
+        }
+        return xdo; // kept open for the rest of the run
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 // A line on standard error, in the terminal's encoding.
 void tell(const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); }
@@ -95,12 +138,12 @@ QByteArray keysymName(const KeyEvent& event)
 
 class X11WindowKeystrokes final : public WindowKeystrokes {
 public:
-    X11WindowKeystrokes(Display* display, xdo_t* xdo, int activationWaitMs)
-        : m_display(display), m_xdo(xdo), m_activationWaitMs(activationWaitMs)
+    X11WindowKeystrokes(const Xdo& lib, Display* display, xdo_t* xdo, int activationWaitMs)
+        : m_lib(lib), m_display(display), m_xdo(xdo), m_activationWaitMs(activationWaitMs)
     {
         m_xdo->quiet = 1; // a missing window or refused activation is not worth a line on stderr
     }
-    ~X11WindowKeystrokes() override { xdo_free(m_xdo); }
+    ~X11WindowKeystrokes() override { m_lib.free(m_xdo); }
 
     bool activateWindow(const QString& title) override
     {
@@ -113,7 +156,7 @@ public:
             return true;
         {
             ErrorTrap trap(m_display);
-            if (xdo_activate_window(m_xdo, window) != XDO_SUCCESS)
+            if (m_lib.activateWindow(m_xdo, window) != XDO_SUCCESS)
                 return false;
         }
         // libxdo's own wait polls for fifteen seconds and then reports success;
@@ -154,9 +197,9 @@ public:
         ErrorTrap trap(m_display);
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (keys.events[i].press)
-                xdo_send_keysequence_window_down(m_xdo, CURRENTWINDOW, names[i].constData(), kKeyDelayUs);
+                m_lib.keysDown(m_xdo, CURRENTWINDOW, names[i].constData(), kKeyDelayUs);
             else
-                xdo_send_keysequence_window_up(m_xdo, CURRENTWINDOW, names[i].constData(), kKeyDelayUs);
+                m_lib.keysUp(m_xdo, CURRENTWINDOW, names[i].constData(), kKeyDelayUs);
         }
         XFlush(m_display);
         return true;
@@ -209,7 +252,7 @@ private:
     {
         ErrorTrap trap(m_display);
         Window active = None;
-        if (xdo_get_active_window(m_xdo, &active) != XDO_SUCCESS)
+        if (m_lib.activeWindow(m_xdo, &active) != XDO_SUCCESS)
             return None;
         return active;
     }
@@ -301,6 +344,7 @@ private:
         return prefixMatch;
     }
 
+    const Xdo& m_lib;
     Display* m_display;
     xdo_t* m_xdo;
     int m_activationWaitMs;
@@ -311,15 +355,18 @@ private:
 
 std::unique_ptr<WindowKeystrokes> makeX11WindowKeystrokes(const QByteArray& displayName, int activationWaitMs)
 {
+    const Xdo* lib = xdoLibrary();
+    if (!lib)
+        return nullptr;
     Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     if (!display)
         return nullptr;
-    xdo_t* xdo = xdo_new_with_opened_display(display, nullptr, 1); // the display is closed with it
+    xdo_t* xdo = lib->newWithOpenedDisplay(display, nullptr, 1); // the display is closed with it
     if (!xdo) {
         XCloseDisplay(display);
         return nullptr;
     }
-    return std::make_unique<X11WindowKeystrokes>(display, xdo, activationWaitMs);
+    return std::make_unique<X11WindowKeystrokes>(*lib, display, xdo, activationWaitMs);
 }
 
 namespace {

@@ -46,8 +46,9 @@ WrappingCheckBox* makeCheck(QWidget* parent, const char* name, const QString& ca
 {
     auto* box = new WrappingCheckBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setText(caption);
+    // Placed first, so the caption is fitted once, to its own box.
     box->setGeometry(at);
+    box->setText(caption);
     return box;
 }
 
@@ -118,7 +119,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
     lbltxt[0] = makeLabel(this, "lbltxt_0", tr("Tunewell 1,1"), twipsRect(4680, 120, 1665, 195));
     lbltxt[0]->setFont(classicFont(true));
     for (QLabel* label : {Label1, lbltxt[1], lbltxt[0]})
-        platform::fitTextToBox(label);
+        platform::fitTextToBoxWhenShown(label);
     const QString readme = readmePath(platform::executableFolder());
     Text1 = new QPlainTextEdit(readme.isEmpty() ? tr("No README was found beside the program.") : readme, this);
     Text1->setObjectName(QStringLiteral("Text1"));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -535,6 +536,34 @@ TEST_F(ConfigWindow, LayoutCaptionsAndFit)
     for (QWidget* w : {static_cast<QWidget*>(config->txt_location), static_cast<QWidget*>(config->txt_m3u),
                        static_cast<QWidget*>(config->Text1)})
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+}
+
+// A hidden label's caption is fitted when it is shown, or when asked whether it
+// fits, to the same size as one fitted at once; until then it keeps its own.
+TEST(FittedLabel, HiddenOneIsFittedWhenShownOrAskedAsOneFittedAtOnce)
+{
+    const QString caption = QStringLiteral("A caption somewhat too long for its box");
+    const int width = QFontMetrics(platform::classicFont()).horizontalAdvance(caption) * 85 / 100;
+    for (const bool byShowing : {true, false}) {
+        SCOPED_TRACE(byShowing ? "shown" : "asked");
+        QWidget window;
+        QLabel atOnce(caption), later(caption, &window);
+        for (QLabel* label : {&atOnce, &later}) {
+            label->setFont(platform::classicFont());
+            label->setGeometry(0, 0, width, 20);
+        }
+        ASSERT_TRUE(platform::fitTextToBox(&atOnce));
+        ASSERT_LT(atOnce.font().pointSizeF(), platform::kClassicPointSize);
+
+        platform::fitTextToBoxWhenShown(&later);
+        EXPECT_EQ(later.font().pointSizeF(), platform::kClassicPointSize);
+        if (byShowing) {
+            window.show();
+            EXPECT_EQ(later.font().pointSizeF(), atOnce.font().pointSizeF());
+        }
+        EXPECT_TRUE(platform::textFitsBox(&later));
+        EXPECT_EQ(later.font().pointSizeF(), atOnce.font().pointSizeF());
+    }
 }
 
 } // namespace
