@@ -218,3 +218,19 @@ dt_exit_window() {
   dt_wait_exit "$DT_PROGRAM" 20 || dt_fail "the program did not end"
   [ "$DT_STATUS" = 0 ] || dt_fail "the program ended with status $DT_STATUS"
 }
+
+# Makes "$1/$2.mp3", a short MP3 that speaks "$2".
+dt_spoken_mp3() {
+  espeak-ng -w "$1/$2.wav" "$2"
+  lame --quiet "$1/$2.wav" "$1/$2.mp3"
+}
+
+# Makes $1 a home for mpv without sound or video, logging to $2. mpv cuts its
+# log at every start and Play starts it twice, so it writes into a pipe that
+# one cat empties into $2, keeping every run's lines.
+dt_mpv_home() {
+  mkdir -p "$1"
+  mkfifo "$1/log.fifo"
+  cat 0<>"$1/log.fifo" >>"$2" &
+  printf 'ao=null\nvo=null\nlog-file=%s\n' "$1/log.fifo" >"$1/mpv.conf"
+}

@@ -18,17 +18,13 @@ cp "$tunewell" "$bin/tunewell"
 music="$work/music dir"
 mkdir -p "$music/Album"
 for name in first second; do
-  espeak-ng -w "$music/Album/$name song.wav" "$name song"
-  lame --quiet "$music/Album/$name song.wav" "$music/Album/$name song.mp3"
+  dt_spoken_mp3 "$music/Album" "$name song"
 done
 printf '%s\r\n' 'Album/first song.mp3' '#EXTINF:1,Second' >"$music/slashes.m3u"
 printf '%s\r\n' 'Album\second song.mp3' >"$music/windows.m3u"
 
 mpv_home=$work/mpv
-mkdir -p "$mpv_home"
-mkfifo "$work/mpv.fifo"
-cat 0<>"$work/mpv.fifo" >>"$work/mpv.log" &
-printf 'ao=null\nvo=null\nlog-file=%s\n' "$work/mpv.fifo" >"$mpv_home/mpv.conf"
+dt_mpv_home "$mpv_home" "$work/mpv.log"
 in_log() { grep -qF -- "$1" "$work/mpv.log"; }
 
 dt_write_store "Location=$mpv" Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0

@@ -18,19 +18,13 @@ cp "$tunewell" "$bin/tunewell"
 music="$work/music dir"
 mkdir -p "$music"
 for name in first second; do
-  espeak-ng -w "$music/$name song.wav" "$name song"
-  lame --quiet "$music/$name song.wav" "$music/$name song.mp3"
+  dt_spoken_mp3 "$music" "$name song"
 done
 saved="$music/saved list.m3u"
 printf '%s\r\n' "$music/second song.mp3" >"$saved"
 
-# mpv writes its log with truncation on every start, and every play action
-# starts it twice; a pipe read by one cat keeps every run's lines.
 mpv_home=$work/mpv
-mkdir -p "$mpv_home"
-mkfifo "$work/mpv.fifo"
-cat 0<>"$work/mpv.fifo" >>"$work/mpv.log" &
-printf 'ao=null\nvo=null\nlog-file=%s\n' "$work/mpv.fifo" >"$mpv_home/mpv.conf"
+dt_mpv_home "$mpv_home" "$work/mpv.log"
 in_log() { grep -qF -- "$1" "$work/mpv.log"; }
 
 dt_write_store "Location=$mpv" Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
