@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "playlist/listfolder.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,22 +87,7 @@ QString versionText() { return QStringLiteral("Tunewell " TUNEWELL_VERSION); }
 
 QByteArray absoluteFilePath(const QByteArray& path, const QByteArray& cwd)
 {
-    const QByteArray joined = path.startsWith('/') ? path : cwd + '/' + path;
-    std::vector<QByteArray> kept;
-    for (const QByteArray& segment : joined.split('/')) {
-        if (segment.isEmpty() || segment == ".")
-            continue;
-        if (segment == "..") {
-            if (!kept.empty())
-                kept.pop_back();
-            continue;
-        }
-        kept.push_back(segment);
-    }
-    QByteArray result;
-    for (const QByteArray& segment : kept)
-        result += '/' + segment;
-    return result.isEmpty() ? QByteArray("/") : result;
+    return playlist::cleanedPath(path.startsWith('/') ? path : cwd + '/' + path);
 }
 
 } // namespace app
