@@ -152,20 +152,51 @@ QByteArray relativePath(const QByteArray& path, const QByteArray& folder)
     return out;
 }
 
+namespace {
+
+bool isRelativeFile(const QByteArray& path)
+{
+    return namesFile(path) && !path.startsWith('/') && !isWindowsAbsolute(path);
+}
+
+bool isAbsoluteFile(const QByteArray& path) { return namesFile(path) && path.startsWith('/'); }
+
+// Each entry whose path (its byte-order mark aside) is of the kind asked for
+// gets the path that rewrite makes of it, its mark kept in front; rewrite
+// answers "" to leave one as it is. Nothing when no entry changes.
+std::optional<Entries> rewritten(const Entries& entries, bool (*ofKind)(const QByteArray&),
+                                 const std::function<QByteArray(const QByteArray& path)>& rewrite)
+{
+    Entries out = entries;
+    bool changed = false;
+    for (Entry& entry : out) {
+        const Marked marked = unmarked(entry);
+        if (!ofKind(marked.path))
+            continue;
+        const QByteArray path = rewrite(marked.path);
+        if (path.isEmpty() || marked.bom + path == entry)
+            continue;
+        entry = marked.bom + path;
+        changed = true;
+    }
+    return changed ? std::optional<Entries>(std::move(out)) : std::nullopt;
+}
+
+bool anyOfKind(const Entries& entries, bool (*ofKind)(const QByteArray&))
+{
+    return std::any_of(entries.begin(), entries.end(), [ofKind](const Entry& entry) { return ofKind(unmarked(entry).path); });
+}
+
+} // namespace
+
 bool hasRelativePaths(const Entries& entries, const QByteArray& folder)
 {
-    return !folder.isEmpty() && std::any_of(entries.begin(), entries.end(), [](const Entry& entry) {
-        const QByteArray path = unmarked(entry).path;
-        return namesFile(path) && !path.startsWith('/') && !isWindowsAbsolute(path);
-    });
+    return !folder.isEmpty() && anyOfKind(entries, isRelativeFile);
 }
 
 bool hasAbsolutePaths(const Entries& entries, const QByteArray& folder)
 {
-    return !folder.isEmpty() && std::any_of(entries.begin(), entries.end(), [](const Entry& entry) {
-        const QByteArray path = unmarked(entry).path;
-        return namesFile(path) && path.startsWith('/');
-    });
+    return !folder.isEmpty() && anyOfKind(entries, isAbsoluteFile);
 }
 
 std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& folder, const ExistsCheck& exists,
@@ -173,37 +204,19 @@ std::optional<Entries> absolutePaths(const Entries& entries, const QByteArray& f
 {
     if (folder.isEmpty())
         return std::nullopt;
-    Entries out = entries;
-    bool changed = false;
-    for (Entry& entry : out) {
-        const Marked marked = unmarked(entry);
-        if (!namesFile(marked.path) || marked.path.startsWith('/') || isWindowsAbsolute(marked.path))
-            continue;
-        const QByteArray resolved = resolvedEntry(marked.path, folder, exists);
+    return rewritten(entries, isRelativeFile, [&](const QByteArray& path) {
+        const QByteArray resolved = resolvedEntry(path, folder, exists);
         const QByteArray cleaned = cleanedPath(resolved);
-        entry = marked.bom + (same(cleaned, resolved) ? cleaned : resolved);
-        changed = true;
-    }
-    return changed ? std::optional<Entries>(std::move(out)) : std::nullopt;
+        return same(cleaned, resolved) ? cleaned : resolved;
+    });
 }
 
 std::optional<Entries> relativePaths(const Entries& entries, const QByteArray& folder, const SameFileCheck& same)
 {
     if (folder.isEmpty())
         return std::nullopt;
-    Entries out = entries;
-    bool changed = false;
-    for (Entry& entry : out) {
-        const Marked marked = unmarked(entry);
-        if (!namesFile(marked.path) || !marked.path.startsWith('/'))
-            continue;
-        const QByteArray relative = relativeIfSame(marked.path, folder, same);
-        if (relative.isEmpty())
-            continue;
-        entry = marked.bom + relative;
-        changed = true;
-    }
-    return changed ? std::optional<Entries>(std::move(out)) : std::nullopt;
+    return rewritten(entries, isAbsoluteFile,
+                     [&](const QByteArray& path) { return relativeIfSame(path, folder, same); });
 }
 
 std::optional<Entries> savedAsPaths(const Entries& entries, const QByteArray& fromFolder, const QByteArray& toFolder,
@@ -212,23 +225,11 @@ std::optional<Entries> savedAsPaths(const Entries& entries, const QByteArray& fr
     const QByteArray from = baseFolder(fromFolder);
     if (cleanedPath(from) == cleanedPath(toFolder))
         return std::nullopt;
-    Entries out = entries;
-    bool changed = false;
-    for (Entry& entry : out) {
-        const Marked marked = unmarked(entry);
-        if (!namesFile(marked.path) || marked.path.startsWith('/') || isWindowsAbsolute(marked.path))
-            continue;
-        const QByteArray file = resolvedEntry(marked.path, from, exists);
-        QByteArray rewritten = relativeIfSame(file, toFolder, same);
-        if (rewritten.isEmpty())
-            rewritten = file;
-        rewritten.prepend(marked.bom);
-        if (rewritten != entry) {
-            entry = rewritten;
-            changed = true;
-        }
-    }
-    return changed ? std::optional<Entries>(std::move(out)) : std::nullopt;
+    return rewritten(entries, isRelativeFile, [&](const QByteArray& path) {
+        const QByteArray file = resolvedEntry(path, from, exists);
+        const QByteArray relative = relativeIfSame(file, toFolder, same);
+        return relative.isEmpty() ? file : relative;
+    });
 }
 
 } // namespace playlist
