@@ -1,5 +1,9 @@
 #pragma once
 // An open file descriptor that is closed on every way out of a scope.
+#include <cerrno>
+#include <cstddef>
+
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace platform {
@@ -29,5 +33,29 @@ public:
 private:
     int m_fd;
 };
+
+// Writes all size bytes, at offset at (or, when at is negative, where the
+// file stands), going on after interruptions and short writes. false with
+// errno set when the system refuses the rest; a write that takes nothing at
+// all counts as EIO, since it would never end.
+inline bool writeAll(int fd, const char* data, long long size, long long at = -1)
+{
+    long long done = 0;
+    while (done < size) {
+        const size_t left = static_cast<size_t>(size - done);
+        const ssize_t wrote = at < 0 ? ::write(fd, data + done, left) : ::pwrite(fd, data + done, left, at + done);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (wrote == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += wrote;
+    }
+    return true;
+}
 
 } // namespace platform

@@ -43,25 +43,6 @@ ssize_t readAt(int fd, char* into, qint64 size, qint64 offset)
     }
 }
 
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t wrote = ::write(fd, data, static_cast<size_t>(size));
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (wrote == 0) {
-            errno = EIO; // a write that takes nothing would never end
-            return false;
-        }
-        data += wrote;
-        size -= wrote;
-    }
-    return true;
-}
-
 enum class Same { Yes, No, Stopped };
 
 // Whether target holds the bytes of source; both have the same size.

@@ -33,26 +33,6 @@ FileWrite failure(const QString& reason, FileWrite::OldFile oldFile = FileWrite:
     return result;
 }
 
-bool writeAllAt(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::pwrite(fd, data + done, static_cast<size_t>(bytes.size() - done), done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (wrote == 0) {
-            errno = EIO; // a write that takes nothing would never end
-            return false;
-        }
-        done += wrote;
-    }
-    return true;
-}
-
 // A write the disk takes only part of reports no error; writing the rest
 // then fails with the system's reason.
 bool writeAll(QSaveFile& file, const QByteArray& bytes)
@@ -69,7 +49,7 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes)
 
 bool replaceContent(int fd, const QByteArray& bytes)
 {
-    return writeAllAt(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fdatasync(fd) == 0;
+    return platform::writeAll(fd, bytes.constData(), bytes.size(), 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fdatasync(fd) == 0;
 }
 
 constexpr qsizetype kChunk = 65536;
