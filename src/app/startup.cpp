@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "instance.h"
 #include "platform/display.h"
+#include "platform/warmup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -102,6 +103,9 @@ int run(int argc, char* argv[])
     const InstanceFolder place = instanceFolder();
     Instance instance(place.folder, instanceName(qgetenv("DISPLAY")));
     const Instance::Role role = instance.claim();
+    platform::StartupWarmUp warmUp;
+    if (role != Instance::Role::Later)
+        warmUp.beginFonts();
     if (role == Instance::Role::Later) {
         {
             const QCoreApplication core(argc, argv);
@@ -120,6 +124,7 @@ int run(int argc, char* argv[])
     QApplication application(argc, argv);
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
+    warmUp.beginSessionBus();
     if (role == Instance::Role::First && !instance.listen())
         printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(instance.problem()));
 
@@ -146,7 +151,9 @@ int run(int argc, char* argv[])
     for (const OpenRequest& asked : waiting)
         act(asked);
     waiting.clear();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    warmUp.finish();
+    return code;
 }
 
 } // namespace app
