@@ -1,6 +1,8 @@
 #include "messagebox.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -11,7 +13,12 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     void information(QWidget* parent, const QString& text, const QString& title) override
     {
-        QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Ok, parent);
+        // Qt's standard OK looks up its icon in the desktop's icon theme, which
+        // the first time means reading the theme's whole index: several ms on
+        // the first box of a first run, for an icon the buttons do not show.
+        // The same text, in Qt's own translation, on a plain button.
+        QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::NoButton, parent);
+        box.addButton(QCoreApplication::translate("QPlatformTheme", "OK"), QMessageBox::AcceptRole);
         box.exec();
     }
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override

@@ -6,6 +6,7 @@
 #include "foundation_fixture.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
+#include "platform/messagebox.h"
 #include "settings/frmconfig.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
@@ -23,6 +25,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +314,52 @@ TEST(Translations, QtsOwnTextsFollowTheLanguageOursStayAsLaidOut)
     frmmain main;
     EXPECT_EQ(main.cmd_save->text(), QStringLiteral("Save As.."));
     EXPECT_EQ(main.config()->cmd_cancel->text(), QStringLiteral("Cancel"));
+}
+
+// The real information box, answered from inside its own event loop: the
+// texts of its buttons; forced tells whether the key failed to close it.
+QStringList informationButtons(Qt::Key closingKey, bool& forced)
+{
+    QStringList texts;
+    bool returned = false;
+    forced = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            for (const QPushButton* button : box->findChildren<QPushButton*>())
+                texts << button->text();
+            QTest::keyClick(box, closingKey);
+        }
+    });
+    QTimer::singleShot(5000, [&] {
+        if (QWidget* box = QApplication::activeModalWidget(); box && !returned) {
+            forced = true;
+            box->close();
+        }
+    });
+    platform::setMessageBoxes(nullptr);
+    platform::messageBoxes().information(nullptr, QStringLiteral("Some words."));
+    returned = true;
+    return texts;
+}
+
+TEST(Translations, TheInformationBoxSaysOkAsQtsOwnBoxDoesAndClosesByKey)
+{
+    for (const char* language : {"es", "ru", "de"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QLocale(QString::fromLatin1(language)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            << language;
+        QCoreApplication::installTranslator(&translator);
+        QMessageBox qtsOwn;
+        qtsOwn.setStandardButtons(QMessageBox::Ok);
+        const QString ok = qtsOwn.button(QMessageBox::Ok)->text();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            bool forced = false;
+            EXPECT_EQ(informationButtons(key, forced), QStringList{ok}) << language;
+            EXPECT_FALSE(forced) << language << ": key " << key << " did not close the box";
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 TEST(Translations, ALanguageQtHasNoTextsForLoadsNothing)
