@@ -103,9 +103,6 @@ int run(int argc, char* argv[])
     const InstanceFolder place = instanceFolder();
     Instance instance(place.folder, instanceName(qgetenv("DISPLAY")));
     const Instance::Role role = instance.claim();
-    platform::StartupWarmUp warmUp;
-    if (role != Instance::Role::Later)
-        warmUp.beginFonts();
     if (role == Instance::Role::Later) {
         {
             const QCoreApplication core(argc, argv);
@@ -124,7 +121,8 @@ int run(int argc, char* argv[])
     QApplication application(argc, argv);
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
-    warmUp.beginSessionBus();
+    // Declared after the application, so it ends before the application does.
+    platform::SessionBusWarmUp sessionBus;
     if (role == Instance::Role::First && !instance.listen())
         printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(instance.problem()));
 
@@ -151,9 +149,7 @@ int run(int argc, char* argv[])
     for (const OpenRequest& asked : waiting)
         act(asked);
     waiting.clear();
-    const int code = QApplication::exec();
-    warmUp.finish();
-    return code;
+    return QApplication::exec();
 }
 
 } // namespace app

@@ -2,38 +2,24 @@
 
 #include <QDBusConnection>
 
-#include <fontconfig/fontconfig.h>
-
 #include <system_error>
 
 namespace platform {
 
-void StartupWarmUp::begin(void (*work)())
+SessionBusWarmUp::SessionBusWarmUp()
 {
-    // Only a head start: without a thread the same work happens when needed.
+    // Only a head start: without the thread the bridge makes the same
+    // shared connection itself when it needs it.
     try {
-        m_threads.emplace_back(work);
+        m_thread = std::thread([] { QDBusConnection::sessionBus(); });
     } catch (const std::system_error&) {
     }
 }
 
-void StartupWarmUp::beginFonts()
+void SessionBusWarmUp::finish()
 {
-    // Qt's own FcInit() then finds the configuration loaded.
-    begin([] { FcInit(); });
-}
-
-void StartupWarmUp::beginSessionBus()
-{
-    // The bridge asks for this same shared connection and finds it made.
-    begin([] { QDBusConnection::sessionBus(); });
-}
-
-void StartupWarmUp::finish()
-{
-    for (std::thread& thread : m_threads)
-        thread.join();
-    m_threads.clear();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace platform

@@ -1,32 +1,25 @@
 #pragma once
-// Work the first window would wait for, begun early on threads of its own so
-// that it overlaps the rest of start-up: fontconfig reading its configuration
-// and caches (several ms, before any text can be measured), and the session
-// bus connection that Qt's accessibility bridge otherwise makes, blocking,
-// at the first change of a widget.
+// Qt's accessibility bridge connects to the session bus at the first change of
+// a widget and waits for the connection; with no bus running that wait holds
+// an attempt to start one. Asked for early, on a thread of its own, the
+// connection is made while the first window is being built.
 #include <thread>
-#include <vector>
 
 namespace platform {
 
-class StartupWarmUp {
+class SessionBusWarmUp {
 public:
-    StartupWarmUp() = default;
-    StartupWarmUp(const StartupWarmUp&) = delete;
-    StartupWarmUp& operator=(const StartupWarmUp&) = delete;
-    ~StartupWarmUp() { finish(); }
+    // Needs the application object, and must end before it goes.
+    SessionBusWarmUp();
+    ~SessionBusWarmUp() { finish(); }
+    SessionBusWarmUp(const SessionBusWarmUp&) = delete;
+    SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
 
-    // Needs nothing of Qt: may run before the application object exists.
-    void beginFonts();
-    // Needs the application object; finish() must come before it goes.
-    void beginSessionBus();
-    // Waits for whatever was begun.
+    // Waits until the connection is made or has failed.
     void finish();
 
 private:
-    void begin(void (*work)());
-
-    std::vector<std::thread> m_threads;
+    std::thread m_thread;
 };
 
 } // namespace platform
