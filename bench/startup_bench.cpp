@@ -10,6 +10,8 @@
 // program's and the floor's times and of the ratio of each pair. The label
 // names the window whose map was timed (with an empty store that is the
 // message box asking for the player, which comes before the main window).
+// Each runs twice: /0 with no session bus, as on a bare X server, and /1 with
+// a session bus of the benchmark's own, as on a desktop.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -34,6 +36,7 @@ namespace {
 std::string g_scratch;
 int g_round = 0; // every run gets folders of its own
 Display* g_display = nullptr; // opened once: the watcher's own connection
+std::string g_bus;            // the session bus's address, or "" without one
 
 std::string makeFolder(const std::string& name)
 {
@@ -68,6 +71,7 @@ double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
     const double start = now();
     const pid_t child = fork();
     if (child == 0) {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -117,7 +121,7 @@ double median(std::vector<double> values)
 
 // One start with a store, a runtime folder and a cache of its own, so no start
 // finds another's instance socket; the seconds to the first map, or negative.
-double startOnce(const std::vector<std::string>& argv, bool fullStore, std::string& title)
+double startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus, std::string& title)
 {
     const std::string run = "run" + std::to_string(g_round++);
     const std::string home = makeFolder(run);
@@ -127,11 +131,11 @@ double startOnce(const std::vector<std::string>& argv, bool fullStore, std::stri
         writeFile(home + "/config/Tunewell/Tunewell.conf",
                   "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
                   "Startup=0\nStartupsys=0\nstarthide=0\n");
-    const double seconds = timeToFirstMap(g_display, argv,
-                                          {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home + "/config",
-                                           "XDG_RUNTIME_DIR=" + home + "/runtime",
-                                           "XDG_CACHE_HOME=" + home + "/cache"},
-                                          home + "/output", title);
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home + "/config",
+                                    "XDG_RUNTIME_DIR=" + home + "/runtime", "XDG_CACHE_HOME=" + home + "/cache"};
+    if (bus)
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + g_bus);
+    const double seconds = timeToFirstMap(g_display, argv, env, home + "/output", title);
     if (seconds < 0) {
         std::ifstream output(home + "/output");
         std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(output), {}).c_str());
@@ -149,6 +153,11 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         state.SkipWithError("no X display: Xvfb did not start");
         return;
     }
+    const bool bus = state.range(0) == 1;
+    if (bus && g_bus.empty()) {
+        state.SkipWithError("no session bus: dbus-daemon did not start");
+        return;
+    }
     std::vector<double> programTimes, floorTimes, ratios;
     std::string title;
     bool floorFirst = true;
@@ -156,10 +165,10 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         double floor = 1;
         std::string floorTitle;
         if (paired && floorFirst)
-            floor = startOnce(kFloor, true, floorTitle);
-        const double program = startOnce(argv, fullStore, title);
+            floor = startOnce(kFloor, true, bus, floorTitle);
+        const double program = startOnce(argv, fullStore, bus, title);
         if (paired && !floorFirst)
-            floor = startOnce(kFloor, true, floorTitle);
+            floor = startOnce(kFloor, true, bus, floorTitle);
         floorFirst = !floorFirst;
         if (program < 0 || floor < 0) {
             state.SkipWithError("a start ended or showed no window within 20 s");
@@ -197,10 +206,10 @@ void BM_StartupFullPlaylist(benchmark::State& state)
     runStartup(state, {TUNEWELL_PROGRAM, list}, true);
 }
 
-BENCHMARK(BM_StartupFloor_MinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupEmptyStore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupFullPlaylist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupFloor_MinimalQtWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Startup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupEmptyStore)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupFullPlaylist)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Starts Xvfb on a free display and points DISPLAY at it; its pid, or -1.
 pid_t startXvfb()
@@ -229,6 +238,34 @@ pid_t startXvfb()
     return xvfb;
 }
 
+// Starts a session bus of its own and sets g_bus to its address; its pid,
+// or -1.
+pid_t startSessionBus()
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return -1;
+    const pid_t bus = fork();
+    if (bus == 0) {
+        dup2(pipe[1], 3);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr);
+        _exit(127);
+    }
+    close(pipe[1]);
+    std::string address;
+    char c;
+    while (read(pipe[0], &c, 1) == 1 && c != '\n')
+        address += c;
+    close(pipe[0]);
+    if (address.empty())
+        return -1;
+    g_bus = address;
+    return bus;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,15 +277,17 @@ int main(int argc, char** argv)
     const pid_t xvfb = startXvfb();
     if (xvfb > 0)
         g_display = XOpenDisplay(nullptr);
+    const pid_t bus = startSessionBus();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_display)
         XCloseDisplay(g_display);
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
+    for (const pid_t child : {xvfb, bus})
+        if (child > 0) {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+        }
     const std::string command = "rm -rf '" + g_scratch + "'";
     return std::system(command.c_str()) == 0 ? 0 : 1;
 }
