@@ -1,19 +1,20 @@
 #include "instance.h"
 
 #include "commandline.h"
+#include "platform/descriptor.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,7 +25,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <memory>
 #include <thread>
 
 namespace app {
@@ -40,6 +40,11 @@ constexpr int kRequestTimeoutMs = 3000;
 constexpr int kAcceptPauseMs = 200;
 // The longest path a socket's address holds, its ending NUL aside.
 constexpr qsizetype kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+// A later start tries again this often while nobody takes its connection.
+constexpr int kConnectPauseMs = 20;
+// The running instance reads a request in pieces of this size, so that
+// whatever a peer sends is judged before much of it is kept.
+constexpr qsizetype kReadPiece = 64 * 1024;
 
 QString systemError(int error) { return qt_error_string(error); }
 
@@ -58,6 +63,75 @@ bool plausibleLength(const QByteArray& digits)
     if (digits.size() > 1 && digits.startsWith('0'))
         return false;
     return digits.isEmpty() || digits.toLongLong() <= kMaxRequestBody;
+}
+
+sockaddr_un socketAddress(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(std::min(path.size(), kMaxSocketPath)));
+    return address;
+}
+
+// What is left of a hand-over's time, in milliseconds; 0 once it is up.
+class Deadline {
+public:
+    explicit Deadline(int ms) : m_ms(ms) { m_clock.start(); }
+    int left() const { return int(std::max<qint64>(0, m_ms - m_clock.elapsed())); }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_ms;
+};
+
+// Waits until the socket is ready for events, or reports an error or a
+// hang-up, which the next call on it then tells. false when time is up.
+bool waitFor(int fd, short events, const Deadline& deadline)
+{
+    for (;;) {
+        const int left = deadline.left();
+        if (left <= 0)
+            return false;
+        pollfd ready{fd, events, 0};
+        const int count = ::poll(&ready, 1, left);
+        if (count > 0)
+            return true;
+        if (count < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// A non-blocking socket connected to path, or -1.
+int connectTo(const QByteArray& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    const sockaddr_un address = socketAddress(path);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Sends all of bytes, waiting while the socket's buffer is full. MSG_NOSIGNAL:
+// a peer that has gone is an error here, not a SIGPIPE that ends the program.
+bool sendAll(int fd, QByteArrayView bytes, const Deadline& deadline)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = ::send(fd, bytes.data() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (sent > 0) {
+            done += sent;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline))
+            continue;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -293,36 +367,39 @@ Instance::Role Instance::claim()
 
 bool Instance::handOver(const OpenRequest& request, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto left = [&] { return std::max(1, timeoutMs - static_cast<int>(clock.elapsed())); };
-    const auto late = [&] { return clock.elapsed() >= timeoutMs; };
-
+    const Deadline deadline(timeoutMs);
     if (m_socketPath.isEmpty())
         return false;
-    QLocalSocket socket;
-    // The running instance may hold its lock and not listen yet.
-    for (;;) {
-        socket.connectToServer(QFile::decodeName(m_socketPath));
-        if (socket.waitForConnected(left()))
-            break;
-        if (late())
+    // The running instance may hold its lock and not listen yet, or have
+    // every place in its queue taken for a moment.
+    int fd = connectTo(m_socketPath);
+    while (fd < 0) {
+        const int pause = std::min(kConnectPauseMs, deadline.left());
+        if (pause <= 0)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        fd = connectTo(m_socketPath);
     }
-    if (!peerIsThisUser(socket.socketDescriptor()))
+    const platform::Descriptor socket(fd);
+    if (!peerIsThisUser(fd))
         return false;
 
-    socket.write(encodeRequest(request));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(left()) || late())
-            return false;
-    }
+    if (!sendAll(fd, encodeRequest(request), deadline))
+        return false;
     QByteArray answer;
     while (answer.size() < qsizetype(sizeof kAcknowledgement - 1)) {
-        if (!socket.waitForReadyRead(left()) || late())
+        char piece[16];
+        const ssize_t got = ::recv(fd, piece, sizeof piece, 0);
+        if (got > 0) {
+            answer.append(piece, got);
+            continue;
+        }
+        if (got == 0) // closed without a word: not taken
             return false;
-        answer += socket.readAll();
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd, POLLIN, deadline))
+            return false;
     }
     return answer == kAcknowledgement;
 }
@@ -354,9 +431,7 @@ bool Instance::listen()
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return failWith(errno);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, m_socketPath.constData(), size_t(m_socketPath.size()));
+    const sockaddr_un address = socketAddress(m_socketPath);
     // Only this user may connect: the folder is private, and the socket too.
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::chmod(m_socketPath.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
@@ -399,47 +474,73 @@ void Instance::acceptConnections()
     }
 }
 
+// One accepted connection while its request comes in. The notifier goes
+// before the descriptor it watches.
+class Instance::Peer final : public QObject {
+public:
+    Peer(int fd, QObject* parent) : QObject(parent), m_socket(fd), m_notifier(qintptr(fd), QSocketNotifier::Read) {}
+    int fd() const { return m_socket.get(); }
+    QSocketNotifier* notifier() { return &m_notifier; }
+    QByteArray received;
+
+    // Closes the connection at once; the object goes from the event loop,
+    // since this may be called from its notifier's signal.
+    void drop()
+    {
+        m_notifier.setEnabled(false);
+        m_socket.reset();
+        deleteLater();
+    }
+
+private:
+    platform::Descriptor m_socket;
+    QSocketNotifier m_notifier;
+};
+
 void Instance::take(int descriptor)
 {
     if (!peerIsThisUser(descriptor)) {
         ::close(descriptor);
         return;
     }
-    auto* socket = new QLocalSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        ::close(descriptor);
-        delete socket;
-        return;
-    }
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto received = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] { readRequest(socket, *received); });
-    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    if (socket->bytesAvailable() > 0)
-        readRequest(socket, *received);
+    auto* peer = new Peer(descriptor, this);
+    connect(peer->notifier(), &QSocketNotifier::activated, this, [this, peer] { readRequest(peer); });
+    QTimer::singleShot(kRequestTimeoutMs, peer, [peer] { peer->drop(); });
+    readRequest(peer); // what came with the connection
 }
 
-void Instance::readRequest(QLocalSocket* socket, QByteArray& received)
+void Instance::readRequest(Peer* peer)
 {
-    received += socket->readAll();
-    const ParsedRequest parsed = parseRequest(received);
-    switch (parsed.status) {
-    case ParsedRequest::Status::Incomplete:
-        return;
-    case ParsedRequest::Status::Invalid:
-        // Not a request of ours: nothing is done, nothing answered.
-        socket->abort();
-        socket->deleteLater();
-        return;
-    case ParsedRequest::Status::Complete:
-        break;
+    QByteArray& received = peer->received;
+    ParsedRequest parsed;
+    for (;;) {
+        const qsizetype had = received.size();
+        received.resize(had + kReadPiece);
+        const ssize_t got = ::recv(peer->fd(), received.data() + had, size_t(kReadPiece), 0);
+        received.resize(had + std::max<ssize_t>(got, 0));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // the rest comes later
+        if (got <= 0) { // gone, or broken, before the request was whole
+            peer->drop();
+            return;
+        }
+        parsed = parseRequest(received);
+        if (parsed.status != ParsedRequest::Status::Incomplete)
+            break;
     }
-    received.clear();
-    socket->write(kAcknowledgement);
-    socket->disconnectFromServer();
+
+    if (parsed.status == ParsedRequest::Status::Invalid) {
+        // Not a request of ours: nothing is done, nothing answered.
+        peer->drop();
+        return;
+    }
+    // The answer fits the empty buffer of a new socket. A peer that has gone
+    // meanwhile does not see it, but its request was whole and is acted on.
+    while (::send(peer->fd(), kAcknowledgement, sizeof kAcknowledgement - 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+    peer->drop();
     // Acted on from the event loop, not inside the socket's signal: adding
     // files may show a message box, which runs an event loop of its own.
     QMetaObject::invokeMethod(

@@ -10,7 +10,6 @@
 
 #include <vector>
 
-class QLocalSocket;
 class QSocketNotifier;
 
 namespace app {
@@ -112,9 +111,11 @@ signals:
     void requestReceived(const app::OpenRequest& request);
 
 private:
+    class Peer; // one accepted connection while its request comes in
+
     void acceptConnections();
     void take(int descriptor);
-    void readRequest(QLocalSocket* socket, QByteArray& received);
+    void readRequest(Peer* peer);
     void releaseLock();
 
     QByteArray m_lockPath;

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <thread>
 
 using app::CommandLine;
 using app::OpenRequest;
@@ -537,6 +538,211 @@ TEST_F(Channel, FortyThousandNamesInADeepFolderAreHandedOver)
     const OpenRequest got = received.at(0).at(0).value<OpenRequest>();
     EXPECT_EQ(got, request);
     EXPECT_EQ(got.absoluteFiles().back(), folder + "/039999.mp3");
+}
+
+// ---- each end of the channel against a peer of the test's own ----------------------
+
+sockaddr_un addressOf(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A blocking client socket connected to path, or -1.
+int connectTo(const QByteArray& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAllOf(int fd, const QByteArray& bytes)
+{
+    return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+}
+
+// Larger than a socket's buffer, so that sending it has to wait for the reader.
+OpenRequest bigRequest() { return {"/m", Bytes(4000, QByteArray(1000, 'x'))}; }
+
+class RunningEnd : public Channel {
+protected:
+    void SetUp() override
+    {
+        Channel::SetUp();
+        ASSERT_EQ(first.claim(), app::Instance::Role::First);
+        ASSERT_TRUE(first.listen());
+    }
+    bool aLaterStartIsStillServed()
+    {
+        auto handed = std::async(std::launch::async, [&] {
+            app::Instance later(folder, "tunewell-x");
+            return later.claim() == app::Instance::Role::Later && later.handOver({"/", B({"/a.mp3"})}, 5000);
+        });
+        return QTest::qWaitFor([&] { return received.count() == 1; }, 5000) && handed.get();
+    }
+    const QByteArray folder = QFile::encodeName(dir.path());
+    app::Instance first{folder, "tunewell-x"};
+    QSignalSpy received{&first, &app::Instance::requestReceived};
+};
+
+TEST_F(RunningEnd, APeerThatStopsHalfWayIsDroppedAndNothingIsDone)
+{
+    const QByteArray half = app::encodeRequest({"/m", B({"/m/a.mp3"})}).chopped(5);
+    const int gone = connectTo(first.socketPath());
+    const int silent = connectTo(first.socketPath());
+    ASSERT_GE(gone, 0);
+    ASSERT_GE(silent, 0);
+    ASSERT_TRUE(sendAllOf(gone, half));
+    ::close(gone);
+    ASSERT_TRUE(sendAllOf(silent, half));
+    // The one that stays silent is closed once its time is up, unanswered.
+    char byte = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::recv(silent, &byte, 1, MSG_DONTWAIT) == 0; }, 8000));
+    ::close(silent);
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_TRUE(aLaterStartIsStillServed());
+}
+
+TEST_F(RunningEnd, ARequestThatComesInPiecesIsTakenWhole)
+{
+    const OpenRequest request{"/m", B({"caf\xe9.mp3", "/m/list.m3u"})};
+    const QByteArray bytes = app::encodeRequest(request);
+    const int peer = connectTo(first.socketPath());
+    ASSERT_GE(peer, 0);
+    for (const QByteArray& piece : {bytes.left(7), bytes.mid(7, 14), bytes.mid(21)}) {
+        ASSERT_TRUE(sendAllOf(peer, piece));
+        QTest::qWait(20); // the first reads what has come and waits for more
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000));
+    EXPECT_EQ(received.at(0).at(0).value<OpenRequest>(), request);
+    char answer[8] = {};
+    EXPECT_EQ(::recv(peer, answer, sizeof answer, 0), 3);
+    EXPECT_STREQ(answer, app::kAcknowledgement);
+    ::close(peer);
+}
+
+TEST_F(RunningEnd, APeerGoneBeforeTheAnswerDoesNotEndTheProgram)
+{
+    // Its request is whole, so it is acted on; the answer meets a closed
+    // socket, which must not raise SIGPIPE.
+    const int peer = connectTo(first.socketPath());
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(sendAllOf(peer, app::encodeRequest({"/m", B({"a.mp3"})})));
+    ::close(peer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000));
+    received.clear();
+    EXPECT_TRUE(aLaterStartIsStillServed());
+}
+
+// A socket where the later start looks for the running instance, listening
+// but never accepting: the kernel queues the connection and takes what fits.
+class LaterEnd : public Channel {
+protected:
+    void SetUp() override
+    {
+        Channel::SetUp();
+        ASSERT_EQ(holder.claim(), app::Instance::Role::First);
+        ASSERT_EQ(later.claim(), app::Instance::Role::Later);
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(later.socketPath());
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+    }
+    void TearDown() override { ::close(listener); }
+    // The running side of one connection, run on a thread of its own.
+    std::future<void> serveOnce(std::function<void(int)> serve)
+    {
+        return std::async(std::launch::async, [this, serve] {
+            const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                serve(fd);
+                ::close(fd);
+            }
+        });
+    }
+    const QByteArray folder = QFile::encodeName(dir.path());
+    app::Instance holder{folder, "tunewell-x"};
+    app::Instance later{folder, "tunewell-x"};
+    int listener = -1;
+};
+
+using Clock = std::chrono::steady_clock;
+
+TEST_F(LaterEnd, GivesUpWhenItsTimeIsUpWhetherSendingOrWaitingForTheAnswer)
+{
+    for (const OpenRequest& request : {OpenRequest{"/", {}}, bigRequest()}) {
+        const auto start = Clock::now();
+        EXPECT_FALSE(later.handOver(request, 300)) << request.files.size();
+        const auto took = Clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(300)) << request.files.size();
+        EXPECT_LT(took, std::chrono::seconds(3)) << request.files.size();
+    }
+}
+
+// Reads one request of size bytes, then answers with each piece in turn.
+void readThenAnswer(int fd, qsizetype size, const std::vector<QByteArray>& answer)
+{
+    QByteArray got(size, '\0');
+    qsizetype have = 0;
+    while (have < size) {
+        const ssize_t n = ::recv(fd, got.data() + have, size_t(size - have), 0);
+        if (n <= 0)
+            return;
+        have += n;
+    }
+    for (const QByteArray& piece : answer) {
+        if (!sendAllOf(fd, piece))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+struct AnswerCase {
+    const char* name;
+    bool big;
+    std::vector<QByteArray> answer;
+    bool handedOver;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class LaterEndAnswers : public LaterEnd, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(LaterEndAnswers, OnlyTheAcknowledgementCountsAndNothingIsWaitedOutForNothing)
+{
+    const AnswerCase& c = GetParam();
+    const OpenRequest request = c.big ? bigRequest() : OpenRequest{"/m", B({"a.mp3"})};
+    const qsizetype size = app::encodeRequest(request).size();
+    auto served = serveOnce([&](int fd) { readThenAnswer(fd, size, c.answer); });
+    const auto start = Clock::now();
+    EXPECT_EQ(later.handOver(request, 10000), c.handedOver);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    served.get();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channel, LaterEndAnswers,
+    ::testing::Values(AnswerCase{"acknowledged", false, {"ok\n"}, true},
+                      AnswerCase{"big_request_acknowledged", true, {"ok\n"}, true},
+                      AnswerCase{"acknowledged_in_pieces", false, {"o", "k\n"}, true},
+                      AnswerCase{"other_answer", false, {"no\n"}, false},
+                      AnswerCase{"answer_cut_short", false, {"ok"}, false},
+                      AnswerCase{"closed_without_answer", false, {}, false}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LaterEnd, APeerThatClosesWhileABigRequestIsSentFailsWithoutSigpipe)
+{
+    auto served = serveOnce([](int) {});
+    const auto start = Clock::now();
+    EXPECT_FALSE(later.handOver(bigRequest(), 10000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    served.get();
 }
 
 } // namespace faults
