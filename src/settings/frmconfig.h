@@ -1,7 +1,8 @@
 #pragma once
-// The configuration window. Its controls are the program's live options for the
-// whole run: start-up fills them, the tray and Play List read them, and closing
-// the window puts the stored values back into them.
+// The configuration window. Built the first time something needs it, from what
+// start-up read (presentStartupFill), its controls are from then on the
+// program's live options: the tray and Play List read them, and closing the
+// window puts the stored values back into them.
 #include "platform/controls.h"
 #include "settings.h"
 
