@@ -145,27 +145,23 @@ void frmmain::Form_Load()
 {
     CenterForm(this);
 
-    // Step 2 and 3: the location, and with it the configuration window.
+    // Step 2 and 3: the location. What the fill reads goes to the
+    // configuration window when that is first needed (config()).
     const QByteArray location = ReadSettingBytes(settings::kLocation);
     PlayerPath = QString::fromUtf8(location);
-    m_config = std::make_unique<frmconfig>(this);
-    m_config->presentStored(settings::option(settings::kLocation), location);
+    m_startupFill.read.push_back(location);
     if (PlayerPath.isEmpty())
         platform::messageBoxes().information(this, tr("You must set your Mp3 player Location."));
 
     if (!fillOptions()) {
-        // The controls take what the store now holds, so Apply and OK write
-        // back the same; the mark stays as the broken fill left it.
-        const bool unsaved = m_config->cmd_apply->isEnabled();
-        m_config->present(writeDefaults());
-        m_config->cmd_apply->setEnabled(unsaved);
+        m_startupFill.defaults = writeDefaults();
         cmd_ok->setVisible(false);
         show();
         return;
     }
 
     bool shown = true;
-    if (frmconfig::value(m_config->chk_ststupin) == 1) {
+    if (m_startupFill.isSet(settings::kStartupsys)) {
         m_trayIconAdded = AddTrayIcon(QStringLiteral("Tunewell"), this) != 0;
         // Without a notification area the window is the only way in, and Ok
         // would hide it for good.
@@ -175,10 +171,7 @@ void frmmain::Form_Load()
         cmd_ok->setVisible(false);
     }
 
-    m_config->cmd_apply->setEnabled(false);
-    m_config->rememberPresented();
-
-    if (frmconfig::value(m_config->chk_play) == 1)
+    if (m_startupFill.isSet(settings::kAutoplay))
         autoplay();
 
     if (shown)
@@ -190,7 +183,9 @@ bool frmmain::fillOptions()
     // The rest of the table, in its order, after the location of step 2; a
     // check box that cannot take its stored value ends the fill there.
     for (const settings::Option& option : std::span(settings::kOptionTable).subspan(1)) {
-        if (!m_config->presentStored(option, ReadSettingBytes(option.key)))
+        const QByteArray stored = ReadSettingBytes(option.key);
+        m_startupFill.read.push_back(stored);
+        if (!settings::takes(option, stored))
             return false;
     }
     return true;
@@ -208,8 +203,17 @@ settings::Options frmmain::writeDefaults()
         writes.emplace_back(option.key, value);
     }
     if (!WriteSettings(writes))
-        m_config->reportStoreFailure();
+        frmconfig::reportStoreFailure(this);
     return kept;
+}
+
+frmconfig* frmmain::config()
+{
+    if (!m_config) {
+        m_config = std::make_unique<frmconfig>(this);
+        m_config->presentStartupFill(m_startupFill);
+    }
+    return m_config.get();
 }
 
 void frmmain::cmd_ok_Click() { hide(); }
@@ -217,9 +221,10 @@ void frmmain::cmd_ok_Click() { hide(); }
 void frmmain::cmd_config_Click()
 {
     hide();
-    m_config->show();
-    m_config->raise();
-    m_config->activateWindow();
+    frmconfig* window = config();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void frmmain::cmd_quite_Click()

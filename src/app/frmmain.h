@@ -12,6 +12,7 @@
 #include "platform/trayicon.h"
 #include "playlist/editor.h"
 #include "playlist/playlistview.h"
+#include "settings/options.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,9 +29,6 @@ class QMenu;
 class QPushButton;
 class frmconfig;
 class FindFile;
-namespace settings {
-struct Options;
-}
 
 class frmmain : public QWidget, public platform::TrayNotificationReceiver {
     Q_OBJECT
@@ -43,7 +41,10 @@ public:
     // The player location as stored when the program started.
     QString PlayerPath;
 
-    frmconfig* config() const { return m_config.get(); }
+    // The configuration window, built the first time it is needed: start-up
+    // works on what it read and leaves the window, whose texts would load the
+    // font engine, unbuilt until then.
+    frmconfig* config();
     FindFile* finder() const { return m_finder.get(); }
     bool trayIconAdded() const { return m_trayIconAdded; }
 
@@ -170,11 +171,12 @@ private:
     void showButtons(const playlist::ButtonStates& states);
     void playlistSelectionChanged();
     void filesDropped(const QByteArray& uriList);
-    bool fillOptions();   // start-up steps 2-9; false on the first read failure
+    bool fillOptions();   // start-up steps 4-9; false on the first read failure
     // Resets the broken options in the store; returns all seven as now stored.
     settings::Options writeDefaults();
     void endProgram();
 
+    settings::StartupFill m_startupFill; // what start-up read, for the configuration window
     std::unique_ptr<frmconfig> m_config;
     std::unique_ptr<FindFile> m_finder;
     bool m_trayIconAdded = false;

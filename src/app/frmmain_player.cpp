@@ -68,25 +68,27 @@ void frmmain::cmd_player_Click()
     const QString file = ShowFileDialog(this, playlistFilter(), platform::FileDialogKind::Open);
     if (file.isEmpty())
         return;
-    if (StartPlayer(PlayerPath, file, this) && frmconfig::value(m_config->chk_min) == 1)
+    if (StartPlayer(PlayerPath, file, this) && frmconfig::value(config()->chk_min) == 1)
         MinimizePlayer();
 }
 
-void frmmain::autoplay() { StartPlayer(PlayerPath, m_config->txt_m3u->text(), this); }
+// Part of start-up, before anything can have built the configuration window:
+// the playlist as the fill read it.
+void frmmain::autoplay() { StartPlayer(PlayerPath, m_startupFill.text(settings::kM3uToPlay), this); }
 
 void frmmain::trayLeftClick()
 {
-    const frmconfig& config = *m_config;
+    const frmconfig& options = *config();
     QString file;
-    if (frmconfig::value(config.Check1) == 1) {
-        file = config.txt_m3u->text();
+    if (frmconfig::value(options.Check1) == 1) {
+        file = options.txt_m3u->text();
     } else {
         file = ShowFileDialog(this, trayFilter(), platform::FileDialogKind::Open);
         if (file.isEmpty())
             return;
     }
     // Read after the dialog: the location the configuration window holds now.
-    if (StartPlayer(config.txt_location->text(), file, this) && frmconfig::value(config.chk_min) == 1)
+    if (StartPlayer(options.txt_location->text(), file, this) && frmconfig::value(options.chk_min) == 1)
         MinimizePlayer();
 }
 

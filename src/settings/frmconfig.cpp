@@ -247,14 +247,14 @@ bool frmconfig::applyToStore()
         writes.emplace_back(option.key, storedForm(option));
     const bool saved = WriteSettings(writes);
     if (!saved)
-        reportStoreFailure();
+        reportStoreFailure(this);
     return saved;
 }
 
-void frmconfig::reportStoreFailure()
+void frmconfig::reportStoreFailure(QWidget* parent)
 {
     platform::messageBoxes().information(
-        this, tr("Tunewell could not save its options to %1 (%2).")
+        parent, tr("Tunewell could not save its options to %1 (%2).")
                   .arg(platform::shownPath(platform::OptionStore::fileName()), settingsError()));
 }
 
@@ -300,6 +300,23 @@ void frmconfig::present(const settings::Options& values)
 {
     for (const settings::Option& option : settings::kOptionTable)
         presentStored(option, values.stored[settings::optionIndex(option)]);
+    rememberPresented();
+}
+
+void frmconfig::presentStartupFill(const settings::StartupFill& fill)
+{
+    for (std::size_t i = 0; i < fill.read.size(); ++i)
+        presentStored(settings::kOptionTable[i], fill.read[i]);
+    if (fill.defaults) {
+        // The controls take what the store now holds, so Apply and OK write
+        // back the same; the mark stays as the broken fill left it.
+        const bool unsaved = cmd_apply->isEnabled();
+        present(*fill.defaults);
+        cmd_apply->setEnabled(unsaved);
+        return;
+    }
+    // The values just filled in are no unsaved changes.
+    cmd_apply->setEnabled(false);
     rememberPresented();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The configuration window. Its controls are the program's live options for the
-// whole run: start-up fills them, the tray and Play List read them, and closing
-// the window puts the stored values back into them.
+// The configuration window. Built the first time something needs it, from what
+// start-up read (presentStartupFill), its controls are from then on the
+// program's live options: the tray and Play List read them, and closing the
+// window puts the stored values back into them.
 #include "platform/controls.h"
 #include "settings.h"
 
@@ -20,12 +21,13 @@ using platform::WrappingCheckBox;
 
 namespace settings {
 struct Option;
+struct StartupFill;
 }
 
 class frmconfig : public QWidget {
     Q_OBJECT
 public:
-    // Created hidden; the caller fills it (see fillFromStore()).
+    // Created hidden; the caller fills it (see presentStartupFill()).
     explicit frmconfig(QWidget* mainWindow);
 
     // Set before the window can show the main window again or use its dialog.
@@ -70,9 +72,13 @@ public:
     // set as the fill sets it (its click handler runs when its value changes),
     // and remembers them as the values last given.
     void present(const settings::Options& values);
-    // Remembers what the controls hold now as the values last given; start-up
-    // calls it after its own fill.
+    // Remembers what the controls hold now as the values last given.
     void rememberPresented() { m_presented = options(); }
+    // Shows what start-up's fill gave the controls: each value read presented
+    // in turn; then, after the defaults path, what that path stored, with the
+    // unsaved-changes mark as the broken fill left it; otherwise the mark
+    // cleared. Those are then the values last given.
+    void presentStartupFill(const settings::StartupFill& fill);
 
     // Reads the store again and presents every value as start-up does, then
     // clears the unsaved-changes mark. Runs whenever the window closes. Where
@@ -98,7 +104,7 @@ public:
     void cmd_locatemp3_Click();
 
     // Tells the user once that options could not be saved, naming the file.
-    void reportStoreFailure();
+    static void reportStoreFailure(QWidget* parent);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -25,7 +25,7 @@ void frmconfig::cmd_Locate_Click()
     if (!chosen.isEmpty()) {
         txt_location->setText(chosen);
         if (!WriteSettingBytes(settings::kLocation, storedForm(settings::option(settings::kLocation))))
-            reportStoreFailure();
+            reportStoreFailure(this);
     }
     cmd_apply->setEnabled(true);
 }
@@ -38,6 +38,6 @@ void frmconfig::cmd_locatemp3_Click()
     // Also after a cancel: the choice of what the left click plays goes with it.
     if (!WriteSettings({{settings::kLeftclick, storedForm(settings::option(settings::kLeftclick))},
                         {settings::kM3uToPlay, storedForm(settings::option(settings::kM3uToPlay))}}))
-        reportStoreFailure();
+        reportStoreFailure(this);
     cmd_apply->setEnabled(true);
 }

@@ -30,4 +30,18 @@ QString shownText(const Option& option, const QByteArray& stored)
     return stored.isEmpty() ? option.defaultValue : QString::fromUtf8(stored);
 }
 
+QString StartupFill::text(const QString& key) const
+{
+    const Option& row = option(key);
+    assert(row.kind == OptionKind::Text && optionIndex(row) < read.size());
+    return shownText(row, read[optionIndex(row)]);
+}
+
+bool StartupFill::isSet(const QString& key) const
+{
+    const Option& row = option(key);
+    assert(row.kind == OptionKind::CheckBox && optionIndex(row) < read.size());
+    return checkBoxValue(QString::fromUtf8(read[optionIndex(row)])) == 1;
+}
+
 } // namespace settings

@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 class QLineEdit;
 
@@ -51,5 +53,22 @@ bool takes(const Option& option, const QByteArray& stored);
 QByteArray keptOrDefault(const Option& option, const QByteArray& stored);
 // What a text option's control shows for the stored bytes.
 QString shownText(const Option& option, const QByteArray& stored);
+
+// What start-up's fill read of the store. Start-up acts on it without the
+// configuration window, which is built only when first needed and then shows
+// what the fill would have given it (frmconfig::presentStartupFill).
+struct StartupFill {
+    // The bytes read, in table order, up to the first value a check box could
+    // not take (included).
+    std::vector<QByteArray> read;
+    // What the defaults path left stored, when the fill broke off there.
+    std::optional<Options> defaults;
+
+    // For an option read and taken: what its text control shows, and whether
+    // its check box is set (its value exactly 1). That is what the control
+    // holds after the fill, but for "Startup", which a set "starthide" clears.
+    QString text(const QString& key) const;
+    bool isSet(const QString& key) const;
+};
 
 } // namespace settings

@@ -1,4 +1,4 @@
-// The configuration window's own rules, through the real window that start-up made.
+// The configuration window's own rules, through the real window, built as start-up left it.
 #include "app/frmmain.h"
 #include "foundation_fixture.h"
 #include "platform/fonts.h"

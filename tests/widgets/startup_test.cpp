@@ -4,6 +4,7 @@
 #include "foundation_fixture.h"
 #include "settings/frmconfig.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -414,5 +415,124 @@ TEST_F(StartupFixture, MainWindowLayout)
     } while (w != window.lst_mp3);
     EXPECT_EQ(seen, order);
 }
+
+// The configuration window is built on first need, not at start-up: its texts
+// would load the font engine before the main window can be mapped.
+int configWindowsBuilt()
+{
+    int built = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        built += qobject_cast<frmconfig*>(window) != nullptr;
+    return built;
+}
+
+TEST_F(StartupFixture, StartingBuildsNoConfigurationWindowUntilOneIsNeeded)
+{
+    const std::pair<const char*, StoreGiven> stores[] = {
+        {"window mode", validStore()},
+        {"tray mode with autoplay",
+         validStore({{"Location", "/usr/bin/true"}, {"Leftclick", "1"}, {"autoplay", "1"}, {"Startupsys", "1"}})},
+        {"empty store, the defaults path", std::nullopt},
+        {"a broken check box, the defaults path", validStore({{"Leftclick", "1"}, {"Startup", "x"}})},
+    };
+    for (const auto& [name, store] : stores) {
+        SCOPED_TRACE(name);
+        store.make();
+        frmmain window;
+        EXPECT_EQ(configWindowsBuilt(), 0);
+        frmconfig* config = window.config();
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(configWindowsBuilt(), 1);
+        EXPECT_EQ(window.config(), config);
+        EXPECT_FALSE(config->isVisible());
+    }
+    EXPECT_EQ(configWindowsBuilt(), 0);
+}
+
+// Whatever start-up went through, the configuration window shows what the
+// fill left in it: the values, the caption and the enabled states its click
+// handlers gave, the unsaved-changes mark, and Apply writes the same bytes.
+struct ShownCase {
+    const char* name;
+    StoreGiven store;
+    Controls controls;
+    QStringList disabled; // the window's named controls that are disabled, sorted
+    bool mainShown;
+    Store applied;        // what Apply then stores
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigurationShown : public ::testing::TestWithParam<ShownCase>, protected foundationtest::Services {};
+
+TEST_P(ConfigurationShown, AsTheStartUpFillLeftIt)
+{
+    const ShownCase& c = GetParam();
+    c.store.make();
+    frmmain window;
+    ASSERT_EQ(window.isVisible(), c.mainShown);
+    frmconfig& config = *window.config();
+
+    EXPECT_EQ(config.txt_location->text(), c.controls.location);
+    EXPECT_EQ(config.Check1->value(), c.controls.check1);
+    EXPECT_EQ(config.chk_play->value(), c.controls.play);
+    EXPECT_EQ(config.chk_min->value(), c.controls.min);
+    EXPECT_EQ(config.chk_ststupin->value(), c.controls.ststupin);
+    EXPECT_EQ(config.chk_hide->value(), c.controls.hide);
+    EXPECT_EQ(config.txt_m3u->text(), c.controls.m3u);
+    EXPECT_EQ(config.Check1->text(), c.controls.check1 == 1 ? kPlayCaption : kAskCaption);
+
+    QStringList disabled;
+    QStringList hidden;
+    for (QWidget* control : config.findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (!control->isEnabled())
+            disabled << name;
+        if (control->isHidden())
+            hidden << name;
+    }
+    disabled.sort();
+    EXPECT_EQ(disabled, c.disabled);
+    EXPECT_EQ(hidden, QStringList{QStringLiteral("chk_hide")});
+
+    config.cmd_apply_Click();
+    EXPECT_EQ(testsupport::readStore(), c.applied);
+}
+
+const QStringList kCheck1Clear = {"Text1", "cmd_apply", "cmd_locatemp3", "txt_location", "txt_m3u"};
+const QStringList kCheck1Set = {"Text1", "cmd_apply", "txt_location"};
+
+INSTANTIATE_TEST_SUITE_P(Table, ConfigurationShown, ::testing::Values(
+    ShownCase{"valid", validStore(), {"/opt/player/bin/play", 0, 0, 0, 0, 0, "/music/list.m3u"}, kCheck1Clear, true,
+              validStore()},
+    ShownCase{"play the list, starthide clears Startup",
+              validStore({{"Leftclick", "1"}, {"Startup", "1"}, {"starthide", "1"}}),
+              {"/opt/player/bin/play", 1, 0, 0, 0, 1, "/music/list.m3u"}, kCheck1Set, true,
+              validStore({{"Leftclick", "1"}, {"starthide", "1"}})},
+    // Greyed: Check1's handler ran and took its three controls away.
+    ShownCase{"greyed Leftclick", validStore({{"Leftclick", "2"}}),
+              {"/opt/player/bin/play", 2, 0, 0, 0, 0, "/music/list.m3u"},
+              {"Text1", "chk_play", "cmd_apply", "cmd_locatemp3", "txt_location", "txt_m3u"}, true,
+              validStore({{"Leftclick", "2"}})},
+    ShownCase{"tray mode", validStore({{"Leftclick", "1"}, {"Startupsys", "1"}}),
+              {"/opt/player/bin/play", 1, 0, 0, 1, 0, "/music/list.m3u"}, kCheck1Set, false,
+              validStore({{"Leftclick", "1"}, {"Startupsys", "1"}})},
+    ShownCase{"empty location", validStore({{"Location", ""}}),
+              {kDefaultLocation, 0, 0, 0, 0, 0, "/music/list.m3u"}, kCheck1Clear, true,
+              validStore({{"Location", kDefaultLocation}})},
+    // The defaults path: Apply stays marked as the handlers before the failure left it.
+    ShownCase{"broken autoplay after Leftclick 1", validStore({{"Leftclick", "1"}, {"autoplay", "3"}, {"Startupsys", "1"}}),
+              {"/opt/player/bin/play", 1, 0, 0, 1, 0, "/music/list.m3u"}, {"Text1", "txt_location"}, true,
+              validStore({{"Leftclick", "1"}, {"Startupsys", "1"}})},
+    ShownCase{"broken starthide", validStore({{"Leftclick", "1"}, {"Startup", "1"}, {"starthide", "x"}}),
+              {"/opt/player/bin/play", 1, 0, 1, 0, 0, "/music/list.m3u"}, {"Text1", "txt_location"}, true,
+              validStore({{"Leftclick", "1"}, {"Startup", "1"}})},
+    ShownCase{"a word in Leftclick", validStore({{"Leftclick", "yes"}, {"Startup", "1"}}),
+              {"/opt/player/bin/play", 0, 0, 1, 0, 0, "/music/list.m3u"}, kCheck1Clear, true,
+              validStore({{"Startup", "1"}})},
+    ShownCase{"empty store", std::nullopt, {kDefaultLocation, 0, 0, 0, 1, 0, ""}, kCheck1Clear, true,
+              [] { Store s = kDefaults; s["Location"] = kDefaultLocation; return s; }()}));
 
 } // namespace
