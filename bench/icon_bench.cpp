@@ -2,7 +2,8 @@
 // window's icon is handed to X) and of its picture, each timed in a fresh
 // process: images are read once per process, and what the first read loads
 // (the image format plugins) is what a start pays for. Beside it the same
-// pictures decoded from the resource PNGs and XPM.
+// pictures decoded from the resource PNGs and XPM. Each iteration is a whole
+// child process, so the iterations are few and fixed.
 #include "platform/controls.h"
 
 #include <QGuiApplication>
@@ -77,10 +78,10 @@ void BM_ProgramIconFirstUse(benchmark::State& state)
 {
     for (auto _ : state)
         state.SetIterationTime(inChild([] {
-            return firstUseNanoseconds(platform::programIcon, [] { return QPixmap(QStringLiteral(":/tunewell.xpm")); });
+            return firstUseNanoseconds(platform::programIcon, platform::programPicture);
         }));
 }
-BENCHMARK(BM_ProgramIconFirstUse)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramIconFirstUse)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodedFromResourcesFirstUse(benchmark::State& state)
 {
@@ -89,7 +90,7 @@ void BM_DecodedFromResourcesFirstUse(benchmark::State& state)
             return firstUseNanoseconds(iconFromResources, [] { return QPixmap(QStringLiteral(":/tunewell.xpm")); });
         }));
 }
-BENCHMARK(BM_DecodedFromResourcesFirstUse)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodedFromResourcesFirstUse)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
