@@ -68,7 +68,7 @@ void frmmain::buildLayout()
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/tunewell.xpm")));
+    Image1->setPixmap(platform::programPicture());
     Image1->setGeometry(twipsRect(3840, 120, 480, 480));
 
     f = new QGroupBox(tr("Tunewell"), this);

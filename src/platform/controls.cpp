@@ -1,11 +1,15 @@
 #include "controls.h"
 
+#include "programpictures.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -85,6 +89,14 @@ QAccessibleInterface* accessibleFor(const QString& /*className*/, QObject* objec
     return nullptr;
 }
 
+// The pixels are built into the program (see embedpictures), so no image is
+// read: the image stays over them and the pixmap takes it as it is.
+QPixmap pixmapOf(const pictures::Picture& picture)
+{
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width,
+                                     picture.height, picture.width * 4, QImage::Format_ARGB32_Premultiplied));
+}
+
 } // namespace
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at)
@@ -112,12 +124,14 @@ QIcon programIcon()
     // handle for, so a fresh one per window would be one more copy each time.
     static const QIcon icon = [] {
         QIcon sizes;
-        for (int size : {TUNEWELL_ICON_SIZES})
-            sizes.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+        for (const pictures::Picture& picture : pictures::icons)
+            sizes.addPixmap(pixmapOf(picture));
         return sizes;
     }();
     return icon;
 }
+
+QPixmap programPicture() { return pixmapOf(pictures::design); }
 
 void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
 {

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -22,6 +23,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 // The program's icon at every size it is drawn in, for windows and the tray,
 // so it stays sharp at any size and scale factor.
 QIcon programIcon();
+// The program's design as drawn at its own size, 32 by 32: the main window's
+// picture.
+QPixmap programPicture();
 
 // Tab moves through the widgets in the order of their tab indexes, across
 // frames and pages alike.

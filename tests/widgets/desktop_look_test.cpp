@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -264,6 +265,44 @@ TEST(Icons, ThirtyTwoPixelsKeepTheDesignsColours)
 {
     const QImage design = QImage(QStringLiteral(":/tunewell.xpm")).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(drawn(32), design);
+}
+
+// The icon and the picture are built into the program from the resources; what
+// is shown must be, pixel for pixel, what reading those files gives.
+QIcon iconReadFromResources()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tunewell.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+TEST(Icons, EverySizeShowsTheFileItWasBuiltFrom)
+{
+    const QIcon read = iconReadFromResources();
+    const QIcon icon = platform::programIcon();
+    ASSERT_EQ(icon.availableSizes(), read.availableSizes());
+    for (const QSize& size : read.availableSizes()) {
+        const QImage shown = icon.pixmap(size).toImage();
+        ASSERT_EQ(shown.size(), size);
+        EXPECT_EQ(shown, read.pixmap(size).toImage()) << size.width();
+        EXPECT_EQ(shown, drawn(size.width()).convertToFormat(shown.format())) << size.width();
+    }
+}
+
+class Pictures : public ::testing::Test, protected foundationtest::Services {
+protected:
+    void SetUp() override { testsupport::writeStore(validStore()); }
+};
+
+TEST_F(Pictures, TheMainWindowShowsTheDesign)
+{
+    frmmain main;
+    const auto* image = main.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(image, nullptr);
+    const QImage shown = image->pixmap().toImage();
+    EXPECT_EQ(shown, QPixmap(QStringLiteral(":/tunewell.xpm")).toImage());
+    EXPECT_EQ(shown, QImage(QStringLiteral(":/tunewell.xpm")).convertToFormat(shown.format()));
 }
 
 // ---------------------------------------------------------------------------
