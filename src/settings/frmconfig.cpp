@@ -146,7 +146,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
                          twipsRect(3600, 2280, 3735, 255));
     chk_hide->hide();
     picIcon = makeLabel(this, "picIcon", QString(), twipsRect(3480, 240, 615, 735));
-    picIcon->setPixmap(QPixmap(QStringLiteral(":/tunewell.xpm")));
+    picIcon->setPixmap(platform::programPicture());
     picIcon->setScaledContents(true);
 
     const std::map<int, QWidget*> tabOrder = {
