@@ -9,7 +9,8 @@
 // runs too, as a reference only ("find_ms"): it is a whole process.
 // Every iteration runs the floor and the search back to back (in turns, which
 // goes first), so both see the same warm cache; "ratio" is the median of the
-// iterations' ratios, "finder_ms" and "floor_ms" their medians. The trees,
+// iterations' ratios, "finder_ms" and "floor_ms" their medians, "shown_ms" the
+// median of the part after the click (the window catching up). The trees,
 // built once in a temporary folder when first needed:
 //   deep    2,000 folders three levels deep, 40,000 files (20,000 matching);
 //   large   20,000 folders four levels deep, 400,000 files (20,000 matching);
@@ -286,6 +287,7 @@ void BM_FinderSearch(benchmark::State& state, const std::string& name, TreeShape
     std::vector<double> floorTimes;
     std::vector<double> findTimes;
     std::vector<double> ratios;
+    std::vector<double> shownTimes; // of each search, the part after the click: the views catching up
     for (auto _ : state) {
         if (finder.cmdSearch->text() == QStringLiteral("&Reset"))
             finder.cmdSearch->click();
@@ -296,9 +298,11 @@ void BM_FinderSearch(benchmark::State& state, const std::string& name, TreeShape
         double floor = floorFirst ? timeFloor(tree.root, &floorFound) : 0;
         QElapsedTimer clock;
         clock.start();
-        finder.cmdSearch->click();     // the whole search, to the caption "&Reset"
+        finder.cmdSearch->click(); // the whole search, to the caption "&Reset"
+        const double searched = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
         QApplication::processEvents(); // and the views caught up
         const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        shownTimes.push_back(seconds - searched);
         if (!floorFirst)
             floor = timeFloor(tree.root, &floorFound);
         state.SetIterationTime(seconds);
@@ -324,6 +328,7 @@ void BM_FinderSearch(benchmark::State& state, const std::string& name, TreeShape
     state.counters["finder_ms"] = median(finderTimes) * 1e3;
     state.counters["floor_ms"] = median(floorTimes) * 1e3;
     state.counters["ratio"] = median(ratios);
+    state.counters["shown_ms"] = median(shownTimes) * 1e3;
     state.counters["find_ms"] = median(findTimes) * 1e3;
     state.counters["results"] = tree.expected;
 }

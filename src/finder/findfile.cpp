@@ -409,7 +409,7 @@ finder::Search::End FindFile::SearchDirTree(const QByteArray& startDir)
     // A slow read: the window answers meanwhile.
     steps.waiting = [this] { return letEventsRun(); };
     // Where the walk stops, the lists stay.
-    return search->run(startDir, finder::pseudoFileSystemDevices(), steps);
+    return search->run(startDir, m_pseudoDevices.current(), steps);
 }
 
 bool FindFile::walkStep()

@@ -125,6 +125,7 @@ private:
     finder::ResultsView* m_resultsView = nullptr;
     std::shared_ptr<const finder::DirectoryReader> m_reader;
     std::shared_ptr<finder::Search> m_search; // the last one started, until Reset
+    finder::PseudoDevices m_pseudoDevices; // not entered by a walk
     QElapsedTimer m_sinceFlush;
     QElapsedTimer m_sinceEvents;
     PlaylistSink m_sink;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -188,6 +189,30 @@ std::set<dev_t> pseudoFileSystemDevices()
             devices.insert(makedev(major, minor));
     }
     return devices;
+}
+
+PseudoDevices::PseudoDevices() : m_table(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)) {}
+
+PseudoDevices::~PseudoDevices()
+{
+    if (m_table >= 0)
+        ::close(m_table);
+}
+
+const std::set<dev_t>& PseudoDevices::current()
+{
+    bool changed = m_table < 0 || !m_read;
+    if (m_table >= 0) {
+        // The look itself clears the flag: a change after it shows next time.
+        pollfd watch{m_table, POLLPRI, 0};
+        if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLERR | POLLPRI)))
+            changed = true;
+    }
+    if (changed) {
+        m_devices = pseudoFileSystemDevices();
+        m_read = true;
+    }
+    return m_devices;
 }
 
 bool ReadFailure::vanished() const { return error == ENOENT || error == ENOTDIR || error == ELOOP; }

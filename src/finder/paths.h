@@ -28,6 +28,24 @@ bool isPseudoFileSystem(const QByteArray& type);
 // The device numbers of every mounted pseudo file system right now.
 std::set<dev_t> pseudoFileSystemDevices();
 
+// The same devices, kept between searches and read again only once the mount
+// table has changed since the last look (the kernel flags that on an open
+// /proc/self/mountinfo); without that file, read every time.
+class PseudoDevices {
+public:
+    PseudoDevices();
+    ~PseudoDevices();
+    PseudoDevices(const PseudoDevices&) = delete;
+    PseudoDevices& operator=(const PseudoDevices&) = delete;
+
+    const std::set<dev_t>& current();
+
+private:
+    int m_table = -1; // the open mount table, watched for changes
+    bool m_read = false;
+    std::set<dev_t> m_devices;
+};
+
 // What one read of a directory yields. Hidden names (a leading ".") are left
 // out, as are names holding a line break, which are counted.
 struct DirectoryListing {

@@ -16,8 +16,11 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -94,6 +97,43 @@ TEST(FinderPaths, PseudoFileSystemsAreKnownByType)
     struct stat st {};
     ASSERT_EQ(::stat("/proc", &st), 0);
     EXPECT_TRUE(pseudoFileSystemDevices().count(st.st_dev));
+}
+
+// Kept between searches: a pseudo file system mounted meanwhile is known at
+// the next look. Mounting needs a mount namespace of its own, made in a child
+// so this process's mounts stay as they are; without the right to, skipped.
+TEST(FinderPaths, PseudoDevicesFollowAMountMadeBetweenLooks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray target = QFile::encodeName(dir.path());
+    enum : int { kSeen = 0, kMissing = 1, kStale = 2, kNoNamespace = 77 };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(kNoNamespace);
+        PseudoDevices devices;
+        const std::set<dev_t> before = devices.current();
+        if (before != pseudoFileSystemDevices())
+            ::_exit(kStale);
+        if (::mount("proc", target.constData(), "proc", 0, nullptr) != 0)
+            ::_exit(kNoNamespace);
+        struct stat st {};
+        if (::stat(target.constData(), &st) != 0 || before.count(st.st_dev))
+            ::_exit(kNoNamespace);
+        const bool seen = devices.current().count(st.st_dev) > 0;
+        ::umount(target.constData());
+        // Gone again once unmounted.
+        const bool forgotten = devices.current().count(st.st_dev) == 0;
+        ::_exit(!seen ? kMissing : !forgotten ? kStale : kSeen);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "no mount namespace of its own here";
+    EXPECT_EQ(WEXITSTATUS(status), kSeen);
 }
 
 class Tree {
