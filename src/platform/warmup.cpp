@@ -23,6 +23,21 @@ std::thread begin(Work work)
     }
 }
 
+// Keeps the calling thread off the processor that the interface thread was on
+// when it began the warm-up: the scheduler tends to place a new thread beside
+// its maker, where it slowed the application's construction by more than it
+// saved.
+void keepOffProcessor(int processor)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed)
+        || CPU_COUNT(&allowed) < 2)
+        return;
+    CPU_CLR(processor, &allowed);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 void join(std::thread& thread)
 {
     if (thread.joinable())
@@ -32,7 +47,8 @@ void join(std::thread& thread)
 } // namespace
 
 FontConfigWarmUp::FontConfigWarmUp()
-    : m_thread(begin([] {
+    : m_thread(begin([processor = sched_getcpu()] {
+          keepOffProcessor(processor);
           sched_param none{};
           pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
           // Qt's own FcInit() then finds the configuration loaded.
@@ -45,7 +61,10 @@ FontConfigWarmUp::~FontConfigWarmUp() { join(m_thread); }
 
 SessionBusWarmUp::SessionBusWarmUp()
     // The bridge asks for this same shared connection and finds it made.
-    : m_thread(begin([] { QDBusConnection::sessionBus(); }))
+    : m_thread(begin([processor = sched_getcpu()] {
+          keepOffProcessor(processor);
+          QDBusConnection::sessionBus();
+      }))
 {
 }
 

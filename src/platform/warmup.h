@@ -6,9 +6,10 @@
 namespace platform {
 
 // Fontconfig reads its configuration and caches (several ms) before any text
-// can be measured. Begun before the application object, on a thread that runs
-// only when a processor is otherwise idle: at normal priority it slowed the
-// application's own construction by about as much as it saved.
+// can be measured. Begun before the application object, on a thread kept off
+// the interface thread's processor (where the scheduler first puts it, and
+// where it slowed the application's construction by about as much as it
+// saved) that runs only when a processor is otherwise idle.
 class FontConfigWarmUp {
 public:
     FontConfigWarmUp();
