@@ -24,7 +24,7 @@ std::thread begin(Work work)
 }
 
 // Keeps the calling thread off the processor that the interface thread was on
-// when it began the warm-up: the scheduler tends to place a new thread beside
+// when it began the work: the scheduler tends to place a new thread beside
 // its maker, where it slowed the application's construction by more than it
 // saved.
 void keepOffProcessor(int processor)
@@ -61,10 +61,9 @@ FontConfigWarmUp::~FontConfigWarmUp() { join(m_thread); }
 
 SessionBusWarmUp::SessionBusWarmUp()
     // The bridge asks for this same shared connection and finds it made.
-    : m_thread(begin([processor = sched_getcpu()] {
-          keepOffProcessor(processor);
-          QDBusConnection::sessionBus();
-      }))
+    // Left where the scheduler puts it: the bus's own thread, started from
+    // this one, would inherit any narrowing for the rest of the run.
+    : m_thread(begin([] { QDBusConnection::sessionBus(); }))
 {
 }
 
