@@ -211,60 +211,48 @@ BENCHMARK(BM_Startup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_StartupEmptyStore)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupFullPlaylist)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// Starts Xvfb on a free display and points DISPLAY at it; its pid, or -1.
-pid_t startXvfb()
+// Starts a server that writes one line on descriptor 3 once it is ready (the
+// display's number, the bus's address); its pid and that line, or -1.
+pid_t startServer(const std::vector<const char*>& argv, std::string& line)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
         return -1;
-    const pid_t xvfb = fork();
-    if (xvfb == 0) {
+    const pid_t server = fork();
+    if (server == 0) {
         dup2(pipe[1], 3);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        std::vector<char*> args;
+        for (const char* a : argv)
+            args.push_back(const_cast<char*>(a));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(pipe[1]);
-    std::string number;
     char c;
     while (read(pipe[0], &c, 1) == 1 && c != '\n')
-        number += c;
+        line += c;
     close(pipe[0]);
-    if (number.empty())
-        return -1;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return line.empty() ? -1 : server;
+}
+
+// Starts Xvfb on a free display and points DISPLAY at it; its pid, or -1.
+pid_t startXvfb()
+{
+    std::string number;
+    const pid_t xvfb =
+        startServer({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, number);
+    if (xvfb > 0)
+        setenv("DISPLAY", (":" + number).c_str(), 1);
     return xvfb;
 }
 
 // Starts a session bus of its own and sets g_bus to its address; its pid,
 // or -1.
-pid_t startSessionBus()
-{
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return -1;
-    const pid_t bus = fork();
-    if (bus == 0) {
-        dup2(pipe[1], 3);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr);
-        _exit(127);
-    }
-    close(pipe[1]);
-    std::string address;
-    char c;
-    while (read(pipe[0], &c, 1) == 1 && c != '\n')
-        address += c;
-    close(pipe[0]);
-    if (address.empty())
-        return -1;
-    g_bus = address;
-    return bus;
-}
+pid_t startSessionBus() { return startServer({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, g_bus); }
 
 } // namespace
 
