@@ -118,12 +118,12 @@ int run(int argc, char* argv[])
         printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(why));
     }
 
-    const platform::FontConfigWarmUp fonts;
+    const platform::WarmUp fonts = platform::WarmUp::fontConfig();
     QApplication application(argc, argv);
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     // Declared after the application, so it ends before the application does.
-    const platform::SessionBusWarmUp sessionBus;
+    const platform::WarmUp sessionBus = platform::WarmUp::sessionBus();
     if (role == Instance::Role::First && !instance.listen())
         printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(instance.problem()));
 

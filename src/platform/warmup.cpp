@@ -12,7 +12,6 @@ namespace platform {
 
 namespace {
 
-// Only a head start: without the thread the same work is done when needed.
 template <class Work>
 std::thread begin(Work work)
 {
@@ -24,9 +23,7 @@ std::thread begin(Work work)
 }
 
 // Keeps the calling thread off the processor that the interface thread was on
-// when it began the work: the scheduler tends to place a new thread beside
-// its maker, where it slowed the application's construction by more than it
-// saved.
+// when it began the work.
 void keepOffProcessor(int processor)
 {
     cpu_set_t allowed;
@@ -38,35 +35,31 @@ void keepOffProcessor(int processor)
     sched_setaffinity(0, sizeof allowed, &allowed);
 }
 
-void join(std::thread& thread)
-{
-    if (thread.joinable())
-        thread.join();
-}
-
 } // namespace
 
-FontConfigWarmUp::FontConfigWarmUp()
-    : m_thread(begin([processor = sched_getcpu()] {
-          keepOffProcessor(processor);
-          sched_param none{};
-          pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
-          // Qt's own FcInit() then finds the configuration loaded.
-          FcInit();
-      }))
+WarmUp::~WarmUp()
 {
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
-FontConfigWarmUp::~FontConfigWarmUp() { join(m_thread); }
-
-SessionBusWarmUp::SessionBusWarmUp()
-    // The bridge asks for this same shared connection and finds it made.
-    // Left where the scheduler puts it: the bus's own thread, started from
-    // this one, would inherit any narrowing for the rest of the run.
-    : m_thread(begin([] { QDBusConnection::sessionBus(); }))
+WarmUp WarmUp::fontConfig()
 {
+    return WarmUp(begin([processor = sched_getcpu()] {
+        keepOffProcessor(processor);
+        sched_param none{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        // Qt's own FcInit() then finds the configuration loaded.
+        FcInit();
+    }));
 }
 
-SessionBusWarmUp::~SessionBusWarmUp() { join(m_thread); }
+WarmUp WarmUp::sessionBus()
+{
+    // The bridge asks for this same shared connection and finds it made. Left
+    // where the scheduler puts it: the bus's own thread, started from this
+    // one, would inherit any narrowing for the rest of the run.
+    return WarmUp(begin([] { QDBusConnection::sessionBus(); }));
+}
 
 } // namespace platform

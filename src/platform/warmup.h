@@ -1,39 +1,34 @@
 #pragma once
-// Work the first window would otherwise wait for, begun early on threads of
-// its own.
+// Work the first window would otherwise wait for, begun early on a thread of
+// its own. Only a head start: without the thread the same work is done when
+// it is needed. The thread is waited for when the warm-up goes.
 #include <thread>
+#include <utility>
 
 namespace platform {
 
-// Fontconfig reads its configuration and caches (several ms) before any text
-// can be measured. Begun before the application object, on a thread kept off
-// the interface thread's processor (where the scheduler first puts it, and
-// where it slowed the application's construction by about as much as it
-// saved) that runs only when a processor is otherwise idle.
-class FontConfigWarmUp {
+class WarmUp {
 public:
-    FontConfigWarmUp();
-    ~FontConfigWarmUp();
-    FontConfigWarmUp(const FontConfigWarmUp&) = delete;
-    FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
+    WarmUp(WarmUp&&) = default;
+    ~WarmUp();
+
+    // Fontconfig reads its configuration and caches (several ms) before any
+    // text can be measured. Begun before the application object, on a thread
+    // kept off the interface thread's processor (where the scheduler first
+    // puts it, and where it slowed the application's construction by about as
+    // much as it saved) that runs only when a processor is otherwise idle.
+    static WarmUp fontConfig();
+
+    // Qt's accessibility bridge connects to the session bus at the first
+    // change of a widget and waits for the connection; with no bus running
+    // that wait holds an attempt to start one. Asked for early, the connection
+    // is made while the first window is being built. Needs the application
+    // object, and must end before it goes.
+    static WarmUp sessionBus();
 
 private:
-    std::thread m_thread;
-};
+    explicit WarmUp(std::thread thread) : m_thread(std::move(thread)) {}
 
-// Qt's accessibility bridge connects to the session bus at the first change of
-// a widget and waits for the connection; with no bus running that wait holds
-// an attempt to start one. Asked for early, the connection is made while the
-// first window is being built.
-class SessionBusWarmUp {
-public:
-    // Needs the application object, and must end before it goes.
-    SessionBusWarmUp();
-    ~SessionBusWarmUp();
-    SessionBusWarmUp(const SessionBusWarmUp&) = delete;
-    SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
-
-private:
     std::thread m_thread;
 };
 
