@@ -43,6 +43,20 @@ struct Controls {
     QString m3u;
 };
 
+// The window's seven controls hold these values, and Check1's caption follows
+// its value.
+void expectControls(const frmconfig& config, const Controls& c)
+{
+    EXPECT_EQ(config.txt_location->text(), c.location);
+    EXPECT_EQ(config.Check1->value(), c.check1);
+    EXPECT_EQ(config.chk_play->value(), c.play);
+    EXPECT_EQ(config.chk_min->value(), c.min);
+    EXPECT_EQ(config.chk_ststupin->value(), c.ststupin);
+    EXPECT_EQ(config.chk_hide->value(), c.hide);
+    EXPECT_EQ(config.txt_m3u->text(), c.m3u);
+    EXPECT_EQ(config.Check1->text(), c.check1 == 1 ? kPlayCaption : kAskCaption);
+}
+
 // What lies where the store file belongs: nothing, keys, raw bytes or a folder.
 struct StoreGiven {
     StoreGiven(std::nullopt_t) {}
@@ -115,8 +129,9 @@ TEST_P(Startup, FromStoreToWindows)
         EXPECT_EQ(boxes.shown[0].text, kLocationMessage);
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("songdock"));
     }
-    if (c.saveFailureReported)
+    if (c.saveFailureReported) {
         EXPECT_TRUE(boxes.shown.back().text.contains(testsupport::storePath())) << boxes.shown.back().text.toStdString();
+    }
     EXPECT_EQ(testsupport::readStore(), c.storeAfter);
     EXPECT_EQ(window.isVisible(), c.mainShown);
     EXPECT_FALSE(config.isVisible());
@@ -125,15 +140,8 @@ TEST_P(Startup, FromStoreToWindows)
     EXPECT_EQ(window.trayIconAdded(), c.iconAdded);
     EXPECT_EQ(config.cmd_apply->isEnabled(), c.applyEnabled);
 
-    EXPECT_EQ(config.txt_location->text(), c.controls.location);
-    EXPECT_EQ(config.Check1->value(), c.controls.check1);
-    EXPECT_EQ(config.chk_play->value(), c.controls.play);
-    EXPECT_EQ(config.chk_min->value(), c.controls.min);
-    EXPECT_EQ(config.chk_ststupin->value(), c.controls.ststupin);
-    EXPECT_EQ(config.chk_hide->value(), c.controls.hide);
-    EXPECT_EQ(config.txt_m3u->text(), c.controls.m3u);
-    // Check1's caption and the three controls it governs follow its value.
-    EXPECT_EQ(config.Check1->text(), c.controls.check1 == 1 ? kPlayCaption : kAskCaption);
+    expectControls(config, c.controls);
+    // The controls Check1 governs follow its value.
     EXPECT_EQ(config.txt_m3u->isEnabled(), c.controls.check1 == 1);
     EXPECT_EQ(config.cmd_locatemp3->isEnabled(), c.controls.check1 == 1);
     EXPECT_TRUE(processes.starts.empty()); // no autoplay in these cases
@@ -473,14 +481,7 @@ TEST_P(ConfigurationShown, AsTheStartUpFillLeftIt)
     ASSERT_EQ(window.isVisible(), c.mainShown);
     frmconfig& config = *window.config();
 
-    EXPECT_EQ(config.txt_location->text(), c.controls.location);
-    EXPECT_EQ(config.Check1->value(), c.controls.check1);
-    EXPECT_EQ(config.chk_play->value(), c.controls.play);
-    EXPECT_EQ(config.chk_min->value(), c.controls.min);
-    EXPECT_EQ(config.chk_ststupin->value(), c.controls.ststupin);
-    EXPECT_EQ(config.chk_hide->value(), c.controls.hide);
-    EXPECT_EQ(config.txt_m3u->text(), c.controls.m3u);
-    EXPECT_EQ(config.Check1->text(), c.controls.check1 == 1 ? kPlayCaption : kAskCaption);
+    expectControls(config, c.controls);
 
     QStringList disabled;
     QStringList hidden;
