@@ -10,7 +10,8 @@ namespace benchsupport {
 QString scratch(const QString& name);
 
 // Runs the benchmarks the command line asks for in a QApplication (on the
-// offscreen platform unless QT_QPA_PLATFORM names one); main()'s status.
-int runBenchmarks(int argc, char** argv);
+// offscreen platform unless QT_QPA_PLATFORM names one), or with none for
+// benchmarks whose children make their own; main()'s status.
+int runBenchmarks(int argc, char** argv, bool withApplication = true);
 
 } // namespace benchsupport

@@ -4,6 +4,7 @@
 // (the image format plugins) is what a start pays for. Beside it the same
 // pictures decoded from the resource PNGs and XPM. Each iteration is a whole
 // child process, so the iterations are few and fixed.
+#include "fresh_process.h"
 #include "platform/controls.h"
 
 #include <QGuiApplication>
@@ -15,9 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 QIcon iconFromResources()
@@ -28,9 +26,16 @@ QIcon iconFromResources()
     return icon;
 }
 
+// In a child: makes the application object, then times the icon with every
+// size made into a pixmap and the picture; seconds.
 template <typename MakeIcon, typename MakePicture>
-qint64 firstUseNanoseconds(MakeIcon makeIcon, MakePicture makePicture)
+double firstUseSeconds(MakeIcon makeIcon, MakePicture makePicture)
 {
+    int argc = 1;
+    char name[] = "bench_icon";
+    char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
     const auto start = std::chrono::steady_clock::now();
     const QIcon icon = makeIcon();
     qint64 pixels = 0;
@@ -38,57 +43,32 @@ qint64 firstUseNanoseconds(MakeIcon makeIcon, MakePicture makePicture)
         pixels += icon.pixmap(size).width();
     pixels += makePicture().width();
     const auto end = std::chrono::steady_clock::now();
-    if (pixels == 0)
-        std::abort();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+    return pixels > 0 ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
-// Runs measure() in a child process with an application of its own; its time.
-template <typename Measure>
-double inChild(Measure measure)
+template <typename MakeIcon, typename MakePicture>
+void timeFirstUse(benchmark::State& state, MakeIcon makeIcon, MakePicture makePicture)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::abort();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        int argc = 1;
-        char name[] = "bench_icon";
-        char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        QGuiApplication app(argc, argv);
-        const qint64 ns = measure();
-        if (write(fds[1], &ns, sizeof ns) != sizeof ns)
-            _exit(1);
-        _exit(0);
+    for (auto _ : state) {
+        const double seconds =
+            benchsupport::secondsInFreshProcess([=] { return firstUseSeconds(makeIcon, makePicture); });
+        if (seconds < 0) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
     }
-    close(fds[1]);
-    qint64 ns = -1;
-    const bool read_ = read(fds[0], &ns, sizeof ns) == sizeof ns;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!read_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::abort();
-    return ns * 1e-9;
 }
 
 void BM_ProgramIconFirstUse(benchmark::State& state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(inChild([] {
-            return firstUseNanoseconds(platform::programIcon, platform::programPicture);
-        }));
+    timeFirstUse(state, platform::programIcon, platform::programPicture);
 }
 BENCHMARK(BM_ProgramIconFirstUse)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodedFromResourcesFirstUse(benchmark::State& state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(inChild([] {
-            return firstUseNanoseconds(iconFromResources, [] { return QPixmap(QStringLiteral(":/tunewell.xpm")); });
-        }));
+    timeFirstUse(state, iconFromResources, [] { return QPixmap(QStringLiteral(":/tunewell.xpm")); });
 }
 BENCHMARK(BM_DecodedFromResourcesFirstUse)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 

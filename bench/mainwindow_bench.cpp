@@ -6,6 +6,8 @@
 // empty one (the defaults path). A second benchmark times the configuration
 // window's first build after such a start.
 #include "app/frmmain.h"
+#include "bench_support.h"
+#include "fresh_process.h"
 #include "support/keystrokes_double.h"
 #include "support/process_double.h"
 #include "support/recording_services.h"
@@ -13,16 +15,10 @@
 #include "settings/frmconfig.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -63,25 +59,8 @@ double timeInChild(StoreKind store, Timed timed)
 void BM_Start(benchmark::State& state, StoreKind store, Timed timed)
 {
     for (auto _ : state) {
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            const double seconds = timeInChild(store, timed);
-            const bool written = ::write(pipeEnds[1], &seconds, sizeof seconds) == sizeof seconds;
-            ::_exit(written ? 0 : 1);
-        }
-        ::close(pipeEnds[1]);
-        double seconds = -1;
-        const bool read = ::read(pipeEnds[0], &seconds, sizeof seconds) == sizeof seconds;
-        ::close(pipeEnds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!read || seconds < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const double seconds = benchsupport::secondsInFreshProcess([=] { return timeInChild(store, timed); });
+        if (seconds < 0) {
             state.SkipWithError("the child failed");
             return;
         }
@@ -98,19 +77,5 @@ BENCHMARK_CAPTURE(BM_Start, configuration_first_needed, StoreKind::Window, Timed
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit()); // made 0700, as Qt wants it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The children make their own application objects, so the run makes none.
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, false); }
