@@ -234,3 +234,21 @@ dt_mpv_home() {
   cat 0<>"$1/log.fifo" >>"$2" &
   printf 'ao=null\nvo=null\nlog-file=%s\n' "$1/log.fifo" >"$1/mpv.conf"
 }
+
+# dt_mpv_player TUNEWELL: mpv as the stored player, for a program started in
+# window mode. The program is copied to $DT_BIN/tunewell, a folder whose name
+# has a blank (Play writes tmp.m3u beside the program); $DT_MPV_HOME is mpv's
+# home, logging to $TUNEWELL_TEST_DIR/mpv.log, which dt_in_mpv_log reads.
+dt_mpv_player() {
+  DT_MPV=/usr/bin/mpv
+  [ -x "$DT_MPV" ] || dt_fail "$DT_MPV is not installed"
+  DT_BIN="$TUNEWELL_TEST_DIR/my bin"
+  mkdir -p "$DT_BIN"
+  cp "$1" "$DT_BIN/tunewell"
+  DT_MPV_HOME=$TUNEWELL_TEST_DIR/mpv
+  dt_mpv_home "$DT_MPV_HOME" "$TUNEWELL_TEST_DIR/mpv.log"
+  dt_write_store "Location=$DT_MPV" Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
+}
+
+# dt_in_mpv_log TEXT: whether mpv's log holds TEXT.
+dt_in_mpv_log() { grep -qF -- "$1" "$TUNEWELL_TEST_DIR/mpv.log"; }

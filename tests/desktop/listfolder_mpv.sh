@@ -6,14 +6,9 @@
 set -euo pipefail
 source "$TUNEWELL_DESKTOP_LIB"
 
-tunewell=$1
+dt_mpv_player "$1"
 work=$TUNEWELL_TEST_DIR
-mpv=/usr/bin/mpv
-[ -x "$mpv" ] || dt_fail "$mpv is not installed"
-
-bin="$work/my bin"
-mkdir -p "$bin"
-cp "$tunewell" "$bin/tunewell"
+bin=$DT_BIN
 
 music="$work/music dir"
 mkdir -p "$music/Album"
@@ -23,12 +18,7 @@ done
 printf '%s\r\n' 'Album/first song.mp3' '#EXTINF:1,Second' >"$music/slashes.m3u"
 printf '%s\r\n' 'Album\second song.mp3' >"$music/windows.m3u"
 
-mpv_home=$work/mpv
-dt_mpv_home "$mpv_home" "$work/mpv.log"
-in_log() { grep -qF -- "$1" "$work/mpv.log"; }
-
-dt_write_store "Location=$mpv" Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
-(cd / && MPV_HOME=$mpv_home exec "$bin/tunewell" >"$work/tunewell.out" 2>&1) &
+(cd / && MPV_HOME=$DT_MPV_HOME exec "$bin/tunewell" >"$work/tunewell.out" 2>&1) &
 program=$!
 main=$(dt_wait_window Tunewell) || dt_fail "no main window"
 
@@ -42,7 +32,7 @@ play_first_of() {
   dt_press "$box" Return
   dt_wait_no_window songdock 10 || dt_fail "the message box stayed"
   [ "$(cat "$bin/tmp.m3u")" = "$2"$'\r' ] || dt_fail "tmp.m3u holds $(od -c "$bin/tmp.m3u")"
-  dt_wait 30 in_log "Playing: $2" || dt_fail "mpv did not play $2"
+  dt_wait 30 dt_in_mpv_log "Playing: $2" || dt_fail "mpv did not play $2"
 }
 
 dt_step "A relative entry: mpv plays the file beside the list"

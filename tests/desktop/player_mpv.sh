@@ -5,15 +5,9 @@
 set -euo pipefail
 source "$TUNEWELL_DESKTOP_LIB"
 
-tunewell=$1
+dt_mpv_player "$1"
 work=$TUNEWELL_TEST_DIR
-mpv=/usr/bin/mpv
-[ -x "$mpv" ] || dt_fail "$mpv is not installed"
-
-# The program's folder is where Play writes tmp.m3u.
-bin="$work/my bin"
-mkdir -p "$bin"
-cp "$tunewell" "$bin/tunewell"
+bin=$DT_BIN
 
 music="$work/music dir"
 mkdir -p "$music"
@@ -23,12 +17,7 @@ done
 saved="$music/saved list.m3u"
 printf '%s\r\n' "$music/second song.mp3" >"$saved"
 
-mpv_home=$work/mpv
-dt_mpv_home "$mpv_home" "$work/mpv.log"
-in_log() { grep -qF -- "$1" "$work/mpv.log"; }
-
-dt_write_store "Location=$mpv" Leftclick=0 m3u_to_play= autoplay=0 Startup=0 Startupsys=0 starthide=0
-MPV_HOME=$mpv_home "$bin/tunewell" >"$work/tunewell.out" 2>&1 &
+MPV_HOME=$DT_MPV_HOME "$bin/tunewell" >"$work/tunewell.out" 2>&1 &
 program=$!
 main=$(dt_wait_window Tunewell) || dt_fail "no main window"
 
@@ -42,15 +31,15 @@ dt_click_in "$main" 200 172 # Play
 box=$(dt_wait_window songdock) || dt_fail "no message box after Play"
 dt_press "$box" Return
 dt_wait_no_window songdock 10 || dt_fail "the message box stayed"
-dt_wait 30 in_log "Playing: $music/first song.mp3" || dt_fail "mpv did not play the first song"
-in_log "Opening done: $bin/tmp.m3u" || dt_fail "mpv did not open $bin/tmp.m3u"
+dt_wait 30 dt_in_mpv_log "Playing: $music/first song.mp3" || dt_fail "mpv did not play the first song"
+dt_in_mpv_log "Opening done: $bin/tmp.m3u" || dt_fail "mpv did not open $bin/tmp.m3u"
 [ "$(cat "$bin/tmp.m3u")" = "$music/first song.mp3"$'\r' ] || dt_fail "tmp.m3u holds $(od -c "$bin/tmp.m3u")"
 
 dt_step "Play List: mpv plays the saved playlist"
 dt_click_in "$main" 40 236 # Play List
 dt_choose_in_dialog "$saved"
-dt_wait 30 in_log "Playing: $music/second song.mp3" || dt_fail "mpv did not play the second song"
-in_log "Opening done: $saved" || dt_fail "mpv did not open $saved"
+dt_wait 30 dt_in_mpv_log "Playing: $music/second song.mp3" || dt_fail "mpv did not play the second song"
+dt_in_mpv_log "Opening done: $saved" || dt_fail "mpv did not open $saved"
 dt_no_window songdock || dt_fail "a message box appeared"
 grep -E "\[cplayer\] (Playing|Opening done):" "$work/mpv.log"
 
