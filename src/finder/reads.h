@@ -3,7 +3,9 @@
 // made right on the interface thread; a read that takes longer than a frame
 // sends the following ones to a worker, so that the window keeps answering
 // while a slow folder (a network share, a waking disk) is listed, until reads
-// are quick again.
+// are quick again. While reads are inline, a second thread reads ahead the
+// subdirectories the walk will enter next, so that a walk of many folders
+// uses a second processor.
 #include "paths.h"
 
 #include <functional>
@@ -45,14 +47,26 @@ public:
     // 16 ms; when it returns false, take gives up at once and returns false.
     bool take(const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure,
               const std::function<bool()>& waiting);
+    // The walk has entered the directory and will read its subdirectories
+    // next, from the last one listed to the first, each after the subtree of
+    // the one before; they may then be read ahead. The listings taken are the
+    // same either way.
+    void expect(const QByteArray& directory, const DirectoryListing& listing);
     // Where the next read will be made.
     bool readingInline() const { return m_inline; }
 
 private:
     struct Worker;
+    struct Ahead;
+    bool takeAhead(const QByteArray& path, Listing* listing, ReadFailure* failure,
+                   const std::function<bool()>& waiting, bool* claimed);
+    bool read(const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure,
+              const std::function<bool()>& waiting);
     std::shared_ptr<const DirectoryReader> m_reader;
     std::shared_ptr<Worker> m_worker; // started by the first read handed over
+    std::shared_ptr<Ahead> m_ahead;   // started by the first expected subdirectory
     bool m_mayInline = false;
+    bool m_readAhead = false;
     bool m_inline = false;
     int m_quickInARow = 0;
 };

@@ -31,6 +31,7 @@ Search::End Search::run(const QByteArray& start, const std::set<dev_t>& excluded
         return reads.take(path, links, listing, failure, steps.waiting);
     };
     hooks.entered = [&](const QByteArray& path, const Listing& listing) {
+        reads.expect(path, *listing);
         m_lineBreakNames += listing->lineBreakSubdirs;
         return !steps.entered || steps.entered(path, listing);
     };

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <fcntl.h>
 #include <sched.h>
 #include <set>
@@ -517,6 +520,172 @@ TEST(FinderSearch, NamesTheFirstFiveUnreadableFoldersAndCountsLineBreaks)
     }
     EXPECT_EQ(named, (std::vector<QByteArray>{t.at("g"), t.at("f"), t.at("e"), t.at("d"), t.at("c")}));
     EXPECT_EQ(search.lineBreakNames(), 2); // the folder and the matching file
+}
+
+// Reads inline as the file system does, except the denied folders, and shows
+// what the thread reading ahead does: the walk's first read of a folder below
+// `crowded` waits until that thread has begun a read of its own (so that it is
+// known to take part), and with `holdAhead` each of its reads is held until
+// released.
+class AheadReader final : public DirectoryReader {
+public:
+    AheadReader(const QByteArray& crowded, std::set<QByteArray> denied, bool holdAhead)
+        : m_below(crowded + '/'), m_denied(std::move(denied)), m_holdAhead(holdAhead)
+    {
+    }
+    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (std::this_thread::get_id() == m_walk) {
+            if (path.startsWith(m_below) && !m_seenAhead) {
+                m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_readsAhead > 0; });
+                m_seenAhead = true;
+            }
+        } else {
+            ++m_readsAhead;
+            m_changed.notify_all();
+            if (m_holdAhead)
+                m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_released; });
+        }
+        lock.unlock();
+        if (m_denied.count(path)) {
+            failure->error = EACCES;
+            failure->reason = QStringLiteral("denied");
+            return nullptr;
+        }
+        return readDirectory(path, links, failure);
+    }
+    bool mayReadInline(const QByteArray&) const override { return true; }
+    int readsAhead() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_readsAhead;
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const std::thread::id m_walk = std::this_thread::get_id();
+    QByteArray m_below;
+    std::set<QByteArray> m_denied;
+    bool m_holdAhead;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable int m_readsAhead = 0;
+    mutable bool m_seenAhead = false;
+    bool m_released = false;
+};
+
+// Forty folders of three, each with music and other files, with hidden and
+// linked folders, names with line breaks, and folders that cannot be read.
+struct AheadTree {
+    Tree t;
+    std::set<QByteArray> denied;
+    AheadTree()
+    {
+        t.dir("music");
+        t.file("music/top.mp3");
+        t.dir(".hidden");
+        t.file(".hidden/h.mp3");
+        t.dir("line\nbreak");
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray folder = "music/f" + QByteArray::number(i);
+            t.dir(folder);
+            t.file(folder + "/a.mp3");
+            for (int j = 0; j < 3; ++j) {
+                const QByteArray inner = folder + "/g" + QByteArray::number(j);
+                t.dir(inner);
+                t.file(inner + "/x.MP3");
+                t.file(inner + "/y.txt");
+                t.file(inner + "/new\nline.mp3");
+            }
+            if (i % 7 == 3)
+                denied.insert(t.at(folder + "/g1"));
+        }
+        t.link(t.at("music/f5"), "music/f5 link");
+        denied.insert(t.at("music/f30"));
+    }
+};
+
+// Reads are made ahead only where a second processor can make them.
+bool oneProcessor()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < 2;
+}
+
+struct SearchResult {
+    Search::End end;
+    std::vector<QByteArray> found;
+    int skipped;
+    std::vector<QByteArray> named;
+    int lineBreaks;
+    bool operator==(const SearchResult&) const = default;
+};
+
+SearchResult searchWith(const QByteArray& start, int limit, std::shared_ptr<const DirectoryReader> reader,
+                        const std::function<bool()>& waiting = {})
+{
+    Search search(QStringLiteral("*.mp3"), limit, std::move(reader));
+    Search::Steps steps;
+    steps.waiting = waiting;
+    SearchResult result{search.run(start, {}, steps), search.takeFound(), search.skippedCount(), {},
+                        search.lineBreakNames()};
+    for (const SkippedFolder& folder : search.firstSkipped())
+        result.named.push_back(folder.path);
+    return result;
+}
+
+TEST(FinderSearch, ReadingAheadFindsWhatOneReadAtATimeFinds)
+{
+    if (oneProcessor())
+        GTEST_SKIP() << "one processor: nothing is read ahead";
+    AheadTree tree;
+    for (const int limit : {1000, 77, 1}) {
+        const SearchResult oneAtATime =
+            searchWith(tree.t.root(), limit, std::make_shared<DenyingReader>(tree.denied));
+        ASSERT_GT(oneAtATime.found.size(), 0u);
+        auto reader = std::make_shared<AheadReader>(tree.t.at("music"), tree.denied, false);
+        const SearchResult ahead = searchWith(tree.t.root(), limit, reader);
+        EXPECT_GT(reader->readsAhead(), 0) << limit;
+        EXPECT_EQ(ahead, oneAtATime) << limit;
+    }
+}
+
+TEST(FinderSearch, AWalkThatComesToAFolderStillBeingReadAheadWaitsOrStops)
+{
+    if (oneProcessor())
+        GTEST_SKIP() << "one processor: nothing is read ahead";
+    AheadTree tree;
+    const SearchResult expected = searchWith(tree.t.root(), 1000, std::make_shared<DenyingReader>(tree.denied));
+    {
+        // Waiting is told while the read ahead takes its time; the walk then
+        // goes on and finds the same.
+        auto reader = std::make_shared<AheadReader>(tree.t.at("music"), tree.denied, true);
+        int waited = 0;
+        const SearchResult found = searchWith(tree.t.root(), 1000, reader, [&] {
+            if (++waited == 2)
+                reader->release();
+            return true;
+        });
+        EXPECT_GE(waited, 2);
+        EXPECT_EQ(found, expected);
+    }
+    {
+        // Stopping returns at once, with the read ahead still held.
+        auto reader = std::make_shared<AheadReader>(tree.t.at("music"), tree.denied, true);
+        int waited = 0;
+        const SearchResult found = searchWith(tree.t.root(), 1000, reader, [&] { return ++waited < 0; });
+        EXPECT_EQ(found.end, Search::End::Stopped);
+        EXPECT_EQ(waited, 1);
+        EXPECT_LT(found.found.size(), expected.found.size());
+        reader->release();
+    }
 }
 
 TEST(FinderSearch, MatchFilesKeepsTheListingsOrderAndCountsLineBreaks)
