@@ -71,7 +71,10 @@ double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
     const double start = now();
     const pid_t child = fork();
     if (child == 0) {
+        // As on an X desktop: Qt chooses its platform itself.
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("QT_QPA_PLATFORM");
+        unsetenv("WAYLAND_DISPLAY");
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -131,7 +134,7 @@ double startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus,
         writeFile(home + "/config/Tunewell/Tunewell.conf",
                   "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
                   "Startup=0\nStartupsys=0\nstarthide=0\n");
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home + "/config",
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + home + "/config",
                                     "XDG_RUNTIME_DIR=" + home + "/runtime", "XDG_CACHE_HOME=" + home + "/cache"};
     if (bus)
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + g_bus);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -85,7 +86,8 @@ int run(int argc, char* argv[])
         break;
     }
 
-    if (const QString problem = platform::displayProblem(); !problem.isEmpty()) {
+    if (const QString problem = platform::displayProblem(platform::DisplayCheck::WithoutConnecting);
+        !problem.isEmpty()) {
         printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1")).arg(problem));
         return 1;
     }
@@ -119,7 +121,13 @@ int run(int argc, char* argv[])
     }
 
     const platform::WarmUp fonts = platform::WarmUp::fontConfig();
+    platform::PlatformStart start([](const QString& problem) {
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1")).arg(problem));
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
     QApplication application(argc, argv);
+    start.end();
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     // Declared after the application, so it ends before the application does.

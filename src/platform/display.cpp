@@ -5,10 +5,13 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
-QString displayProblem()
+QString displayProblem(DisplayCheck check)
 {
     // A platform chosen by hand (offscreen, wayland) is the user's business.
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
@@ -17,6 +20,8 @@ QString displayProblem()
     if (name.isEmpty())
         return QCoreApplication::translate("platform::Display",
                                            "no display found (DISPLAY is not set); start Tunewell from a desktop session.");
+    if (check == DisplayCheck::WithoutConnecting)
+        return {};
     Display* display = XOpenDisplay(name.constData());
     if (!display)
         return QCoreApplication::translate("platform::Display",
@@ -24,6 +29,79 @@ QString displayProblem()
             .arg(QString::fromLocal8Bit(name));
     XCloseDisplay(display);
     return {};
+}
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QByteArray file;
+    QByteArray function;
+    int line;
+    QString text;
+};
+
+std::mutex g_heldMutex;
+QtMessageHandler g_before = nullptr;
+PlatformStart::Failed g_failed = nullptr;
+std::vector<HeldMessage> g_held;
+
+void passOn(QtMessageHandler to, QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (to)
+        to(type, context, text);
+}
+
+void passOnHeld(QtMessageHandler to, std::vector<HeldMessage>& held)
+{
+    for (const HeldMessage& m : held) {
+        const QMessageLogContext context(m.file.isNull() ? nullptr : m.file.constData(), m.line,
+                                         m.function.isNull() ? nullptr : m.function.constData(),
+                                         m.category.isNull() ? nullptr : m.category.constData());
+        passOn(to, m.type, context, m.text);
+    }
+    held.clear();
+}
+
+void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    std::unique_lock<std::mutex> lock(g_heldMutex);
+    if (type != QtFatalMsg) {
+        g_held.push_back({type, QByteArray(context.category), QByteArray(context.file),
+                          QByteArray(context.function), context.line, text});
+        return;
+    }
+    // Qt could not start its platform: the usual reason, a display that cannot
+    // be opened, is asked about now, and told in one line.
+    if (g_failed) {
+        const QString problem = displayProblem(DisplayCheck::Connecting);
+        if (!problem.isEmpty())
+            g_failed(problem);
+    }
+    passOnHeld(g_before, g_held);
+    const QtMessageHandler before = g_before;
+    lock.unlock();
+    passOn(before, type, context, text);
+}
+
+} // namespace
+
+PlatformStart::PlatformStart(Failed failed)
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    g_failed = failed;
+    g_before = qInstallMessageHandler(holdOrFail);
+}
+
+void PlatformStart::end()
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    if (!g_failed)
+        return;
+    qInstallMessageHandler(g_before);
+    passOnHeld(g_before, g_held);
+    g_failed = nullptr;
 }
 
 } // namespace platform
