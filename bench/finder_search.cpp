@@ -6,7 +6,9 @@
 // on the open folder and kept in a hashed set, as the finder does so that a
 // folder bind-mounted twice below the start is listed once.
 //   find TREE -name '.*' -prune -o -type f -iname '*.mp3' -print
-// runs too, as a reference only ("find_ms"): it is a whole process.
+// runs too, as a reference only ("find_ms"): it is a whole process. The
+// finder reads folders ahead on a second thread where it may use a second
+// processor (so under `taskset -c 0,1` too); the floor stays on one thread.
 // Every iteration runs the floor and the search back to back (in turns, which
 // goes first), so both see the same warm cache; "ratio" is the median of the
 // iterations' ratios, "finder_ms" and "floor_ms" their medians, "shown_ms" the
