@@ -67,6 +67,12 @@ void passOnHeld(QtMessageHandler to, std::vector<HeldMessage>& held)
 void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     std::unique_lock<std::mutex> lock(g_heldMutex);
+    if (!g_failed) { // a message from another thread that came as the start ended
+        const QtMessageHandler before = g_before;
+        lock.unlock();
+        passOn(before, type, context, text);
+        return;
+    }
     if (type != QtFatalMsg) {
         g_held.push_back({type, QByteArray(context.category), QByteArray(context.file),
                           QByteArray(context.function), context.line, text});
@@ -74,11 +80,8 @@ void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString
     }
     // Qt could not start its platform: the usual reason, a display that cannot
     // be opened, is asked about now, and told in one line.
-    if (g_failed) {
-        const QString problem = displayProblem(DisplayCheck::Connecting);
-        if (!problem.isEmpty())
-            g_failed(problem);
-    }
+    if (const QString problem = displayProblem(DisplayCheck::Connecting); !problem.isEmpty())
+        g_failed(problem);
     passOnHeld(g_before, g_held);
     const QtMessageHandler before = g_before;
     lock.unlock();
