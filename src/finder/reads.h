@@ -3,9 +3,9 @@
 // made right on the interface thread; a read that takes longer than a frame
 // sends the following ones to a worker, so that the window keeps answering
 // while a slow folder (a network share, a waking disk) is listed, until reads
-// are quick again. While reads are inline, a second thread reads ahead the
-// subdirectories the walk will enter next, so that a walk of many folders
-// uses a second processor.
+// are quick again. Where reads may be made inline, and a second processor is
+// there, a second thread also reads ahead the subdirectories that the walk
+// enters next.
 #include "paths.h"
 
 #include <functional>
@@ -59,7 +59,7 @@ private:
     struct Worker;
     struct Ahead;
     bool takeAhead(const QByteArray& path, Listing* listing, ReadFailure* failure,
-                   const std::function<bool()>& waiting, bool* claimed);
+                   const std::function<bool()>& waiting, bool* taken);
     bool read(const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure,
               const std::function<bool()>& waiting);
     std::shared_ptr<const DirectoryReader> m_reader;
