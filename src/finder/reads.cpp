@@ -27,13 +27,6 @@ constexpr size_t kAheadHeld = 256;
 // How far ahead of the walk the thread begins in a large batch.
 constexpr size_t kLeadAtMost = 8;
 
-bool severalProcessors()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
-}
-
 // statfs(2) magic numbers of file systems whose reads may wait on a network,
 // a user-space daemon or a disc spinning up.
 constexpr long kStallingFileSystems[] = {
@@ -52,6 +45,13 @@ constexpr long kStallingFileSystems[] = {
 };
 
 } // namespace
+
+bool severalProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
+}
 
 bool FileSystemReader::mayReadInline(const QByteArray& start) const
 {

@@ -13,6 +13,10 @@
 
 namespace finder {
 
+// Whether this process may run on two processors or more: only then are
+// reads made ahead.
+bool severalProcessors();
+
 // Where listings come from. A reader the finder does not know is read on the
 // worker only: its reads may hold for any time.
 class DirectoryReader {

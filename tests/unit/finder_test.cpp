@@ -611,14 +611,6 @@ struct AheadTree {
     }
 };
 
-// Reads are made ahead only where a second processor can make them.
-bool oneProcessor()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < 2;
-}
-
 struct SearchResult {
     Search::End end;
     std::vector<QByteArray> found;
@@ -643,7 +635,7 @@ SearchResult searchWith(const QByteArray& start, int limit, std::shared_ptr<cons
 
 TEST(FinderSearch, ReadingAheadFindsWhatOneReadAtATimeFinds)
 {
-    if (oneProcessor())
+    if (!severalProcessors())
         GTEST_SKIP() << "one processor: nothing is read ahead";
     AheadTree tree;
     for (const int limit : {1000, 77, 1}) {
@@ -659,7 +651,7 @@ TEST(FinderSearch, ReadingAheadFindsWhatOneReadAtATimeFinds)
 
 TEST(FinderSearch, AWalkThatComesToAFolderStillBeingReadAheadWaitsOrStops)
 {
-    if (oneProcessor())
+    if (!severalProcessors())
         GTEST_SKIP() << "one processor: nothing is read ahead";
     AheadTree tree;
     const SearchResult expected = searchWith(tree.t.root(), 1000, std::make_shared<DenyingReader>(tree.denied));
