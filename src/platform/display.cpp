@@ -43,15 +43,9 @@ struct HeldMessage {
 };
 
 std::mutex g_heldMutex;
-QtMessageHandler g_before = nullptr;
+QtMessageHandler g_before = nullptr; // Qt's own handler when none was set
 PlatformStart::Failed g_failed = nullptr;
 std::vector<HeldMessage> g_held;
-
-void passOn(QtMessageHandler to, QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (to)
-        to(type, context, text);
-}
 
 void passOnHeld(QtMessageHandler to, std::vector<HeldMessage>& held)
 {
@@ -59,7 +53,7 @@ void passOnHeld(QtMessageHandler to, std::vector<HeldMessage>& held)
         const QMessageLogContext context(m.file.isNull() ? nullptr : m.file.constData(), m.line,
                                          m.function.isNull() ? nullptr : m.function.constData(),
                                          m.category.isNull() ? nullptr : m.category.constData());
-        passOn(to, m.type, context, m.text);
+        to(m.type, context, m.text);
     }
     held.clear();
 }
@@ -70,7 +64,7 @@ void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString
     if (!g_failed) { // a message from another thread that came as the start ended
         const QtMessageHandler before = g_before;
         lock.unlock();
-        passOn(before, type, context, text);
+        before(type, context, text);
         return;
     }
     if (type != QtFatalMsg) {
@@ -85,7 +79,7 @@ void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString
     passOnHeld(g_before, g_held);
     const QtMessageHandler before = g_before;
     lock.unlock();
-    passOn(before, type, context, text);
+    before(type, context, text);
 }
 
 } // namespace
