@@ -1,14 +1,24 @@
 // The floor of the start-up benchmark: the least a Qt program does to put a
-// window on the screen, built with the same flags as the program.
+// window on the screen, built with the same flags as the program. With
+// --label the window holds one line of text in a layout, the least a window
+// that shows any text does: fonts are loaded and the accessibility bridge is
+// made before its map. That one is a reference beside the floor, not a goal.
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    const bool label = argc > 1 && std::strcmp(argv[1], "--label") == 0;
     QApplication application(argc, argv);
     QWidget window;
     window.resize(480, 360);
     window.setWindowTitle(QStringLiteral("Minimal"));
+    if (label)
+        (new QVBoxLayout(&window))->addWidget(new QLabel(QStringLiteral("Minimal")));
     window.show();
     return QApplication::exec();
 }

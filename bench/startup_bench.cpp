@@ -1,6 +1,7 @@
 // Time from exec to the first MapNotify of a top-level window, for the
 // program (with a stored player and no playlist, with an empty store, and with
-// a full playlist on its command line) and for a minimal Qt window. Needs an X
+// a full playlist on its command line) and for a minimal Qt window; for
+// reference also for the minimal window with one label. Needs an X
 // display without a window manager, so that a client's map reaches the root
 // window's substructure events directly: it starts a bare Xvfb of its own.
 //
@@ -203,6 +204,12 @@ std::string fullPlaylist()
 void BM_StartupFloor_MinimalQtWindow(benchmark::State& state) { runStartup(state, kFloor, true, false); }
 void BM_Startup(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, true); }
 void BM_StartupEmptyStore(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, false); }
+// A window with one label in a layout, beside the floor: what showing any text
+// at all adds before the map.
+void BM_StartupReference_LabelledWindow(benchmark::State& state)
+{
+    runStartup(state, {MINIMAL_WINDOW_PROGRAM, "--label"}, true);
+}
 void BM_StartupFullPlaylist(benchmark::State& state)
 {
     static const std::string list = fullPlaylist();
@@ -210,6 +217,7 @@ void BM_StartupFullPlaylist(benchmark::State& state)
 }
 
 BENCHMARK(BM_StartupFloor_MinimalQtWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupReference_LabelledWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_Startup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupEmptyStore)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupFullPlaylist)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
