@@ -42,8 +42,8 @@ public:
     QString PlayerPath;
 
     // The configuration window, built the first time it is needed: start-up
-    // works on what it read and leaves the window, whose texts would load the
-    // font engine, unbuilt until then.
+    // works on what it read and leaves the window, whose build would come
+    // before the main window is mapped, unbuilt until then.
     frmconfig* config();
     FindFile* finder() const { return m_finder.get(); }
     bool trayIconAdded() const { return m_trayIconAdded; }

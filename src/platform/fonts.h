@@ -17,7 +17,8 @@ QFont classicFont(bool bold = false);
 bool fitTextToBox(QLabel* label, double minimumPointSize = 6.0);
 
 // The same, done when the label is first shown (or asked whether its text
-// fits): measuring text is costly at start-up, which fills hidden windows.
+// fits): measuring text is costly, and a window may be built only for its
+// controls' values (the tray reads the configuration window's) and not shown.
 void fitTextToBoxWhenShown(QLabel* label, double minimumPointSize = 6.0);
 
 // Whether the label's text is wholly visible in its current box.

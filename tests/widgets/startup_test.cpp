@@ -424,8 +424,8 @@ TEST_F(StartupFixture, MainWindowLayout)
     EXPECT_EQ(seen, order);
 }
 
-// The configuration window is built on first need, not at start-up: its texts
-// would load the font engine before the main window can be mapped.
+// The configuration window is built on first need, not at start-up: its build
+// would come before the main window is mapped.
 int configWindowsBuilt()
 {
     int built = 0;
