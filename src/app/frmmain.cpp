@@ -63,7 +63,7 @@ void frmmain::buildLayout()
 {
     setWindowTitle(tr("Tunewell"));
     setFont(platform::classicFont());
-    setWindowIcon(platform::programIcon());
+    setWindowIcon(platform::windowIcon());
     setFixedSize(platform::twipsToPixels(4335), platform::twipsToPixels(4665));
 
     Image1 = new QLabel(this);

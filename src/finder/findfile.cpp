@@ -163,7 +163,7 @@ FindFile::~FindFile() = default;
 void FindFile::buildLayout()
 {
     setWindowTitle(tr("Find Mp3s"));
-    setWindowIcon(platform::programIcon());
+    setWindowIcon(platform::windowIcon());
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsToPixels(4665), twipsToPixels(3555));
     QPalette palette = this->palette();

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QImage>
 #include <QLabel>
@@ -132,6 +133,62 @@ QIcon programIcon()
 }
 
 QPixmap programPicture() { return pixmapOf(pictures::design); }
+
+namespace {
+
+// Qt hands the X server every size a window's icon lists, each time a window
+// is made. The largest alone is a quarter of a megabyte, which the server
+// takes in before the window is mapped: about 1.5 ms of a start on two cores.
+// Window managers draw title bars, task bars and switchers from the smaller
+// sizes and draw anything larger from the installed icon theme. So a window's
+// icon lists the sizes up to kLargestListed; drawn at any size and scale
+// factor, it still takes the best of all the pictures.
+constexpr int kLargestListed = 128;
+
+class WindowIconEngine final : public QIconEngine {
+public:
+    explicit WindowIconEngine(QIcon pictures) : m_pictures(std::move(pictures)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        m_pictures.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_pictures.actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_pictures.pixmap(size, 1.0, mode, state);
+    }
+    // Asked in device pixels already.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal /*scale*/) override
+    {
+        return m_pictures.pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> listed;
+        for (const QSize& size : m_pictures.availableSizes(mode, state))
+            if (size.width() <= kLargestListed && size.height() <= kLargestListed)
+                listed.append(size);
+        return listed;
+    }
+    bool isNull() override { return m_pictures.isNull(); }
+    QString key() const override { return QStringLiteral("tunewell-window"); }
+    QIconEngine* clone() const override { return new WindowIconEngine(m_pictures); }
+
+private:
+    const QIcon m_pictures;
+};
+
+} // namespace
+
+QIcon windowIcon()
+{
+    static const QIcon icon(new WindowIconEngine(programIcon()));
+    return icon;
+}
 
 void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
 {

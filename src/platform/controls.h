@@ -23,6 +23,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 // The program's icon at every size it is drawn in, for windows and the tray,
 // so it stays sharp at any size and scale factor.
 QIcon programIcon();
+// The same pictures as the icon of the program's windows, which lists only
+// the sizes that window managers draw from a window (up to 128 pixels) but
+// draws any size, at any scale factor, from all of them.
+QIcon windowIcon();
 // The program's design as drawn at its own size, 32 by 32: the main window's
 // picture.
 QPixmap programPicture();

@@ -69,7 +69,7 @@ frmconfig::frmconfig(QWidget* mainWindow)
     platform::installAccessibility();
     platform::setAccessibleWindowRole(this, QAccessible::Dialog);
     setWindowTitle(tr("Tunewell Setup "));
-    setWindowIcon(platform::programIcon());
+    setWindowIcon(platform::windowIcon());
     setFont(classicFont());
     setFixedSize(platform::twipsToPixels(7305), platform::twipsToPixels(3525));
 

@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+# What each window hands the window manager as its icon (_NET_WM_ICON): the
+# sizes a window manager draws from, up to 128 pixels, in device pixels at the
+# scale factor, and nothing larger.
+#   window_icon_desktop.py PATH-OF-TUNEWELL
+import os
+import re
+import subprocess
+import sys
+import time
+
+from desktop_lib import fail, run, wait_for, write_store, x_window
+
+TUNEWELL = sys.argv[1]
+WORK = os.environ["TUNEWELL_TEST_DIR"]
+LISTED = [16, 22, 24, 32, 48, 64, 128]
+
+
+def icon_sizes(xid):
+    """The sizes in the window's _NET_WM_ICON, in the order given; None while
+    the window has none."""
+    text = run("xprop", "-len", "100000000", "-id", xid, "_NET_WM_ICON")
+    sizes = [(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)]
+    return sizes or None
+
+
+def expect_sizes(title, xid, scale):
+    # Qt makes each listed size at the scale factor; a size it cannot draw
+    # larger than the biggest picture (256) comes out as that picture.
+    wanted = [(min(s * scale, 256),) * 2 for s in LISTED]
+    got = wait_for(f"an icon on {title!r}", lambda: icon_sizes(xid))
+    if got != wanted:
+        fail(f"{title!r} at scale {scale}: icon sizes {got}, wanted {wanted}")
+    print(f"--- {title!r} at scale {scale}: {got}", flush=True)
+
+
+def click_in(xid, x, y):
+    info = run("xwininfo", "-id", xid)
+    ox, oy = (int(v) for v in re.findall(r"Absolute upper-left [XY]:\s+(-?\d+)", info))
+    run("xdotool", "mousemove", str(ox + x), str(oy + y))
+    time.sleep(0.1)
+    run("xdotool", "click", "1")
+
+
+def start(scale):
+    env = dict(os.environ, QT_SCALE_FACTOR=str(scale))
+    log = open(os.path.join(WORK, f"tunewell-{scale}.out"), "w")
+    return subprocess.Popen([TUNEWELL], cwd=WORK, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+
+def main():
+    write_store()
+    program = start(1)
+    try:
+        main_window = wait_for("the main window", lambda: x_window("Tunewell"))
+        expect_sizes("Tunewell", main_window, 1)
+        click_in(main_window, 120, 236)  # Find: twips 1320 3360 975 375
+        finder = wait_for("the finder", lambda: x_window("Find Mp3s"))
+        expect_sizes("Find Mp3s", finder, 1)
+        click_in(finder, 258, 216)  # Exit: twips 3360 3000 975 495
+        wait_for("the finder hidden", lambda: not x_window("Find Mp3s"))
+        click_in(main_window, 40, 292)  # Configure: twips 120 4200 975 375
+        expect_sizes("Tunewell Setup ", wait_for("the configuration window", lambda: x_window("Tunewell Setup ")), 1)
+    finally:
+        program.terminate()
+        program.wait(10)
+    program = start(2)
+    try:
+        expect_sizes("Tunewell", wait_for("the main window", lambda: x_window("Tunewell")), 2)
+    finally:
+        program.terminate()
+        program.wait(10)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
