@@ -182,10 +182,14 @@ bool frmmain::fillOptions()
 {
     // The rest of the table, in its order, after the location of step 2; a
     // check box that cannot take its stored value ends the fill there.
-    for (const settings::Option& option : std::span(settings::kOptionTable).subspan(1)) {
-        const QByteArray stored = ReadSettingBytes(option.key);
-        m_startupFill.read.push_back(stored);
-        if (!settings::takes(option, stored))
+    const auto rest = std::span(settings::kOptionTable).subspan(1);
+    QStringList keys;
+    for (const settings::Option& option : rest)
+        keys.append(option.key);
+    const std::vector<QByteArray> stored = ReadSettingsBytes(keys);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        m_startupFill.read.push_back(stored[i]);
+        if (!settings::takes(rest[i], stored[i]))
             return false;
     }
     return true;
@@ -197,8 +201,9 @@ settings::Options frmmain::writeDefaults()
     // neighbour, in the very bytes it was stored as.
     settings::Options kept;
     std::vector<std::pair<QString, QByteArray>> writes;
+    const std::vector<QByteArray> stored = ReadSettingsBytes(settings::optionKeys());
     for (const settings::Option& option : settings::kOptionTable) {
-        const QByteArray value = settings::keptOrDefault(option, ReadSettingBytes(option.key));
+        const QByteArray value = settings::keptOrDefault(option, stored[settings::optionIndex(option)]);
         kept.stored[settings::optionIndex(option)] = value;
         writes.emplace_back(option.key, value);
     }

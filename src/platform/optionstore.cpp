@@ -130,7 +130,10 @@ std::map<QString, QByteArray> strayValues()
         return {};
     // An option file is a few hundred bytes; a huge one holds no options of ours.
     constexpr qint64 kLargestStore = 1 << 20;
-    const QByteArray contents = file.read(kLargestStore + 1);
+    if (file.size() > kLargestStore)
+        return {};
+    // Asked for no more than the file holds: a read makes room for all it may get.
+    const QByteArray contents = file.read(file.size() + 1);
     if (contents.size() > kLargestStore || isUtf8(contents))
         return {};
     QTemporaryFile copy;
@@ -176,13 +179,28 @@ bool OptionStore::readable() const
     return settings.status() == QSettings::NoError;
 }
 
-QByteArray OptionStore::readBytes(const QString& key) const
+QByteArray OptionStore::readBytes(const QString& key) const { return readBytes(QStringList{key}).front(); }
+
+std::vector<QByteArray> OptionStore::readBytes(const QStringList& keys) const
 {
+    std::vector<QByteArray> values;
+    values.reserve(keys.size());
+    if (!safeToOpen()) {
+        values.resize(keys.size());
+        return values;
+    }
     const std::map<QString, QByteArray> stray = strayValues();
-    if (const auto it = stray.find(m_section + QLatin1Char('/') + key); it != stray.end())
-        return it->second;
-    const QVariant stored = value(key);
-    return stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : textOf(stored).toUtf8();
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+    settings.beginGroup(m_section);
+    for (const QString& key : keys) {
+        if (const auto it = stray.find(m_section + QLatin1Char('/') + key); it != stray.end()) {
+            values.push_back(it->second);
+            continue;
+        }
+        const QVariant stored = settings.value(key);
+        values.push_back(stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : textOf(stored).toUtf8());
+    }
+    return values;
 }
 
 bool OptionStore::writeBytes(const QString& key, const QByteArray& value)

@@ -3,8 +3,10 @@
 // On Linux this is $XDG_CONFIG_HOME/Tunewell/Tunewell.conf.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QVariant;
 
@@ -21,6 +23,8 @@ public:
     // The value's bytes exactly as stored, also where they are not UTF-8 (a
     // path from a hand-edited file); read() shows such bytes as U+FFFD.
     QByteArray readBytes(const QString& key) const;
+    // The same for several keys, in their order, from one reading of the store.
+    std::vector<QByteArray> readBytes(const QStringList& keys) const;
     // Stores these very bytes: as text where they are UTF-8, otherwise in the
     // store's byte-array form, which gives them back unchanged.
     bool writeBytes(const QString& key, const QByteArray& value);

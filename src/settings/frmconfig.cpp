@@ -326,10 +326,11 @@ void frmconfig::returnToStoredValues()
     // leave unapplied edits in force: the values last given stand in for it.
     settings::Options values = m_presented;
     if (settingsReadable()) {
+        const std::vector<QByteArray> stored = ReadSettingsBytes(settings::optionKeys());
         for (const settings::Option& option : settings::kOptionTable) {
-            const QByteArray stored = ReadSettingBytes(option.key);
-            if (settings::takes(option, stored))
-                values.stored[settings::optionIndex(option)] = stored;
+            const std::size_t index = settings::optionIndex(option);
+            if (settings::takes(option, stored[index]))
+                values.stored[index] = stored[index];
         }
     }
     present(values);

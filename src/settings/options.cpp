@@ -15,6 +15,14 @@ const Option& option(const QString& key)
 
 std::size_t optionIndex(const Option& option) { return static_cast<std::size_t>(&option - kOptionTable.data()); }
 
+QStringList optionKeys()
+{
+    QStringList keys;
+    for (const Option& option : kOptionTable)
+        keys.append(option.key);
+    return keys;
+}
+
 bool takes(const Option& option, const QByteArray& stored)
 {
     return option.kind == OptionKind::Text || checkBoxValue(QString::fromUtf8(stored)).has_value();

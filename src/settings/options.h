@@ -44,6 +44,8 @@ inline const std::array<Option, kOptionCount> kOptionTable = {{
 const Option& option(const QString& key);
 // Its position in the table.
 std::size_t optionIndex(const Option& option);
+// The seven keys, in the table's order.
+QStringList optionKeys();
 
 // Whether the option takes the stored value: a text takes anything, a check
 // box only a whole number that a check box holds.

@@ -35,6 +35,8 @@ bool settingsReadable() { return store().readable(); }
 
 QByteArray ReadSettingBytes(const QString& key) { return store().readBytes(key); }
 
+std::vector<QByteArray> ReadSettingsBytes(const QStringList& keys) { return store().readBytes(keys); }
+
 bool WriteSettingBytes(const QString& key, const QByteArray& value)
 {
     const bool saved = store().writeBytes(key, value);

@@ -2,6 +2,7 @@
 // The seven options live under section "Mp3 Player" of the per-user store.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -19,6 +20,8 @@ bool settingsReadable();
 // The stored bytes, also where they are not UTF-8 (ReadSetting shows those as
 // U+FFFD); writing them back keeps them as they were.
 QByteArray ReadSettingBytes(const QString& key);
+// The same for several keys, in their order, from one reading of the store.
+std::vector<QByteArray> ReadSettingsBytes(const QStringList& keys);
 bool WriteSettingBytes(const QString& key, const QByteArray& value);
 // Writes each key in the order given, every one even after a failure. True when
 // all were saved; otherwise settingsError() gives the first failure's reason.

@@ -70,10 +70,13 @@ TEST(Store, UnusableFilesReadAsMissing)
         testsupport::writeStoreFile(bytes);
         EXPECT_EQ(ReadSetting(QStringLiteral("Location")), QString());
         EXPECT_EQ(ReadSetting(QStringLiteral("Leftclick")), QString());
+        EXPECT_EQ(ReadSettingsBytes({QStringLiteral("Location"), QStringLiteral("Leftclick")}),
+                  (std::vector<QByteArray>{"", ""}));
     }
     testsupport::clearStore();
     QDir().mkpath(testsupport::storePath());
     EXPECT_EQ(ReadSetting(QStringLiteral("Location")), QString());
+    EXPECT_EQ(ReadSettingsBytes({QStringLiteral("Location")}), std::vector<QByteArray>{""});
     testsupport::clearStore();
 }
 
@@ -98,6 +101,10 @@ TEST_P(StrayBytes, ComeBackAndSurviveWrites)
     testsupport::writeStoreFile("[Mp3%20Player]\nLocation=" + c.line + "\nm3u_to_play=/m/\xe9.m3u\nLeftclick=0\n");
     EXPECT_EQ(ReadSettingBytes(QStringLiteral("Location")), c.bytes);
     EXPECT_EQ(ReadSettingBytes(QStringLiteral("Leftclick")), QByteArray("0"));
+    // Read together, each key as it reads alone, in the order asked; a missing one "".
+    EXPECT_EQ(ReadSettingsBytes({QStringLiteral("m3u_to_play"), QStringLiteral("starthide"), QStringLiteral("Location"),
+                                 QStringLiteral("Leftclick")}),
+              (std::vector<QByteArray>{"/m/\xe9.m3u", "", c.bytes, "0"}));
     // A neighbour written keeps them; so does writing them back.
     ASSERT_TRUE(WriteSettingBytes(QStringLiteral("Leftclick"), "1")) << settingsError().toStdString();
     EXPECT_EQ(ReadSettingBytes(QStringLiteral("Location")), c.bytes);
