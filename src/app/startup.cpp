@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "instance.h"
 #include "platform/display.h"
+#include "platform/sessionbus.h"
 #include "platform/warmup.h"
 
 #include <QApplication>
@@ -91,6 +92,9 @@ int run(int argc, char* argv[])
         printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1")).arg(problem));
         return 1;
     }
+
+    // Before any thread: from here on Qt may look for the session bus.
+    platform::skipSessionBusSearchWhereNone();
 
     // The names as given and the folder they are relative to: a running
     // instance has a current folder of its own. A folder that is gone leaves

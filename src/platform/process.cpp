@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "sessionbus.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,6 +52,7 @@ public:
         QProcess process;
         process.setProgram(resolveProgram(program));
         process.setArguments(arguments);
+        process.setProcessEnvironment(environmentForChild());
         // A player must not read the keyboard of the terminal we were started from.
         process.setStandardInputFile(QProcess::nullDevice());
         qint64 pid = 0;

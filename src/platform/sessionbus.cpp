@@ -1,0 +1,66 @@
+#include "sessionbus.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+constexpr char kAddressVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+// The address the bus library takes as "there is none" without trying.
+constexpr char kNoBus[] = "disabled:";
+
+std::atomic<bool> g_setHere{false};
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+bool sessionBusCanBeFound(const QProcessEnvironment& environment, const QString& binFolder)
+{
+    if (!environment.value(QLatin1String(kAddressVariable)).isEmpty())
+        return true;
+    // The socket a user session's bus listens on, as the library checks it.
+    if (const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR")); !runtime.isEmpty()) {
+        struct stat info {};
+        const QByteArray socket = QFile::encodeName(runtime + QStringLiteral("/bus"));
+        if (::stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid())
+            return true;
+    }
+    if (isExecutableFile(binFolder + QStringLiteral("/dbus-launch")))
+        return true;
+    const QStringList path = environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& folder : path)
+        if (isExecutableFile(folder + QStringLiteral("/dbus-launch")))
+            return true;
+    return false;
+}
+
+void skipSessionBusSearchWhereNone()
+{
+    if (g_setHere || sessionBusCanBeFound(QProcessEnvironment::systemEnvironment()))
+        return;
+    qputenv(kAddressVariable, kNoBus);
+    g_setHere = true;
+}
+
+QProcessEnvironment environmentForChild()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (g_setHere && environment.value(QLatin1String(kAddressVariable)) == QLatin1String(kNoBus))
+        environment.remove(QLatin1String(kAddressVariable));
+    return environment;
+}
+
+} // namespace platform
