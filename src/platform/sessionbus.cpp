@@ -49,7 +49,14 @@ bool sessionBusCanBeFound(const QProcessEnvironment& environment, const QString&
 
 void skipSessionBusSearchWhereNone()
 {
-    if (g_setHere || sessionBusCanBeFound(QProcessEnvironment::systemEnvironment()))
+    if (g_setHere)
+        return;
+    // Only what the search reads: the whole environment is not needed for it.
+    QProcessEnvironment environment;
+    for (const char* name : {kAddressVariable, "XDG_RUNTIME_DIR", "PATH"})
+        if (const QString value = qEnvironmentVariable(name); !value.isEmpty())
+            environment.insert(QLatin1String(name), value);
+    if (sessionBusCanBeFound(environment))
         return;
     qputenv(kAddressVariable, kNoBus);
     g_setHere = true;
