@@ -4,11 +4,51 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <fontconfig/fontconfig.h>
+
 namespace platform {
+
+QString sansSerifFamily()
+{
+    static const QString family = [] {
+        const QString alias = QStringLiteral("Sans Serif");
+        FcPattern* pattern = FcPatternCreate();
+        if (!pattern)
+            return alias;
+        // As Qt asks for the fonts that stand in for the alias: the name, upright,
+        // in the user's language, with the generic family beside it.
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Sans Serif"));
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        if (FcPattern* defaults = FcPatternCreate()) {
+            FcDefaultSubstitute(defaults);
+            FcChar8* language = nullptr;
+            if (FcPatternGetString(defaults, FC_LANG, 0, &language) == FcResultMatch)
+                FcPatternAddString(pattern, FC_LANG, language);
+            FcPatternDestroy(defaults);
+        }
+        FcValue generic;
+        generic.type = FcTypeString;
+        generic.u.s = reinterpret_cast<const FcChar8*>("sans-serif");
+        FcPatternAddWeak(pattern, FC_FAMILY, generic, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        QString found = alias;
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* name = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name && *name)
+                found = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return found;
+    }();
+    return family;
+}
 
 QFont classicFont(bool bold)
 {
-    QFont font(QStringLiteral("Sans Serif"));
+    QFont font(sansSerifFamily());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(kClassicPointSize);
     font.setBold(bold);

@@ -11,6 +11,14 @@ constexpr double kClassicPointSize = 8.25;
 
 QFont classicFont(bool bold = false);
 
+// The family the desktop's sans-serif stands for, as fontconfig picks it for
+// Qt's "Sans Serif" (that, when fontconfig finds none). Named directly, Qt
+// finds it in its font list at once; asked for the alias, it first has
+// fontconfig sort every installed font to find the ones standing in for it.
+// Looked up once, on the first call; start-up makes that call early, on a
+// thread of its own.
+QString sansSerifFamily();
+
 // Keeps the label's own font when its text fits its box; otherwise steps the
 // size down to the largest one that fits (a word-wrapping label by height, any
 // other by width), but no smaller than minimumPointSize. Returns whether it fits.

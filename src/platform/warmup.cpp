@@ -1,5 +1,7 @@
 #include "warmup.h"
 
+#include "fonts.h"
+
 #include <QDBusConnection>
 
 #include <fontconfig/fontconfig.h>
@@ -51,6 +53,7 @@ WarmUp WarmUp::fontConfig()
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
         // Qt's own FcInit() then finds the configuration loaded.
         FcInit();
+        sansSerifFamily();
     }));
 }
 

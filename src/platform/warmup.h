@@ -13,7 +13,8 @@ public:
     ~WarmUp();
 
     // Fontconfig reads its configuration and caches (several ms) before any
-    // text can be measured. Begun before the application object, on a thread
+    // text can be measured; then the program's family is looked up
+    // (sansSerifFamily). Begun before the application object, on a thread
     // kept off the interface thread's processor (where the scheduler first
     // puts it, and where it slowed the application's construction by about as
     // much as it saved) that runs only when a processor is otherwise idle.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -536,6 +537,28 @@ TEST_F(ConfigWindow, LayoutCaptionsAndFit)
     for (QWidget* w : {static_cast<QWidget*>(config->txt_location), static_cast<QWidget*>(config->txt_m3u),
                        static_cast<QWidget*>(config->Text1)})
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+}
+
+// Named by its family, the program's font is the very one Qt loads for the
+// alias "Sans Serif", plain and bold.
+TEST(ClassicFont, IsTheFontQtLoadsForSansSerif)
+{
+    const QString text = QStringLiteral("Tunewell Setup: Mp3 Player Location");
+    for (const bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "plain");
+        QFont alias(QStringLiteral("Sans Serif"));
+        alias.setStyleHint(QFont::SansSerif);
+        alias.setPointSizeF(platform::kClassicPointSize);
+        alias.setBold(bold);
+        const QFont ours = platform::classicFont(bold);
+        EXPECT_NE(ours.family(), alias.family()); // else this shows nothing
+        const QFontInfo picked(alias), got(ours);
+        EXPECT_EQ(got.family(), picked.family());
+        EXPECT_EQ(got.styleName(), picked.styleName());
+        EXPECT_EQ(got.weight(), picked.weight());
+        EXPECT_EQ(QFontMetrics(ours).horizontalAdvance(text), QFontMetrics(alias).horizontalAdvance(text));
+        EXPECT_EQ(QFontMetrics(ours).height(), QFontMetrics(alias).height());
+    }
 }
 
 // A hidden label's caption is fitted when it is shown, or when asked whether it
