@@ -1,7 +1,6 @@
 #include "sessionbus.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -19,10 +18,13 @@ constexpr char kNoBus[] = "disabled:";
 
 std::atomic<bool> g_setHere{false};
 
+// Asked of the system directly: start-up asks this of every PATH folder
+// before anything else has set up Qt's file information.
 bool isExecutableFile(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(name.constData(), X_OK) == 0;
 }
 
 } // namespace
