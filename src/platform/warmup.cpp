@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 
 #include <fontconfig/fontconfig.h>
-#include <pthread.h>
 #include <sched.h>
 
 #include <system_error>
@@ -49,8 +48,6 @@ WarmUp WarmUp::fontConfig()
 {
     return WarmUp(begin([processor = sched_getcpu()] {
         keepOffProcessor(processor);
-        sched_param none{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
         // Qt's own FcInit() then finds the configuration loaded.
         FcInit();
         sansSerifFamily();

@@ -17,7 +17,10 @@ public:
     // (sansSerifFamily). Begun before the application object, on a thread
     // kept off the interface thread's processor (where the scheduler first
     // puts it, and where it slowed the application's construction by about as
-    // much as it saved) that runs only when a processor is otherwise idle.
+    // much as it saved). At ordinary priority: it takes locks the whole
+    // program shares (the memory map's, the allocator's), and run only when a
+    // processor was idle it kept the interface thread waiting for them while
+    // the other processor was busy, which cost more than it saved.
     static WarmUp fontConfig();
 
     // Qt's accessibility bridge connects to the session bus at the first
