@@ -8,7 +8,7 @@ import subprocess
 import sys
 import time
 
-from desktop_lib import fail, run, wait_for, write_store, x_window
+from desktop_lib import click_in, fail, run, wait_for, write_store, x_window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
@@ -52,14 +52,6 @@ def expect_centred(title):
         time.sleep(0.05)
     print(f"--- {title!r}: frame {outer(xid)} centred on {screen()}", flush=True)
     return xid
-
-
-def click_in(xid, x, y):
-    info = run("xwininfo", "-id", xid)
-    ox, oy = (int(v) for v in re.findall(r"Absolute upper-left [XY]:\s+(-?\d+)", info))
-    run("xdotool", "mousemove", str(ox + x), str(oy + y))
-    time.sleep(0.1)
-    run("xdotool", "click", "1")
 
 
 def main():

@@ -1,6 +1,7 @@
 # Helpers for desktop tests written in Python: bounded waits, X windows by
 # title, the option store. (desktop-lib.sh is the same for shell tests.)
 import os
+import re
 import subprocess
 import sys
 import time
@@ -39,6 +40,15 @@ def x_window(title):
     """The id of a visible X window with exactly that title, or None."""
     ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$").split()
     return ids[0] if ids else None
+
+
+def click_in(xid, x, y):
+    """A left click at (x, y) inside the X window, in its own coordinates."""
+    info = run("xwininfo", "-id", xid)
+    ox, oy = (int(v) for v in re.findall(r"Absolute upper-left [XY]:\s+(-?\d+)", info))
+    run("xdotool", "mousemove", str(ox + x), str(oy + y))
+    time.sleep(0.1)
+    run("xdotool", "click", "1")
 
 
 def write_store():

@@ -7,9 +7,8 @@ import os
 import re
 import subprocess
 import sys
-import time
 
-from desktop_lib import fail, run, wait_for, write_store, x_window
+from desktop_lib import click_in, fail, run, wait_for, write_store, x_window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
@@ -25,21 +24,12 @@ def icon_sizes(xid):
 
 
 def expect_sizes(title, xid, scale):
-    # Qt makes each listed size at the scale factor; a size it cannot draw
-    # larger than the biggest picture (256) comes out as that picture.
-    wanted = [(min(s * scale, 256),) * 2 for s in LISTED]
+    # Qt makes each listed size in device pixels at the scale factor.
+    wanted = [(s * scale,) * 2 for s in LISTED]
     got = wait_for(f"an icon on {title!r}", lambda: icon_sizes(xid))
     if got != wanted:
         fail(f"{title!r} at scale {scale}: icon sizes {got}, wanted {wanted}")
     print(f"--- {title!r} at scale {scale}: {got}", flush=True)
-
-
-def click_in(xid, x, y):
-    info = run("xwininfo", "-id", xid)
-    ox, oy = (int(v) for v in re.findall(r"Absolute upper-left [XY]:\s+(-?\d+)", info))
-    run("xdotool", "mousemove", str(ox + x), str(oy + y))
-    time.sleep(0.1)
-    run("xdotool", "click", "1")
 
 
 def start(scale):
