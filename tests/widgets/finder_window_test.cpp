@@ -618,14 +618,18 @@ TEST_F(FinderWindow, HostileTreeEndsWithFindsResultsAndOneReport)
     startAt(t.root());
 
     // Once the top is listed, remove "doomed": it vanishes before the walk
-    // gets to it (the read ahead is busy with "music", entered first).
+    // gets to it. The read ahead may have listed it already (it usually is
+    // busy with "music", entered first); then its file is found, as it was
+    // there when it was read. Either way nothing else changes.
     QObject::connect(&finder, &FindFile::directoryEntered, &finder, [&](const QByteArray& path) {
         if (path == t.root())
             QDir(QFile::decodeName(t.at("doomed"))).removeRecursively();
     });
     finder.cmdSearch->click();
 
-    EXPECT_EQ(resultSet(), findertest::findMusic(t.root()));
+    std::set<QByteArray> foundBesidesDoomed = resultSet();
+    foundBesidesDoomed.erase(t.at("doomed/lost.mp3"));
+    EXPECT_EQ(foundBesidesDoomed, findertest::findMusic(t.root()));
     EXPECT_TRUE(resultSet().count(t.at("music/bad\xff\xfe name.mp3")));
     EXPECT_TRUE(resultSet().count(t.at(deep + "/bottom.mp3")));
     EXPECT_EQ(finder.results().size(), resultSet().size()); // nothing twice
