@@ -127,19 +127,23 @@ dt_dialog_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # Picks a file in the program's file dialog by typing its path and accepting it.
 dt_choose_in_dialog() {
-  local title="Please Select a Command Prompt" dialog tries
+  local title="Please Select a Command Prompt" dialog typed returns
   dialog=$(dt_wait_window "$title") || dt_fail "no file dialog titled \"$title\""
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  dt_wait 10 dt_dialog_active "$dialog" || dt_fail "the file dialog did not get the keyboard"
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 -- "$1"
-  # Each Return either takes the completion that the folder's listing pops up
-  # (which can come late on a loaded machine) or accepts the dialog. Pressed
-  # only while the dialog has the keyboard, so none reaches the main window.
-  for tries in 1 2 3 4 5; do
-    dt_dialog_active "$dialog" || break
-    xdotool key Return
-    dt_wait_no_window "$title" 2 2>/dev/null && return 0
+  # Keys go in only while the dialog has the keyboard, so none reaches the
+  # main window. The completion that the folders' listing pops up while the
+  # path is typed can take a Return, come late, or swallow a key as it
+  # opens; so Return is pressed again, and the path typed again, until the
+  # dialog closes.
+  for typed in 1 2 3; do
+    dt_wait 10 dt_dialog_active "$dialog" || break
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 -- "$1"
+    for returns in 1 2 3; do
+      dt_dialog_active "$dialog" || break
+      xdotool key Return
+      dt_wait_no_window "$title" 2 2>/dev/null && return 0
+    done
   done
   dt_wait_no_window "$title" 10 || dt_fail "the file dialog did not take $1"
 }
