@@ -183,10 +183,7 @@ bool frmmain::fillOptions()
     // The rest of the table, in its order, after the location of step 2; a
     // check box that cannot take its stored value ends the fill there.
     const auto rest = std::span(settings::kOptionTable).subspan(1);
-    QStringList keys;
-    for (const settings::Option& option : rest)
-        keys.append(option.key);
-    const std::vector<QByteArray> stored = ReadSettingsBytes(keys);
+    const std::vector<QByteArray> stored = ReadSettingsBytes(settings::optionKeys().mid(1));
     for (std::size_t i = 0; i < rest.size(); ++i) {
         m_startupFill.read.push_back(stored[i]);
         if (!settings::takes(rest[i], stored[i]))

@@ -2,16 +2,13 @@
 # CenterForm on a real desktop: each window's outer frame, as fluxbox draws it,
 # sits in the middle of the screen.
 #   centre_desktop.py PATH-OF-TUNEWELL
-import os
 import re
-import subprocess
 import sys
 import time
 
-from desktop_lib import click_in, fail, run, wait_for, write_store, x_window
+from desktop_lib import click_in, fail, run, running, wait_for, write_store, x_window
 
 TUNEWELL = sys.argv[1]
-WORK = os.environ["TUNEWELL_TEST_DIR"]
 
 
 def outer(xid):
@@ -56,9 +53,7 @@ def expect_centred(title):
 
 def main():
     write_store()
-    log = open(os.path.join(WORK, "tunewell.out"), "w")
-    program = subprocess.Popen([TUNEWELL], cwd=WORK, stdout=log, stderr=subprocess.STDOUT)
-    try:
+    with running(TUNEWELL):
         main_window = expect_centred("Tunewell")
         click_in(main_window, 120, 236)  # Find: twips 1320 3360 975 375
         finder = expect_centred("Find Mp3s")
@@ -68,9 +63,6 @@ def main():
         setup = expect_centred("Tunewell Setup ")
         click_in(setup, 352, 204)  # Cancel: twips 3480+1320 2520+360 975 375
         wait_for("the configuration window closed", lambda: not x_window("Tunewell Setup "))
-    finally:
-        program.terminate()
-        program.wait(10)
     print("PASS")
 
 

@@ -1,5 +1,6 @@
 # Helpers for desktop tests written in Python: bounded waits, X windows by
 # title, the option store. (desktop-lib.sh is the same for shell tests.)
+import contextlib
 import os
 import re
 import subprocess
@@ -49,6 +50,21 @@ def click_in(xid, x, y):
     run("xdotool", "mousemove", str(ox + x), str(oy + y))
     time.sleep(0.1)
     run("xdotool", "click", "1")
+
+
+@contextlib.contextmanager
+def running(tunewell, log_name="tunewell.out", **variables):
+    """The program, started in TUNEWELL_TEST_DIR with these environment
+    variables added and its output in log_name there; ended with the block."""
+    work = os.environ["TUNEWELL_TEST_DIR"]
+    with open(os.path.join(work, log_name), "w") as log:
+        program = subprocess.Popen([tunewell], cwd=work, env=dict(os.environ, **variables), stdout=log,
+                                   stderr=subprocess.STDOUT)
+        try:
+            yield program
+        finally:
+            program.terminate()
+            program.wait(10)
 
 
 def write_store():

@@ -51,40 +51,13 @@ def tab_to(title, root, role, name):
     fail(f"Tab never reached the {role} {name!r}; the focus went {seen}:\n" + "\n".join(dump(root)))
 
 
-def dialog_active(xid):
-    return subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip() == xid
-
-
-def gone_within(seconds):
-    end = time.monotonic() + seconds
-    while x_window(DIALOG) and time.monotonic() < end:
-        time.sleep(0.05)
-    return not x_window(DIALOG)
-
-
 def choose(path):
-    """Types a path into the program's file dialog and accepts it. Keys go in
-    only while the dialog has the keyboard. The completion that pops up as the
-    folders are listed can take a Return, come late, or swallow a key as it
-    opens: so Return is pressed again, and the path typed again, until the
-    dialog closes (as desktop-lib.sh's dt_choose_in_dialog does)."""
-    dialog = wait_for("the file dialog", lambda: x_window(DIALOG))
-    subprocess.run(["xdotool", "windowactivate", "--sync", dialog], capture_output=True)
-    for _ in range(3):
-        end = time.monotonic() + 10
-        while not dialog_active(dialog) and time.monotonic() < end:
-            time.sleep(0.05)
-        if not dialog_active(dialog):
-            break
-        xdotool("key", "--clearmodifiers", "ctrl+a")
-        xdotool("type", "--delay", "5", "--", path)
-        for _ in range(3):
-            if not dialog_active(dialog):
-                break
-            xdotool("key", "Return")
-            if gone_within(2):
-                return
-    wait_for("the file dialog to close", lambda: not x_window(DIALOG) or None)
+    """Types a path into the program's file dialog and accepts it, by the shell
+    tests' own helper (dt_choose_in_dialog), so both fill the dialog alike."""
+    done = subprocess.run(["bash", "-c", 'source "$TUNEWELL_DESKTOP_LIB" && dt_choose_in_dialog "$1"', "choose", path],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        fail(f"the file dialog did not take {path}: {done.stderr.strip()}")
 
 
 def stays_away(title, seconds=1.5):

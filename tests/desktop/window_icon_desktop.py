@@ -3,15 +3,12 @@
 # sizes a window manager draws from, up to 128 pixels, in device pixels at the
 # scale factor, and nothing larger.
 #   window_icon_desktop.py PATH-OF-TUNEWELL
-import os
 import re
-import subprocess
 import sys
 
-from desktop_lib import click_in, fail, run, wait_for, write_store, x_window
+from desktop_lib import click_in, fail, run, running, wait_for, write_store, x_window
 
 TUNEWELL = sys.argv[1]
-WORK = os.environ["TUNEWELL_TEST_DIR"]
 LISTED = [16, 22, 24, 32, 48, 64, 128]
 
 
@@ -32,16 +29,9 @@ def expect_sizes(title, xid, scale):
     print(f"--- {title!r} at scale {scale}: {got}", flush=True)
 
 
-def start(scale):
-    env = dict(os.environ, QT_SCALE_FACTOR=str(scale))
-    log = open(os.path.join(WORK, f"tunewell-{scale}.out"), "w")
-    return subprocess.Popen([TUNEWELL], cwd=WORK, env=env, stdout=log, stderr=subprocess.STDOUT)
-
-
 def main():
     write_store()
-    program = start(1)
-    try:
+    with running(TUNEWELL, "tunewell-1.out", QT_SCALE_FACTOR="1"):
         main_window = wait_for("the main window", lambda: x_window("Tunewell"))
         expect_sizes("Tunewell", main_window, 1)
         click_in(main_window, 120, 236)  # Find: twips 1320 3360 975 375
@@ -51,15 +41,8 @@ def main():
         wait_for("the finder hidden", lambda: not x_window("Find Mp3s"))
         click_in(main_window, 40, 292)  # Configure: twips 120 4200 975 375
         expect_sizes("Tunewell Setup ", wait_for("the configuration window", lambda: x_window("Tunewell Setup ")), 1)
-    finally:
-        program.terminate()
-        program.wait(10)
-    program = start(2)
-    try:
+    with running(TUNEWELL, "tunewell-2.out", QT_SCALE_FACTOR="2"):
         expect_sizes("Tunewell", wait_for("the main window", lambda: x_window("Tunewell")), 2)
-    finally:
-        program.terminate()
-        program.wait(10)
     print("PASS")
 
 
