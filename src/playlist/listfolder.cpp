@@ -26,16 +26,6 @@ Marked unmarked(const Entry& entry)
     return {{}, entry};
 }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// "C:\..." or "C:/...", and "\\server\share\...".
-bool isWindowsAbsolute(const QByteArray& path)
-{
-    if (path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/'))
-        return true;
-    return path.startsWith("\\\\");
-}
-
 QByteArray withSlash(QByteArray folder)
 {
     if (!folder.endsWith('/'))
@@ -72,11 +62,6 @@ QByteArray relativeIfSame(const QByteArray& path, const QByteArray& folder, cons
 }
 
 } // namespace
-
-bool namesFile(const Entry& entry)
-{
-    return !entry.isEmpty() && !entry.startsWith('#') && !entry.contains("://");
-}
 
 bool pathExists(const QByteArray& path)
 {
@@ -156,7 +141,7 @@ namespace {
 
 bool isRelativeFile(const QByteArray& path)
 {
-    return namesFile(path) && !path.startsWith('/') && !isWindowsAbsolute(path);
+    return namesFile(path) && !path.startsWith('/') && kindOf(path) != EntryKind::WindowsPath;
 }
 
 bool isAbsoluteFile(const QByteArray& path) { return namesFile(path) && path.startsWith('/'); }

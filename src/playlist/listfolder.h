@@ -3,6 +3,7 @@
 // turns an entry into the path of the file it names. Resolving never changes
 // the entry itself: the playlist keeps the bytes it was given.
 #include "entries.h"
+#include "entrykind.h"
 
 #include <QByteArray>
 
@@ -10,10 +11,6 @@
 #include <optional>
 
 namespace playlist {
-
-// An entry that names a file: not empty, not a '#' line, not a stream
-// address ("://").
-bool namesFile(const Entry& entry);
 
 // Whether a path (bytes, as the file system takes them) names anything.
 using ExistsCheck = std::function<bool(const QByteArray& path)>;

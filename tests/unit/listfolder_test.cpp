@@ -32,6 +32,36 @@ playlist::ExistsCheck holding(std::set<QByteArray> paths)
 
 const playlist::SameFileCheck kAlwaysSame = [](const QByteArray&, const QByteArray&) { return true; };
 
+TEST(EntryKind, EveryShapeOfLine)
+{
+    using playlist::EntryKind;
+    const struct {
+        Entry entry;
+        EntryKind kind;
+    } cases[] = {
+        {"", EntryKind::Empty},
+        {"\xEF\xBB\xBF", EntryKind::Empty},
+        {"#EXTM3U", EntryKind::Comment},
+        {"\xEF\xBB\xBF#EXTM3U", EntryKind::Comment},
+        {"#", EntryKind::Comment},
+        {"http://radio.example/stream", EntryKind::Url},
+        {"C:\\Music\\a.mp3", EntryKind::WindowsPath},
+        {"c:/Music/a.mp3", EntryKind::WindowsPath},
+        {"\\\\server\\share\\a.mp3", EntryKind::WindowsPath},
+        {"\xEF\xBB\xBF" "D:\\a.mp3", EntryKind::WindowsPath},
+        {"C:a.mp3", EntryKind::File},
+        {"..\\Music\\a.mp3", EntryKind::File},
+        {"/music/a.mp3", EntryKind::File},
+        {"Album/one.mp3", EntryKind::File},
+        {" #not a comment.mp3", EntryKind::File},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(playlist::kindOf(c.entry), c.kind) << c.entry.constData();
+    EXPECT_EQ(playlist::withoutBom("\xEF\xBB\xBF#EXTM3U"), QByteArrayView("#EXTM3U"));
+    EXPECT_TRUE(playlist::namesFile("C:\\a.mp3"));
+    EXPECT_FALSE(playlist::namesFile("\xEF\xBB\xBF#EXTM3U"));
+}
+
 TEST(ResolvedEntry, FollowsTheRule)
 {
     const struct {
