@@ -51,19 +51,25 @@ platform::RecordingFileDialogs* g_dialogs = nullptr;
 QString scratch(const char* name) { return benchsupport::scratch(QLatin1String(name)); }
 
 // 32,767 lines of about 80 bytes, CR LF ended, as Save would write them.
+// With another salt, every line is one no list before had.
+QByteArray playlistBytes(int count, const QByteArray& salt = {})
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        out += "/home/listener/Music/Some Artist Name/An Album Title (2001)";
+        out += salt;
+        out += '/';
+        out += QByteArray::number(i % 20 + 1).rightJustified(2, '0');
+        out += " - A Song Title ";
+        out += QByteArray::number(i).rightJustified(6, '0');
+        out += ".mp3\r\n";
+    }
+    return out;
+}
+
 const QByteArray& playlistFile()
 {
-    static const QByteArray bytes = [] {
-        QByteArray out;
-        for (int i = 0; i < kCount; ++i) {
-            out += "/home/listener/Music/Some Artist Name/An Album Title (2001)/";
-            out += QByteArray::number(i % 20 + 1).rightJustified(2, '0');
-            out += " - A Song Title ";
-            out += QByteArray::number(i).rightJustified(6, '0');
-            out += ".mp3\r\n";
-        }
-        return out;
-    }();
+    static const QByteArray bytes = playlistBytes(kCount);
     return bytes;
 }
 
@@ -91,9 +97,9 @@ struct Window {
         w = std::make_unique<frmmain>();
         settle();
     }
-    void load()
+    void load(const QString& path = playlistPath())
     {
-        g_dialogs->answers.push_back(playlistPath());
+        g_dialogs->answers.push_back(path);
         w->cmd_load->click(); // with the undo step that keeps the list it replaced
         settle();
     }
@@ -125,9 +131,9 @@ using benchsupport::Paired;
 template <class View>
 struct FloorView : benchsupport::FloorView<View> {
     FloorView() : benchsupport::FloorView<View>(*loadedWindow().w) {}
-    void load()
+    void load(const QString& path = playlistPath())
     {
-        QFile file(playlistPath());
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             qFatal("cannot read the benchmark playlist");
         this->model.replace(playlist::splitM3u(file.readAll()).entries);
@@ -161,6 +167,8 @@ QRandomGenerator clockSeeded()
 
 // ---- Load ------------------------------------------------------------------------
 
+// The same list loaded again and again: what the program learned of its
+// entries at the last Load (their sort keys) is still at hand.
 void BM_Load(benchmark::State& state)
 {
     Window& window = loadedWindow();
@@ -185,6 +193,35 @@ void BM_LoadFloor(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFloor<QListView>)->Name("BM_LoadFloor_PlainListView")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFloor<LeanListView>)->Name("BM_LoadFloor_LeanListView")->Unit(benchmark::kMillisecond);
+
+// A list never loaded before, at three sizes: the program meets every entry
+// for the first time (no sort key made, nothing cached), as with a list the
+// user has not opened in this run. Each round writes a new list, outside the
+// timing, then the program and the floor load it in turn.
+void BM_LoadNewList_Paired(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Window& window = loadedWindow();
+    auto& floor = loadedFloor<LeanListView>();
+    const QString path = scratch("new.m3u");
+    static int round = 0;
+    Paired paired;
+    for (auto _ : state) {
+        {
+            QFile file(path);
+            const QByteArray bytes = playlistBytes(count, " #" + QByteArray::number(++round));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write the benchmark playlist");
+        }
+        const double program = Paired::timed([&] { window.load(path); });
+        const double least = Paired::timed([&] { floor.load(path); });
+        if (window.w->playlistCount() != count || floor.model.rowCount() != count)
+            state.SkipWithError("load failed");
+        paired.add(state, program, least);
+    }
+    paired.report(state);
+}
+BENCHMARK(BM_LoadNewList_Paired)->Arg(8192)->Arg(16384)->Arg(kCount)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Save ------------------------------------------------------------------------
 
@@ -376,7 +413,7 @@ void BM_MemoryAboveEmpty(benchmark::State& state)
         settle();
         malloc_trim(0);
         const size_t full = heapInUse();
-        state.counters["MB_above_empty"] = double(full - empty) / (1024.0 * 1024.0);
+        state.counters["MB_above_empty"] = (double(full) - double(empty)) / (1024.0 * 1024.0);
     }
 }
 BENCHMARK(BM_MemoryAboveEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
