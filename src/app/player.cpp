@@ -123,7 +123,8 @@ PlayedEntry playedEntry(const QByteArray& entry, const QByteArray& folder)
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 does not exist.")).arg(shown)};
-        return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 could not be read (%2).")).arg(shown, qt_error_string(error))};
+        return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 could not be read (%2)."))
+                        .arg(shown, qt_error_string(error))};
     }
     if (!S_ISREG(info.st_mode))
         return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 is not a file.")).arg(shown)};

@@ -454,7 +454,8 @@ TEST(ExtendedM3u, RemoveMissingCountsAWindowsPathMissingWithoutAskingTheDisk)
         asked.push_back(path);
         return true;
     };
-    const Entries entries = {"#EXTINF:1,W", "C:\\Music\\a.mp3", "\\\\server\\m\\b.mp3", "\xEF\xBB\xBF" "D:/c.mp3", "a.mp3"};
+    const Entries entries = {"#EXTINF:1,W", "C:\\Music\\a.mp3", "\\\\server\\m\\b.mp3", "\xEF\xBB\xBF" "D:/c.mp3",
+                             "a.mp3"};
     EXPECT_EQ(playlist::missingPositions(entries, "/base", check), (Positions{0, 1, 2, 3}));
     EXPECT_EQ(asked, E({"/base/a.mp3"}));
 }

@@ -263,6 +263,12 @@ TEST(PathRewrites, SaveAsIntoTheSameFolderOrWithNothingToRewriteKeepsEveryByte)
 
 // ---- lists that come in -------------------------------------------------------
 
+Entries joined(Entries first, const Entries& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 TEST(Arrivals, TheFirstListIntoAnEmptyPlaylistGivesTheFolderLaterOnesNameTheirOwnFiles)
 {
     const QByteArray start = playlist::startFolder();
@@ -290,15 +296,13 @@ TEST(Arrivals, TheFirstListIntoAnEmptyPlaylistGivesTheFolderLaterOnesNameTheirOw
         {"one list into an empty playlist gives its folder, every byte kept", true, "/old",
          {{{}, a, "/m/A"}}, a, "/m/A"},
         {"of two lists the first gives the folder; the second's header goes", true, "",
-         {{{}, a, "/m/A"}, {{}, b, "/m/B"}}, [&] { Entries all = a; all.insert(all.end(), bFromA.begin(), bFromA.end()); return all; }(),
-         "/m/A"},
+         {{{}, a, "/m/A"}, {{}, b, "/m/B"}}, joined(a, bFromA), "/m/A"},
         {"into a playlist that holds entries the folder stays", false, "/m/A",
          {{{}, b, "/m/B"}}, bFromA, std::nullopt},
         {"without a folder, the start folder is the one that stays", false, "",
          {{{}, E({"songs/b1.mp3"}), "/m/B"}}, {fromStart + "songs/b1.mp3"}, std::nullopt},
         {"a file first: the list's folder stays the playlist's", true, "/m/A",
-         {{"/x/f.mp3", {}, {}}, {{}, b, "/m/B"}}, [&] { Entries all = E({"/x/f.mp3"}); all.insert(all.end(), bFromA.begin(), bFromA.end()); return all; }(),
-         std::nullopt},
+         {{"/x/f.mp3", {}, {}}, {{}, b, "/m/B"}}, joined(E({"/x/f.mp3"}), bFromA), std::nullopt},
         {"an empty list into an empty playlist gives its folder, and so does the next", true, "",
          {{{}, {}, "/m/A"}, {{}, b, "/m/B"}}, b, "/m/B"},
         {"from the playlist's own folder every byte stays but the header", false, "/m/B",

@@ -276,7 +276,8 @@ TEST(PlayedEntry, ThePathAFileEntryNamesOrWhyItNamesNone)
     const QByteArray root = QFile::encodeName(dir.path());
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lists/Album/folder.mp3")));
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("lists/Album/one.mp3")), "ID3", QFile::ReadOwner));
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("lists/Album/one.mp3")), dir.filePath(QStringLiteral("linked.mp3"))));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("lists/Album/one.mp3")), dir.filePath(QStringLiteral("linked.mp3"))));
     // What a Windows path glued to the folder would name.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lists/C:\\Music")));
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("lists/C:\\Music\\a.mp3")), "ID3", QFile::ReadOwner));
@@ -296,8 +297,10 @@ TEST(PlayedEntry, ThePathAFileEntryNamesOrWhyItNamesNone)
         {"a missing file", "Album/gone.mp3", {}, QStringLiteral("Album/gone.mp3 does not exist.")},
         {"a missing folder on the way", "Gone/one.mp3", {}, QStringLiteral("Gone/one.mp3 does not exist.")},
         {"below a file", "Album/one.mp3/x.mp3", {}, QStringLiteral("Album/one.mp3/x.mp3 does not exist.")},
-        {"a Windows drive", "C:\\Music\\a.mp3", {}, QStringLiteral("C:\\Music\\a.mp3 names a Windows drive, not a file here.")},
-        {"a Windows share", "\\\\server\\m\\a.mp3", {}, QStringLiteral("\\\\server\\m\\a.mp3 names a Windows drive, not a file here.")},
+        {"a Windows drive", "C:\\Music\\a.mp3", {},
+         QStringLiteral("C:\\Music\\a.mp3 names a Windows drive, not a file here.")},
+        {"a Windows share", "\\\\server\\m\\a.mp3", {},
+         QStringLiteral("\\\\server\\m\\a.mp3 names a Windows drive, not a file here.")},
         {"a folder", "Album/folder.mp3", {}, QStringLiteral("Album/folder.mp3 is not a file.")},
         {"a device", "/dev/null", {}, QStringLiteral("/dev/null is not a file.")},
     };
