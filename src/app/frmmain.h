@@ -11,11 +11,13 @@
 // (playlist::Editor); the window shows it and forwards the user's clicks.
 #include "platform/trayicon.h"
 #include "playlist/editor.h"
+#include "playlist/listfolder.h"
 #include "playlist/playlistview.h"
 #include "settings/options.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -136,8 +138,9 @@ public:
     // button does.
     void presentMainWindow();
     // Adds files named on a command line (absolute paths, as bytes) in order:
-    // an .m3u file adds its entries as Load reads them, any other file itself
-    // as Add adds a chosen one. What cannot be added is named in one message.
+    // an .m3u file adds its entries as Load reads them, by the rule for lists
+    // that come in (playlist::Arrivals), any other file itself as Add adds a
+    // chosen one. What cannot be added is named in one message.
     void openFiles(const std::vector<QByteArray>& paths);
 
     // frmmain_player.cpp
@@ -171,6 +174,9 @@ private:
     void showButtons(const playlist::ButtonStates& states);
     void playlistSelectionChanged();
     void filesDropped(const QByteArray& uriList);
+    // frmmain_open.cpp: dropped files as they come in, a playlist file read
+    // as a list; why one could not be read goes to problems.
+    playlist::Arrivals droppedArrivals(const playlist::Entries& dropped, QStringList& problems) const;
     bool fillOptions();   // start-up steps 4-9; false on the first read failure
     // Resets the broken options in the store; returns all seven as now stored.
     settings::Options writeDefaults();

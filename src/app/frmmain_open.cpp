@@ -6,6 +6,7 @@
 #include "platform/messagebox.h"
 #include "platform/number.h"
 #include "platform/shownpath.h"
+#include "playlist/listfolder.h"
 #include "playlist/m3u.h"
 
 #include <QFile>
@@ -38,6 +39,26 @@ QString readPlaylist(const QByteArray& path, playlist::Entries& entries)
 
 } // namespace
 
+playlist::Arrivals frmmain::droppedArrivals(const playlist::Entries& dropped, QStringList& problems) const
+{
+    playlist::Arrivals arriving(m_editor->count() == 0, m_editor->folder());
+    for (const playlist::Entry& path : dropped) {
+        struct stat info {};
+        if (!playlist::isPlaylistName(path) || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            arriving.addFile(path);
+            continue;
+        }
+        playlist::Entries listed;
+        if (const QString problem = readPlaylist(path, listed); !problem.isEmpty()) {
+            problems << problem;
+            continue;
+        }
+        const QByteArray folder = path.left(path.lastIndexOf('/'));
+        arriving.addList(listed, folder.isEmpty() ? QByteArray("/") : folder);
+    }
+    return arriving;
+}
+
 void frmmain::presentMainWindow()
 {
     show();
@@ -49,8 +70,7 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
 {
     if (paths.empty())
         return;
-    playlist::Entries adding;
-    std::optional<QByteArray> listFolder; // of the last list read
+    playlist::Arrivals arriving(m_editor->count() == 0, m_editor->folder());
     QStringList problems;
     for (const QByteArray& path : paths) {
         // A line-based playlist file could not hold such a name.
@@ -76,26 +96,25 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
                 problems << problem;
                 continue;
             }
-            adding.insert(adding.end(), listed.begin(), listed.end());
             // Its relative entries are meant against its own folder.
             const QByteArray folder = path.left(path.lastIndexOf('/'));
-            listFolder = folder.isEmpty() ? QByteArray("/") : folder;
+            arriving.addList(listed, folder.isEmpty() ? QByteArray("/") : folder);
             continue;
         }
         if (const QString kind = platform::irregularKind(info); !kind.isEmpty()) {
             problems << tr("%1 is %2, not a regular file.").arg(shownPath(path), kind);
             continue;
         }
-        adding.push_back(path);
+        arriving.addFile(path);
     }
 
     // All or nothing, with its own message when full; one undo step. Save
     // As.. and Random go on as after Add, whatever was added.
-    if (!adding.empty() && !roomFor(static_cast<qsizetype>(adding.size()))) {
-        adding.clear();
-        listFolder.reset();
-    }
-    m_editor->appendOpened(adding, listFolder);
+    const playlist::Entries& adding = arriving.entries();
+    if (!adding.empty() && !roomFor(static_cast<qsizetype>(adding.size())))
+        m_editor->appendOpened({});
+    else
+        m_editor->appendOpened(adding, arriving.folder());
 
     if (problems.isEmpty())
         return;

@@ -46,9 +46,15 @@ void frmmain::setupPlayer()
 void frmmain::cmd_play_Click()
 {
     // The player reads tmp.m3u's entry against tmp.m3u's own folder, so a
-    // relative entry goes as the path it names from the list's folder.
-    const app::TemporaryPlaylist playlist =
-        app::writeTemporaryPlaylist(playlist::resolvedEntry(currentText(), playlistFolder()));
+    // relative entry goes as the path it names from the list's folder. One
+    // that names no file would leave the player with nothing to play and the
+    // user with no word why: the user is told, and nothing starts.
+    const app::PlayedEntry played = app::playedEntry(currentText(), playlistFolder());
+    if (!played.problem.isEmpty()) {
+        platform::messageBoxes().information(this, played.problem);
+        return;
+    }
+    const app::TemporaryPlaylist playlist = app::writeTemporaryPlaylist(played.line);
     if (!playlist.written) {
         platform::messageBoxes().information(
             this, tr("The temporary playlist could not be written, so the player was not started.\n\n%1")

@@ -146,10 +146,17 @@ bool frmmain::roomFor(qsizetype adding)
 void frmmain::filesDropped(const QByteArray& uriList)
 {
     const playlist::DroppedEntries drop = playlist::entriesFromUriList(uriList);
-    const bool fits = roomFor(static_cast<qsizetype>(drop.entries.size()));
-    m_editor->appendDropped(fits ? drop.entries : playlist::Entries{});
-    if (const QString said = droppedMessage(drop); fits && !said.isEmpty())
-        platform::messageBoxes().information(this, said);
+    QStringList said;
+    const playlist::Arrivals arriving = droppedArrivals(drop.entries, said);
+    const bool fits = roomFor(static_cast<qsizetype>(arriving.entries().size()));
+    if (fits)
+        m_editor->appendDropped(arriving.entries(), arriving.folder());
+    else
+        m_editor->appendDropped({});
+    if (const QString skipped = droppedMessage(drop); !skipped.isEmpty())
+        said.prepend(skipped);
+    if (fits && !said.isEmpty())
+        platform::messageBoxes().information(this, said.join(QLatin1Char('\n')));
 }
 
 void frmmain::cmd_add_Click()

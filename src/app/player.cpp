@@ -6,11 +6,18 @@
 #include "platform/process.h"
 #include "platform/safefile.h"
 #include "platform/shownpath.h"
+#include "playlist/entrykind.h"
+#include "playlist/listfolder.h"
+#include "playlist/playlistmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace app {
 namespace {
@@ -92,6 +99,36 @@ TemporaryPlaylist writeTemporaryPlaylist(const QByteArray& entry)
         failures << QCoreApplication::translate("app::Player", "%1: %2").arg(platform::shownPath(path), error);
     }
     return {false, {}, failures.join(QLatin1Char('\n'))};
+}
+
+PlayedEntry playedEntry(const QByteArray& entry, const QByteArray& folder)
+{
+    const QString shown = platform::shownPath(playlist::PlaylistModel::displayText(entry));
+    const auto because = [](const char* text) { return QCoreApplication::translate("app::Player", text); };
+    switch (playlist::kindOf(entry)) {
+    case playlist::EntryKind::WindowsPath:
+        return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 names a Windows drive, not a file here.")).arg(shown)};
+    case playlist::EntryKind::File:
+        break;
+    default:
+        // The player takes a stream address itself; the rest names nothing
+        // to look for.
+        return {entry, {}};
+    }
+    const QByteArray path = playlist::resolvedEntry(entry, folder);
+    struct stat info {};
+    if (path.contains('\0'))
+        return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 does not exist.")).arg(shown)};
+    if (::stat(path.constData(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 does not exist.")).arg(shown)};
+        return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 could not be read (%2)."))
+                        .arg(shown, qt_error_string(error))};
+    }
+    if (!S_ISREG(info.st_mode))
+        return {{}, because(QT_TRANSLATE_NOOP("app::Player", "%1 is not a file.")).arg(shown)};
+    return {path, {}};
 }
 
 } // namespace app

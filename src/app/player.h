@@ -44,6 +44,17 @@ struct TemporaryPlaylist {
 // trying each place in turn; a failed place keeps whatever it held.
 TemporaryPlaylist writeTemporaryPlaylist(const QByteArray& entry);
 
+// What Play hands to the player for an entry of the playlist whose relative
+// entries are read against folder: the line for tmp.m3u (the path of the file
+// the entry names; a stream address, a '#' line or no entry as they are), or,
+// when the entry names no file, why not, naming the entry as the playlist
+// shows it. Then nothing is to be written or started.
+struct PlayedEntry {
+    QByteArray line;
+    QString problem;
+};
+PlayedEntry playedEntry(const QByteArray& entry, const QByteArray& folder);
+
 } // namespace app
 
 // Starts the player alone, then with the file, waiting for neither. Stops and

@@ -677,6 +677,12 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
             }
             if (entry.contains("://"))
                 continue;
+            // A Windows drive or share path names no file here, whatever
+            // the disk holds under its text.
+            if (kindOf(entry) == EntryKind::WindowsPath) {
+                part.missing.push_back(int(i));
+                continue;
+            }
             if (!check(resolvedEntry(entry, baseFolder, check)))
                 part.missing.push_back(int(i));
         }

@@ -113,7 +113,8 @@ using FileCheck = std::function<bool(const QByteArray& path)>;
 bool isRegularFile(const QByteArray& path);
 
 // The entries that name no existing regular file, each with its lines, and
-// the empty ones. '#' lines are never missing; stream addresses ("://") stay.
+// the empty ones. '#' lines are never missing; stream addresses ("://") stay;
+// a Windows drive or share path names no file here and is missing unasked.
 // An entry is resolved against baseFolder as resolvedEntry does (empty: the
 // working folder at start), with check as its test of what exists.
 // Parts of the list are checked on several threads at once, so check and

@@ -2,6 +2,7 @@
 
 #include "listfolder.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <map>
@@ -142,6 +143,14 @@ CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const Co
         }
         int file = -1;
         bool isName = false;
+        if (kindOf(entry) == EntryKind::WindowsPath) {
+            // Read against any folder here it would name some other file.
+            plan.skipped.push_back(
+                {withoutBom(entry).toByteArray(),
+                 QCoreApplication::translate("playlist::CopyPlan", "a Windows drive or share, not a file here")});
+            waiting.clear();
+            continue;
+        }
         if (namesFile(entry)) {
             const QByteArray path = resolvedEntry(entry, listFolder);
             const SourceFile source = probe(path);

@@ -64,7 +64,7 @@ struct CopyPlan {
     };
     std::vector<PlannedFile> files; // in playlist order
     std::vector<Line> lines;
-    std::vector<SkippedEntry> skipped; // missing or unreadable, with their lines left out
+    std::vector<SkippedEntry> skipped; // missing, unreadable or a Windows path, with their lines left out
     QByteArray listName;               // the playlist's own name, safe when names must be
     bool safeNames = false;
     qint64 totalBytes = 0;

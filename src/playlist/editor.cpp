@@ -117,7 +117,10 @@ void Editor::add(const Entries& chosen) { append(tr("Add"), chosen, true); }
 
 void Editor::appendFound(const Entries& found) { append(tr("Add"), found, false); }
 
-void Editor::appendDropped(const Entries& dropped) { append(tr("Drop"), dropped, true); }
+void Editor::appendDropped(const Entries& dropped, const std::optional<QByteArray>& listFolder)
+{
+    append(tr("Drop"), dropped, true, listFolder);
+}
 
 void Editor::appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder)
 {

@@ -74,9 +74,9 @@ public:
     // The finder's Add and Add All: to the end of both lists, no button changes.
     void appendFound(const Entries& found);
     // A drop and the files of a command line, each as Add. listFolder: the
-    // folder of the last playlist file the command line named, when one was
-    // read; it becomes the list's folder.
-    void appendDropped(const Entries& dropped);
+    // folder a playlist file among them gave (see Arrivals); it becomes the
+    // list's folder.
+    void appendDropped(const Entries& dropped, const std::optional<QByteArray>& listFolder = {});
     void appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder = {});
     // Delete.
     void remove();

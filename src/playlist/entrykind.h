@@ -28,4 +28,8 @@ inline bool namesFile(const Entry& entry)
     return kind == EntryKind::File || kind == EntryKind::WindowsPath;
 }
 
+// A path that can name a file on this machine: absolute, or relative to the
+// list's folder. A Windows drive or share path names none here.
+inline bool namesFileHere(const Entry& entry) { return kindOf(entry) == EntryKind::File; }
+
 } // namespace playlist

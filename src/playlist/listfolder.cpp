@@ -72,7 +72,7 @@ bool pathExists(const QByteArray& path)
 QByteArray resolvedEntry(const Entry& entry, const QByteArray& folder, const ExistsCheck& exists)
 {
     QByteArray path = entry.startsWith(kUtf8Bom) ? entry.mid(kUtf8Bom.size()) : entry;
-    if (!namesFile(path))
+    if (!namesFileHere(path))
         return entry;
     if (path.startsWith('/'))
         return path;
@@ -215,6 +215,28 @@ std::optional<Entries> savedAsPaths(const Entries& entries, const QByteArray& fr
         const QByteArray relative = relativeIfSame(file, toFolder, same);
         return relative.isEmpty() ? file : relative;
     });
+}
+
+Arrivals::Arrivals(bool playlistEmpty, const QByteArray& folder, ExistsCheck exists, SameFileCheck same)
+    : m_playlistEmpty(playlistEmpty), m_folder(folder), m_exists(std::move(exists)), m_same(std::move(same))
+{
+}
+
+void Arrivals::addFile(const Entry& path) { m_entries.push_back(path); }
+
+void Arrivals::addList(const Entries& listed, const QByteArray& listFolder)
+{
+    if (m_playlistEmpty && m_entries.empty()) {
+        m_folder = listFolder;
+        m_givenFolder = listFolder;
+        m_entries = listed;
+        return;
+    }
+    const std::optional<Entries> rewritten =
+        savedAsPaths(listed, listFolder, m_folder.isEmpty() ? startFolder() : m_folder, m_exists, m_same);
+    const Entries& adding = rewritten ? *rewritten : listed;
+    const bool header = !adding.empty() && withoutBom(adding.front()).startsWith("#EXTM3U");
+    m_entries.insert(m_entries.end(), adding.begin() + (header ? 1 : 0), adding.end());
 }
 
 } // namespace playlist

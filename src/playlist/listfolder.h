@@ -16,8 +16,10 @@ namespace playlist {
 using ExistsCheck = std::function<bool(const QByteArray& path)>;
 bool pathExists(const QByteArray& path);
 
-// The path entry names, read against folder: an entry that names no file is
-// returned as it is, an absolute one is itself, a relative one is joined to
+// The path entry names, read against folder: an entry that names no file
+// here (a '#' line, a stream, a Windows drive or share path: joined to a
+// folder, that would at best name another file) is returned as it is, an
+// absolute one is itself, a relative one is joined to
 // folder (or, when folder is empty, to the working folder at start). A
 // leading UTF-8 byte-order mark is not part of the path. When the joined path
 // names nothing but the same text with each '\' read as '/' does, a list made
@@ -70,5 +72,33 @@ bool hasAbsolutePaths(const Entries& entries, const QByteArray& folder);
 // folder: then every byte stays.
 std::optional<Entries> savedAsPaths(const Entries& entries, const QByteArray& fromFolder, const QByteArray& toFolder,
                                     const ExistsCheck& exists = pathExists, const SameFileCheck& same = sameFile);
+
+// What comes into the playlist at once (the files of a command line, of a
+// later start's hand-over, of a drop), in order: files as they are, and
+// lists. A list that comes into an empty playlist gives it its folder. One
+// that comes after entries leaves the folder as it is: each of its relative
+// entries is rewritten to name the same file from there, as Save As.. into
+// that folder rewrites, and its "#EXTM3U" first line is left out, since a
+// playlist has one header, first.
+class Arrivals {
+public:
+    // The playlist before: whether it holds no entry, and its folder.
+    Arrivals(bool playlistEmpty, const QByteArray& folder, ExistsCheck exists = pathExists,
+             SameFileCheck same = sameFile);
+    void addFile(const Entry& path);
+    void addList(const Entries& listed, const QByteArray& listFolder);
+
+    const Entries& entries() const { return m_entries; }
+    // The playlist's folder from then on, when a list gave it one.
+    const std::optional<QByteArray>& folder() const { return m_givenFolder; }
+
+private:
+    bool m_playlistEmpty;
+    QByteArray m_folder;
+    std::optional<QByteArray> m_givenFolder;
+    Entries m_entries;
+    ExistsCheck m_exists;
+    SameFileCheck m_same;
+};
 
 } // namespace playlist

@@ -445,4 +445,19 @@ TEST(ExtendedM3u, RemoveMissingReadsBackslashesAndBomsAsTheResolveRuleDoes)
     EXPECT_EQ(playlist::missingPositions(entries, "/base", check), (Positions{2}));
 }
 
+TEST(ExtendedM3u, RemoveMissingCountsAWindowsPathMissingWithoutAskingTheDisk)
+{
+    // Joined to the folder, or read from the working folder, a Windows path
+    // could name some other file here: it names none.
+    std::vector<QByteArray> asked;
+    const playlist::FileCheck check = [&](const QByteArray& path) {
+        asked.push_back(path);
+        return true;
+    };
+    const Entries entries = {"#EXTINF:1,W", "C:\\Music\\a.mp3", "\\\\server\\m\\b.mp3", "\xEF\xBB\xBF" "D:/c.mp3",
+                             "a.mp3"};
+    EXPECT_EQ(playlist::missingPositions(entries, "/base", check), (Positions{0, 1, 2, 3}));
+    EXPECT_EQ(asked, E({"/base/a.mp3"}));
+}
+
 } // namespace

@@ -145,6 +145,23 @@ TEST(CopyPlan, EachFileUnderItsNameClashesNumberedRelativeOnesResolved)
     EXPECT_TRUE(plan.skipped.empty());
 }
 
+TEST(CopyPlan, AWindowsPathIsSkippedWithItsLinesAndTheDiskIsNotAsked)
+{
+    // Files that the Windows entries would name, glued to the list's folder
+    // or read from the working folder: none of them is meant.
+    Disk disk{{{"/lists/C:\\Music\\a.mp3", 1}, {"C:\\Music\\a.mp3", 1}, {"//server/m/b.mp3", 1},
+               {"/lists/\\\\server\\m\\b.mp3", 1}, {"/m/c.mp3", 1}},
+              {}};
+    const CopyPlan plan = playlist::planCopy(
+        E({"#EXTINF:1,W", "C:\\Music\\a.mp3", "\\\\server\\m\\b.mp3", "/m/c.mp3"}), "/lists", {}, disk.probe());
+    EXPECT_EQ(sourcesOf(plan), (std::vector<QByteArray>{"/m/c.mp3"}));
+    ASSERT_EQ(plan.skipped.size(), 2u);
+    EXPECT_EQ(plan.skipped[0].path, "C:\\Music\\a.mp3");
+    EXPECT_EQ(plan.skipped[1].path, "\\\\server\\m\\b.mp3");
+    EXPECT_EQ(plan.skipped[0].problem, QStringLiteral("a Windows drive or share, not a file here"));
+    EXPECT_EQ(playlist::copiedListBytes(plan, namesOf(plan)), "c.mp3\r\n");
+}
+
 TEST(CopyPlan, OnFatNamesAreSafeAndClashRegardlessOfCase)
 {
     Disk disk{{{"/m/x:y.mp3", 1}, {"/n/x?y.mp3", 1}, {"/m/Song.mp3", 1}, {"/n/song.MP3", 1}}, {}};

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -84,7 +86,12 @@ TEST(ResolvedEntry, FollowsTheRule)
         {"a name that holds a backslash is that file", "Album\\one.mp3", "/m/lists",
          {"/m/lists/Album\\one.mp3", "/m/lists/Album/one.mp3"}, "/m/lists/Album\\one.mp3"},
         {"a leading backslash turns into the root", "\\abs\\a.mp3", "/m/lists", {"/abs/a.mp3"}, "/abs/a.mp3"},
-        {"a drive path names nothing here", "C:\\Music\\a.mp3", "/m/lists", {}, "/m/lists/C:\\Music\\a.mp3"},
+        // Joined to the folder a Windows path would name, at best, another file.
+        {"a drive path names nothing here", "C:\\Music\\a.mp3", "/m/lists",
+         {"/m/lists/C:\\Music\\a.mp3", "/m/lists/C:/Music/a.mp3"}, "C:\\Music\\a.mp3"},
+        {"a share path names nothing here", "\\\\server\\m\\a.mp3", "/m/lists",
+         {"//server/m/a.mp3", "/m/lists/\\\\server\\m\\a.mp3"}, "\\\\server\\m\\a.mp3"},
+        {"a drive path keeps its BOM", kBom + "D:/a.mp3", "/m/lists", {}, kBom + "D:/a.mp3"},
         {"a stream is left alone", "http://radio.example/stream", "/m/lists", {}, "http://radio.example/stream"},
         {"a file address is left alone", "file:///m/a.mp3", "/m/lists", {}, "file:///m/a.mp3"},
         {"empty is left alone", "", "/m/lists", {}, ""},
@@ -252,6 +259,71 @@ TEST(PathRewrites, SaveAsIntoTheSameFolderOrWithNothingToRewriteKeepsEveryByte)
     const auto moved = playlist::savedAsPaths(E({"a.mp3"}), {}, start + "/sub", holding({}), kAlwaysSame);
     ASSERT_TRUE(moved);
     EXPECT_EQ(*moved, E({"../a.mp3"}));
+}
+
+// ---- lists that come in -------------------------------------------------------
+
+Entries joined(Entries first, const Entries& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+TEST(Arrivals, TheFirstListIntoAnEmptyPlaylistGivesTheFolderLaterOnesNameTheirOwnFiles)
+{
+    const QByteArray start = playlist::startFolder();
+    const QByteArray fromStart = playlist::relativePath("/m/B", start) + "/";
+    const Entries a = E({"#EXTM3U", "#EXTINF:1,A one", "songs/a1.mp3", "songs/same.mp3"});
+    const Entries b = E({"#EXTM3U", "#EXTINF:1,B one", "songs/b1.mp3", "songs/same.mp3", "/abs/x.mp3",
+                         "http://radio.example/s", "C:\\Music\\w.mp3", ""});
+    const Entries bFromA = E({"#EXTINF:1,B one", "../B/songs/b1.mp3", "../B/songs/same.mp3", "/abs/x.mp3",
+                              "http://radio.example/s", "C:\\Music\\w.mp3", ""});
+    struct Arrival {
+        QByteArray file;     // a file, or
+        Entries list;        // a list read from
+        QByteArray listFrom; // this folder
+    };
+    const playlist::SameFileCheck never = [](const QByteArray&, const QByteArray&) { return false; };
+    const struct {
+        const char* name;
+        bool empty;         // the playlist before
+        QByteArray folder;  // its folder before
+        std::vector<Arrival> arrivals;
+        Entries entries;    // what is appended
+        std::optional<QByteArray> folderAfter;
+        playlist::SameFileCheck same = kAlwaysSame;
+    } cases[] = {
+        {"one list into an empty playlist gives its folder, every byte kept", true, "/old",
+         {{{}, a, "/m/A"}}, a, "/m/A"},
+        {"of two lists the first gives the folder; the second's header goes", true, "",
+         {{{}, a, "/m/A"}, {{}, b, "/m/B"}}, joined(a, bFromA), "/m/A"},
+        {"into a playlist that holds entries the folder stays", false, "/m/A",
+         {{{}, b, "/m/B"}}, bFromA, std::nullopt},
+        {"without a folder, the start folder is the one that stays", false, "",
+         {{{}, E({"songs/b1.mp3"}), "/m/B"}}, {fromStart + "songs/b1.mp3"}, std::nullopt},
+        {"a file first: the list's folder stays the playlist's", true, "/m/A",
+         {{"/x/f.mp3", {}, {}}, {{}, b, "/m/B"}}, joined(E({"/x/f.mp3"}), bFromA), std::nullopt},
+        {"an empty list into an empty playlist gives its folder, and so does the next", true, "",
+         {{{}, {}, "/m/A"}, {{}, b, "/m/B"}}, b, "/m/B"},
+        {"from the playlist's own folder every byte stays but the header", false, "/m/B",
+         {{{}, b, "/m/B"}}, Entries(b.begin() + 1, b.end()), std::nullopt},
+        {"a header behind a byte-order mark goes too; one that is not first stays", false, "/m/B",
+         {{{}, {kBom + "#EXTM3U", "b.mp3", "#EXTM3U"}, "/m/B"}}, E({"b.mp3", "#EXTM3U"}), std::nullopt},
+        {"where no relative path names the file, its absolute path does", false, "/m/A",
+         {{{}, E({"songs/b1.mp3", "../b2.mp3"}), "/m/B"}}, E({"/m/B/songs/b1.mp3", "/m/B/../b2.mp3"}),
+         std::nullopt, never},
+    };
+    for (const auto& c : cases) {
+        playlist::Arrivals arriving(c.empty, c.folder, holding({}), c.same);
+        for (const Arrival& arrival : c.arrivals) {
+            if (arrival.file.isEmpty())
+                arriving.addList(arrival.list, arrival.listFrom);
+            else
+                arriving.addFile(arrival.file);
+        }
+        EXPECT_EQ(arriving.entries(), c.entries) << c.name;
+        EXPECT_EQ(arriving.folder(), c.folderAfter) << c.name;
+    }
 }
 
 // On a real disk: a folder reached through a symbolic link, where "../"

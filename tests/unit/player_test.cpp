@@ -267,4 +267,49 @@ TEST_F(PlayerTemporaryPlaylist, FailsWithTheReasonForEachPlaceWhenNeitherCanTake
     EXPECT_EQ(fileBytes(cache.filePath(QStringLiteral("Tunewell"))), QByteArray("a file, not a folder"));
 }
 
+// ---- What Play hands on ----------------------------------------------------
+
+TEST(PlayedEntry, ThePathAFileEntryNamesOrWhyItNamesNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lists/Album/folder.mp3")));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("lists/Album/one.mp3")), "ID3", QFile::ReadOwner));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("lists/Album/one.mp3")), dir.filePath(QStringLiteral("linked.mp3"))));
+    // What a Windows path glued to the folder would name.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lists/C:\\Music")));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("lists/C:\\Music\\a.mp3")), "ID3", QFile::ReadOwner));
+    const QByteArray folder = root + "/lists";
+    const struct {
+        const char* name;
+        QByteArray entry;
+        QByteArray line;  // what tmp.m3u is to hold, when the player starts
+        QString problem;  // why not, otherwise
+    } cases[] = {
+        {"a relative entry as the path it names", "Album/one.mp3", folder + "/Album/one.mp3", {}},
+        {"one made on Windows", "Album\\one.mp3", folder + "/Album/one.mp3", {}},
+        {"an absolute one as it is", root + "/linked.mp3", root + "/linked.mp3", {}},
+        {"a stream as it is", "http://radio.example/live", "http://radio.example/live", {}},
+        {"a '#' line as it is", "#EXTINF:1,Title", "#EXTINF:1,Title", {}},
+        {"no entry: an empty line", "", "", {}},
+        {"a missing file", "Album/gone.mp3", {}, QStringLiteral("Album/gone.mp3 does not exist.")},
+        {"a missing folder on the way", "Gone/one.mp3", {}, QStringLiteral("Gone/one.mp3 does not exist.")},
+        {"below a file", "Album/one.mp3/x.mp3", {}, QStringLiteral("Album/one.mp3/x.mp3 does not exist.")},
+        {"a Windows drive", "C:\\Music\\a.mp3", {},
+         QStringLiteral("C:\\Music\\a.mp3 names a Windows drive, not a file here.")},
+        {"a Windows share", "\\\\server\\m\\a.mp3", {},
+         QStringLiteral("\\\\server\\m\\a.mp3 names a Windows drive, not a file here.")},
+        {"a folder", "Album/folder.mp3", {}, QStringLiteral("Album/folder.mp3 is not a file.")},
+        {"a device", "/dev/null", {}, QStringLiteral("/dev/null is not a file.")},
+    };
+    for (const auto& c : cases) {
+        const app::PlayedEntry played = app::playedEntry(c.entry, folder);
+        EXPECT_EQ(played.problem, c.problem) << c.name;
+        if (c.problem.isEmpty())
+            EXPECT_EQ(played.line, c.line) << c.name;
+    }
+}
+
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(Shapes, EachReadsAsItsEntriesAndResolvesToItsFiles)
         {"UTF-16 with nothing after the mark", "\xFF\xFE", {}, {}},
         {"Windows paths", "Album\\one.mp3\r\n..\\music\\two.mp3\r\nC:\\Music\\three.mp3\r\n",
          {"Album\\one.mp3", "..\\music\\two.mp3", "C:\\Music\\three.mp3"},
-         {one, two, root + "/lists/C:\\Music\\three.mp3"}},
+         {one, two, ""}}, // a drive path names no file here: left as it is
         {"absolute and relative with ../", (root + "/music/two.mp3\r\n../music/two.mp3\r\n./Album/one.mp3\r\n"),
          {root + "/music/two.mp3", "../music/two.mp3", "./Album/one.mp3"},
          {root + "/music/two.mp3", two, root + "/lists/./Album/one.mp3"}},

@@ -413,13 +413,17 @@ TEST_F(Files, PlayTurnsToTheCacheFolderWhenTheProgramFolderIsFull)
     if (program.isEmpty())
         GTEST_SKIP() << mountProblem().toStdString();
     ASSERT_TRUE(testsupport::fillUp(QDir(program).filePath(QStringLiteral("filler"))));
-    ASSERT_TRUE(window->appendEntries({"/music/a.mp3"}));
+    // A song that is there: Play starts nothing for one that is not.
+    QTemporaryDir music;
+    const QString song = music.filePath(QStringLiteral("a.mp3"));
+    ASSERT_TRUE(QFile(song).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(window->appendEntries({QFile::encodeName(song)}));
     window->lst_mp3->setCurrentIndex(window->lst_mp3->model()->index(0, 0));
 
     QTest::mouseClick(window->cmd_play, Qt::LeftButton);
 
     const QString cached = QDir(qEnvironmentVariable("XDG_CACHE_HOME")).filePath(QStringLiteral("Tunewell/tmp.m3u"));
-    EXPECT_EQ(fileBytes(cached), QByteArray("/music/a.mp3\r\n"));
+    EXPECT_EQ(fileBytes(cached), QFile::encodeName(song) + "\r\n");
     EXPECT_EQ(starter.starts, (Starts{{kPlayer, {}}, {kPlayer, {cached}}}));
     EXPECT_EQ(onlyMessage(), kPlayer + QLatin1Char(' ') + cached);
 }

@@ -20,9 +20,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -157,6 +159,37 @@ TEST_F(PlayListFolder, PlayHandsThePlayerTheFileTheSelectedEntryNames)
     EXPECT_EQ(window->playlistEntries()[2], QByteArray("Album\\two.mp3"));
 }
 
+TEST_F(PlayListFolder, PlayOnAnEntryThatNamesNoFileSaysWhyAndStartsNothing)
+{
+    // What the Windows entry would name glued to the list's folder.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lists/C:\\Music")));
+    ASSERT_TRUE(writeFile(path("lists/C:\\Music\\a.mp3"), "ID3"));
+    load("Album/gone.mp3\r\nC:\\Music\\a.mp3\r\n\\\\server\\m\\a.mp3\r\nAlbum\r\n");
+    const QString tmp = programFolder.filePath(QStringLiteral("tmp.m3u"));
+    ASSERT_TRUE(writeFile(tmp, "/m/earlier.mp3\r\n"));
+    const struct {
+        int row;
+        QString said;
+    } cases[] = {
+        {0, QStringLiteral("Album/gone.mp3 does not exist.")},
+        {1, QStringLiteral("C:\\Music\\a.mp3 names a Windows drive, not a file here.")},
+        {2, QStringLiteral("\\\\server\\m\\a.mp3 names a Windows drive, not a file here.")},
+        {3, QStringLiteral("Album is not a file.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        boxes.shown.clear();
+        pickRow(*window, c.row);
+        ASSERT_TRUE(window->cmd_play->isEnabled());
+        QTest::mouseClick(window->cmd_play, Qt::LeftButton);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.said);
+        EXPECT_TRUE(starter.starts.empty());
+        EXPECT_EQ(fileBytes(tmp), QByteArray("/m/earlier.mp3\r\n"));
+    }
+    EXPECT_FALSE(QFile::exists(log));
+}
+
 // ---- the clean-ups on extended M3U -----------------------------------------------
 
 TEST_F(ListFolder, EachCleanUpKeepsEveryTitleWithItsFile)
@@ -219,6 +252,53 @@ TEST_F(ListFolder, AnM3u8FileOnTheCommandLineAddsItsEntries)
     window->openFiles({bytePath("lists/list.M3U8")});
     EXPECT_EQ(window->playlistEntries(), E({"Album/one.mp3"}));
     EXPECT_EQ(window->playlistFolder(), bytePath("lists"));
+}
+
+// Two lists from two folders, each naming its own songs/same.mp3: whichever way
+// they come in, every entry keeps naming its own list's file.
+TEST_F(ListFolder, ListsFromTwoFoldersKeepNamingTheirOwnFiles)
+{
+    for (const char* folder : {"A/songs", "B/songs", "out"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    for (const char* name : {"A/songs/a1.mp3", "A/songs/same.mp3", "B/songs/b1.mp3", "B/songs/same.mp3"})
+        ASSERT_TRUE(writeFile(path(name), QByteArray("ID3 ") + name));
+    ASSERT_TRUE(writeFile(path("A/a.m3u"), "#EXTM3U\r\n#EXTINF:1,A1\r\nsongs/a1.mp3\r\nsongs/same.mp3\r\n"));
+    ASSERT_TRUE(writeFile(path("B/b.m3u"), "#EXTM3U\r\n#EXTINF:1,B1\r\nsongs/b1.mp3\r\nsongs/same.mp3\r\n"));
+    const auto dropped = [&](const char* name) {
+        testsupport::drop(window->lst_mp3->viewport(), {QUrl::fromLocalFile(path(name))});
+    };
+    const struct {
+        const char* way;
+        std::function<void()> comeIn;
+    } ways[] = {
+        {"one command line", [&] { window->openFiles({bytePath("A/a.m3u"), bytePath("B/b.m3u")}); }},
+        {"A, then a later start with B", [&] {
+             window->openFiles({bytePath("A/a.m3u")});
+             window->openFiles({bytePath("B/b.m3u")});
+         }},
+        {"A dropped, then B dropped", [&] {
+             dropped("A/a.m3u");
+             dropped("B/b.m3u");
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        window = std::make_unique<frmmain>();
+        way.comeIn();
+        EXPECT_EQ(window->playlistFolder(), bytePath("A"));
+        EXPECT_EQ(window->playlistEntries(), E({"#EXTM3U", "#EXTINF:1,A1", "songs/a1.mp3", "songs/same.mp3",
+                                                "#EXTINF:1,B1", "../B/songs/b1.mp3", "../B/songs/same.mp3"}));
+        save("out/c.m3u");
+        const Entries saved = linesOf(fileBytes(path("out/c.m3u")));
+        const char* const named[] = {nullptr, nullptr, "A/songs/a1.mp3", "A/songs/same.mp3", nullptr,
+                                     "B/songs/b1.mp3", "B/songs/same.mp3"};
+        ASSERT_EQ(saved.size(), std::size(named));
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (named[i])
+                EXPECT_EQ(fileAt(bytePath("out") + "/" + saved[i]), fileAt(bytePath(named[i]))) << saved[i].constData();
+        }
+        EXPECT_TRUE(boxes.shown.empty());
+    }
 }
 
 // ---- Save As.. into another folder ------------------------------------------------

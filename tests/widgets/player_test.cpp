@@ -125,7 +125,17 @@ protected:
 
     QString tmpPath() const { return programFolder.filePath(QStringLiteral("tmp.m3u")); }
 
+    // A song that is there (Play starts nothing for one that is not).
+    QByteArray songPath(const char* name)
+    {
+        const QString path = music.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return QFile::encodeName(path);
+    }
+
     QTemporaryDir programFolder;
+    QTemporaryDir music;
     platform::RecordingProcessStarter starter;
     platform::RecordingFileDialogs dialogs;
     platform::RecordingTrayService tray;
@@ -139,10 +149,11 @@ TEST_F(PlayerTest, PlayWritesTheSelectedEntryStartsThePlayerAloneShowsTheCommand
 {
     OrderedMessageBoxes boxes(starter);
     frmmain& w = open();
-    selectEntry("/music/a b.mp3");
+    const QByteArray song = songPath("a b.mp3");
+    selectEntry(song);
     w.cmd_play->click();
 
-    EXPECT_EQ(fileBytes(tmpPath()), QByteArray("/music/a b.mp3\r\n"));
+    EXPECT_EQ(fileBytes(tmpPath()), song + "\r\n");
     EXPECT_EQ(starter.starts, (Starts{{kPlayer, {}}, {kPlayer, {tmpPath()}}}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, kPlayer + QLatin1Char(' ') + tmpPath());
@@ -205,11 +216,12 @@ TEST_F(PlayerTest, PlayUsesTheCacheFolderWhenTheProgramFolderCannotTakeTheFile)
     ASSERT_TRUE(QDir(programFolder.path()).mkdir(QStringLiteral("tmp.m3u")));
     platform::RecordingMessageBoxes boxes;
     frmmain& w = open();
-    selectEntry("/music/a.mp3");
+    const QByteArray song = songPath("a.mp3");
+    selectEntry(song);
     w.cmd_play_Click();
 
     const QString cached = QDir(qEnvironmentVariable("XDG_CACHE_HOME")).filePath(QStringLiteral("Tunewell/tmp.m3u"));
-    EXPECT_EQ(fileBytes(cached), QByteArray("/music/a.mp3\r\n"));
+    EXPECT_EQ(fileBytes(cached), song + "\r\n");
     EXPECT_EQ(starter.starts, (Starts{{kPlayer, {}}, {kPlayer, {cached}}}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, kPlayer + QLatin1Char(' ') + cached);
@@ -505,7 +517,8 @@ TEST_F(StandInPlayerTest, PlayHandsTheTemporaryPlaylistToThePlayerUnsplit)
     app::setProgramFolderForTests(odd);
     platform::RecordingMessageBoxes boxes;
     frmmain& w = open({}, player);
-    selectEntry("/music/a b.mp3");
+    const QByteArray song = songPath("a b.mp3");
+    selectEntry(song);
     w.cmd_play_Click();
 
     const QString tmp = QDir(odd).filePath(QStringLiteral("tmp.m3u"));
@@ -515,7 +528,7 @@ TEST_F(StandInPlayerTest, PlayHandsTheTemporaryPlaylistToThePlayerUnsplit)
     std::sort(starts.begin(), starts.end());
     EXPECT_EQ(starts[0], QStringList());
     EXPECT_EQ(starts[1], QStringList{tmp});
-    EXPECT_EQ(fileBytes(tmp), QByteArray("/music/a b.mp3\r\n"));
+    EXPECT_EQ(fileBytes(tmp), song + "\r\n");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, player + QLatin1Char(' ') + tmp);
     EXPECT_FALSE(QFile::exists(marker()));
