@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "platform/modal.h"
+
 namespace platform {
 namespace {
 
@@ -172,7 +174,7 @@ public:
         if (proxy)
             proxy->usePatterns(pairs.front());
         dialog.selectFile(QString());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (execAndGiveFocusBack(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();
     }
