@@ -3,6 +3,7 @@
 #include "finder/findfile.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
+#include "platform/filedialog.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,13 +53,19 @@ frmmain::frmmain(QWidget* parent)
     platform::installQtTranslations();
     buildLayout();
     setupPlaylist();
+    // A file dialog opens first in the list's folder, then where it was left.
+    platform::setFirstDialogFolder([this] { return QFile::decodeName(m_editor->folder()); });
     setupPlayer();
     setupFinder();
     setupShortcuts();
     Form_Load();
 }
 
-frmmain::~frmmain() { Form_Terminate(); }
+frmmain::~frmmain()
+{
+    platform::setFirstDialogFolder({});
+    Form_Terminate();
+}
 
 void frmmain::buildLayout()
 {
