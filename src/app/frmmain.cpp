@@ -81,13 +81,17 @@ void frmmain::buildLayout()
 
     f = new QGroupBox(tr("Tunewell"), this);
     f->setObjectName(QStringLiteral("f"));
+    // Its caption is the window's title: heard each time the focus came in.
+    platform::setAccessibleSilent(f);
     f->setGeometry(twipsRect(0, 0, 4335, 3855));
     f->setAutoFillBackground(true); // Image1 lies behind it, never seen
 
     lst_mp3 = makeList<playlist::PlaylistView>(f, "lst_mp3", tr("Playlist"));
     List1 = makeList(f, "List1", tr("Work list"));
     List1->hide();
-    List2 = makeList(f, "List2", tr("Playlist"));
+    // Shown in the playlist's place while a reorder rebuilds it; a name of its
+    // own, so a screen reader never finds two playlists.
+    List2 = makeList(f, "List2", tr("Cover list"));
     List2->hide();
     playlist::PlaylistView::makeFastAndPassive(List2);
     // The cover list is shown only inside a move, which is over before anything
