@@ -79,10 +79,13 @@ void frmmain::buildLayout()
     Image1->setPixmap(platform::programPicture());
     Image1->setGeometry(twipsRect(3840, 120, 480, 480));
 
-    f = new QGroupBox(tr("Tunewell"), this);
-    f->setObjectName(QStringLiteral("f"));
     // Its caption is the window's title: heard each time the focus came in.
+    // Silent before it has a caption, whose setting already asks for the
+    // frame's accessible side.
+    f = new QGroupBox(this);
     platform::setAccessibleSilent(f);
+    f->setTitle(tr("Tunewell"));
+    f->setObjectName(QStringLiteral("f"));
     f->setGeometry(twipsRect(0, 0, 4335, 3855));
     f->setAutoFillBackground(true); // Image1 lies behind it, never seen
 

@@ -41,7 +41,8 @@ void setAccessibleWindowRole(QWidget* window, QAccessible::Role role);
 
 // A container that a screen reader passes over, announcing only what it
 // holds; for a frame whose caption only repeats the window's title. Before
-// the container is first shown.
+// anything is set on the container (a caption, a name): Qt makes its
+// accessible side on the first such change and keeps it.
 void setAccessibleSilent(QWidget* container);
 
 // Teaches Qt's accessibility the program's own rules: the window roles above,
