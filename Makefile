@@ -59,13 +59,22 @@ fuzz: test-deps
 screenshots: test-deps build
 	@scripts/screenshots $(RELEASE_DIR)/tunewell docs
 
-install: build
+# Installs what `make build` built, and builds nothing: run as root (sudo make
+# install), a build would leave files in build/ that the user's own next
+# build cannot write. The lists of what was put in place stay in build/,
+# owned by whoever owns build/, for `make uninstall`.
+install:
+	@[ -f $(RELEASE_DIR)/cmake_install.cmake ] && [ -x $(RELEASE_DIR)/tunewell ] || { echo "Nothing to install: there is no build in $(RELEASE_DIR)/. Run 'make build' as yourself first, then 'sudo make install'." >&2; exit 1; }
 	@cmake --install $(RELEASE_DIR)
+	@chown --reference=$(RELEASE_DIR) $(RELEASE_DIR)/install_manifest.txt $(RELEASE_DIR)/install_folders.txt
 
-# Removes what the last `make install` put in place (build/install_manifest.txt).
+# Removes what the last `make install` put in place (build/install_manifest.txt)
+# and the folders it made, once empty; runs the script directly, so nothing is
+# built or written in build/.
 uninstall:
 	@[ -f $(RELEASE_DIR)/install_manifest.txt ] || { echo "Nothing to uninstall: $(RELEASE_DIR)/install_manifest.txt is missing (make install writes it)." >&2; exit 1; }
-	@cmake --build $(RELEASE_DIR) --target uninstall
+	@cmake -DMANIFEST=$(RELEASE_DIR)/install_manifest.txt -DFOLDERS=$(RELEASE_DIR)/install_folders.txt \
+	  -DDOCDIR=$$(sed -n 's/^CMAKE_INSTALL_DOCDIR:PATH=//p' $(RELEASE_DIR)/CMakeCache.txt) -P cmake/uninstall.cmake
 
 clean:
 	rm -rf $(RELEASE_DIR) $(TEST_DIR) $(BENCH_DIR)

@@ -1,7 +1,9 @@
 # Removes the files an install put in place, as install_manifest.txt lists
-# them, then the documentation folder when it is left empty. The list leaves
-# out DESTDIR, so a staged install is removed with the same DESTDIR set.
-# Run as: cmake -DMANIFEST=<file> [-DDOCDIR=<relative folder>] -P uninstall.cmake
+# them, then the folders the install made (install_folders.txt, written by
+# installfolders.cmake) and the documentation folder, each when it is left
+# empty. The lists leave out DESTDIR, so a staged install is removed with the
+# same DESTDIR set.
+# Run as: cmake -DMANIFEST=<file> [-DFOLDERS=<file>] [-DDOCDIR=<relative folder>] -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (was this build folder installed?)")
 endif()
@@ -35,6 +37,23 @@ if(DOCDIR)
       if(tail STREQUAL DOCDIR AND NOT left)
         message(STATUS "Removing ${folder}")
         file(REMOVE_RECURSE "${folder}")
+      endif()
+    endif()
+  endforeach()
+endif()
+
+# The folders the install made, the deepest first, so that a folder emptied
+# by removing the one inside it goes too. One that holds anything else stays.
+if(FOLDERS AND EXISTS "${FOLDERS}")
+  file(STRINGS "${FOLDERS}" made)
+  list(SORT made ORDER DESCENDING)
+  foreach(listed IN LISTS made)
+    set(folder "$ENV{DESTDIR}${listed}")
+    if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+      file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+      if(NOT left)
+        message(STATUS "Removing ${folder}")
+        file(REMOVE_RECURSE "${folder}") # empty, as just seen
       endif()
     endif()
   endforeach()

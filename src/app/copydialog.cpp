@@ -181,7 +181,12 @@ void CopyDialog::cmd_browse_Click()
     request.window = this;
     request.title = tr("Choose the Destination Folder");
     request.kind = platform::FileDialogKind::Folder;
-    const QString folder = platform::fileDialogs().choose(request);
+    request.dialog = QStringLiteral("cmd_browse");
+    // A folder typed in already is the place to look first.
+    const QString typed = txt_destination->text().trimmed();
+    if (!typed.isEmpty() && QFileInfo(typed).isDir())
+        request.folder = typed;
+    const QString folder = platform::chooseFile(request);
     if (!folder.isEmpty())
         txt_destination->setText(folder);
 }

@@ -3,6 +3,7 @@
 #include "finder/findfile.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
+#include "platform/filedialog.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,13 +53,19 @@ frmmain::frmmain(QWidget* parent)
     platform::installQtTranslations();
     buildLayout();
     setupPlaylist();
+    // A file dialog opens first in the list's folder, then where it was left.
+    platform::setFirstDialogFolder([this] { return QFile::decodeName(m_editor->folder()); });
     setupPlayer();
     setupFinder();
     setupShortcuts();
     Form_Load();
 }
 
-frmmain::~frmmain() { Form_Terminate(); }
+frmmain::~frmmain()
+{
+    platform::setFirstDialogFolder({});
+    Form_Terminate();
+}
 
 void frmmain::buildLayout()
 {
@@ -71,7 +79,12 @@ void frmmain::buildLayout()
     Image1->setPixmap(platform::programPicture());
     Image1->setGeometry(twipsRect(3840, 120, 480, 480));
 
-    f = new QGroupBox(tr("Tunewell"), this);
+    // Its caption is the window's title: heard each time the focus came in.
+    // Silent before it has a caption, whose setting already asks for the
+    // frame's accessible side.
+    f = new QGroupBox(this);
+    platform::setAccessibleSilent(f);
+    f->setTitle(tr("Tunewell"));
     f->setObjectName(QStringLiteral("f"));
     f->setGeometry(twipsRect(0, 0, 4335, 3855));
     f->setAutoFillBackground(true); // Image1 lies behind it, never seen
@@ -79,7 +92,9 @@ void frmmain::buildLayout()
     lst_mp3 = makeList<playlist::PlaylistView>(f, "lst_mp3", tr("Playlist"));
     List1 = makeList(f, "List1", tr("Work list"));
     List1->hide();
-    List2 = makeList(f, "List2", tr("Playlist"));
+    // Shown in the playlist's place while a reorder rebuilds it; a name of its
+    // own, so a screen reader never finds two playlists.
+    List2 = makeList(f, "List2", tr("Cover list"));
     List2->hide();
     playlist::PlaylistView::makeFastAndPassive(List2);
     // The cover list is shown only inside a move, which is over before anything

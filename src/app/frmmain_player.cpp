@@ -71,7 +71,7 @@ void frmmain::cmd_play_Click()
 
 void frmmain::cmd_player_Click()
 {
-    const QString file = ShowFileDialog(this, playlistFilter(), platform::FileDialogKind::Open);
+    const QString file = ShowFileDialog(this, playlistFilter(), platform::FileDialogKind::Open, QStringLiteral("cmd_player"));
     if (file.isEmpty())
         return;
     if (StartPlayer(PlayerPath, file, this) && frmconfig::value(config()->chk_min) == 1)
@@ -89,7 +89,7 @@ void frmmain::trayLeftClick()
     if (frmconfig::value(options.Check1) == 1) {
         file = options.txt_m3u->text();
     } else {
-        file = ShowFileDialog(this, trayFilter(), platform::FileDialogKind::Open);
+        file = ShowFileDialog(this, trayFilter(), platform::FileDialogKind::Open, QStringLiteral("tray"));
         if (file.isEmpty())
             return;
     }

@@ -161,7 +161,7 @@ void frmmain::filesDropped(const QByteArray& uriList)
 
 void frmmain::cmd_add_Click()
 {
-    const QString path = ShowFileDialog(this, tr(kMp3Filter), platform::FileDialogKind::Open);
+    const QString path = ShowFileDialog(this, tr(kMp3Filter), platform::FileDialogKind::Open, QStringLiteral("cmd_add"));
     const playlist::Entry entry = QFile::encodeName(path);
     playlist::Entries chosen;
     if (entry.contains('\r') || entry.contains('\n')) {
@@ -207,7 +207,7 @@ void frmmain::cmd_Random_Click() { m_editor->random(); }
 
 void frmmain::cmd_save_Click()
 {
-    const QString path = ShowFileDialog(this, tr(kM3uFilter), platform::FileDialogKind::Save);
+    const QString path = ShowFileDialog(this, tr(kM3uFilter), platform::FileDialogKind::Save, QStringLiteral("cmd_save"));
     if (path.isEmpty())
         return;
 
@@ -231,7 +231,7 @@ void frmmain::cmd_save_Click()
 
 void frmmain::cmd_load_Click()
 {
-    const QString path = ShowFileDialog(this, openListFilter(), platform::FileDialogKind::Open);
+    const QString path = ShowFileDialog(this, openListFilter(), platform::FileDialogKind::Open, QStringLiteral("cmd_load"));
     std::optional<playlist::Entries> entries;
     if (!path.isEmpty()) {
         // The whole file is read and split before the playlist is touched.

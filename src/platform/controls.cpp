@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr char kWindowRoleProperty[] = "tunewellAccessibleRole";
+constexpr char kSilentProperty[] = "tunewellAccessibleSilent";
 constexpr int kCaptionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 
 // Never a default button, so Enter does nothing by itself in a window; but
@@ -84,6 +85,9 @@ QAccessibleInterface* accessibleFor(const QString& /*className*/, QObject* objec
         return nullptr;
     if (const QVariant role = widget->property(kWindowRoleProperty); role.isValid() && widget->isWindow())
         return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    // A filler without a name: what it holds is heard, it is not.
+    if (widget->property(kSilentProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Client);
     // Decided when Qt first asks, which may be before the name is set.
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable())
         return new NamedComboBox(combo);
@@ -203,6 +207,11 @@ void chainTabOrder(const std::map<int, QWidget*>& byTabIndex)
 void setAccessibleWindowRole(QWidget* window, QAccessible::Role role)
 {
     window->setProperty(kWindowRoleProperty, static_cast<int>(role));
+}
+
+void setAccessibleSilent(QWidget* container)
+{
+    container->setProperty(kSilentProperty, true);
 }
 
 void installAccessibility()

@@ -39,6 +39,12 @@ void chainTabOrder(const std::map<int, QWidget*>& byTabIndex);
 // plain QWidget windows would otherwise be announced as fillers.
 void setAccessibleWindowRole(QWidget* window, QAccessible::Role role);
 
+// A container that a screen reader passes over, announcing only what it
+// holds; for a frame whose caption only repeats the window's title. Before
+// anything is set on the container (a caption, a name): Qt makes its
+// accessible side on the first such change and keeps it.
+void setAccessibleSilent(QWidget* container);
+
 // Teaches Qt's accessibility the program's own rules: the window roles above,
 // and a drop-down list named by its accessible name where one is set (Qt on
 // Linux names it by its current value). Safe to call more than once; every

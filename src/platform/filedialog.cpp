@@ -1,7 +1,9 @@
 #include "filedialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QHash>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QRegularExpression>
@@ -9,6 +11,8 @@
 #include <QStringList>
 
 #include <vector>
+
+#include "platform/modal.h"
 
 namespace platform {
 namespace {
@@ -171,12 +175,25 @@ public:
             dialog.setNameFilters(filters);
         if (proxy)
             proxy->usePatterns(pairs.front());
+        if (!request.folder.isEmpty())
+            dialog.setDirectory(request.folder);
         dialog.selectFile(QString());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (execAndGiveFocusBack(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();
     }
 };
+
+struct DialogFolders {
+    std::function<QString()> first;
+    QHash<QString, QString> last; // by dialog
+};
+
+DialogFolders& dialogFolders()
+{
+    static DialogFolders folders;
+    return folders;
+}
 
 } // namespace
 
@@ -187,9 +204,35 @@ FileDialogs& Service<FileDialogs>::real()
     return dialogs;
 }
 
+void setFirstDialogFolder(std::function<QString()> folder)
+{
+    dialogFolders() = DialogFolders{std::move(folder), {}};
+}
+
+QString chooseFile(FileDialogRequest request)
+{
+    DialogFolders& folders = dialogFolders();
+    if (request.folder.isEmpty()) {
+        // A folder removed since is passed over, as a dialog cannot open there.
+        const QString last = folders.last.value(request.dialog);
+        if (!last.isEmpty() && QFileInfo(last).isDir())
+            request.folder = last;
+        else if (folders.first)
+            request.folder = folders.first();
+        if (request.folder.isEmpty() || !QFileInfo(request.folder).isDir())
+            request.folder = QDir::currentPath();
+    }
+    const QString chosen = fileDialogs().choose(request);
+    if (!chosen.isEmpty())
+        folders.last.insert(request.dialog, request.kind == FileDialogKind::Folder
+                                                ? QFileInfo(chosen).absoluteFilePath()
+                                                : QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
 } // namespace platform
 
-QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDialogKind kind,
+QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDialogKind kind, const QString& dialog,
                        platform::ExtraFileType extra)
 {
     platform::FileDialogRequest request;
@@ -198,5 +241,6 @@ QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDia
     request.title = QCoreApplication::translate("platform::FileDialogs", "Please Select a Command Prompt");
     request.kind = kind;
     request.extra = extra;
-    return platform::fileDialogs().choose(request);
+    request.dialog = dialog;
+    return platform::chooseFile(request);
 }

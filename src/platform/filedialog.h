@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -24,6 +26,12 @@ struct FileDialogRequest {
     QString title;
     FileDialogKind kind = FileDialogKind::Open;
     ExtraFileType extra = ExtraFileType::None;
+    // Which of the program's dialogs this is (the control that opens it):
+    // where it opens next is kept under this name.
+    QString dialog;
+    // The folder it opens in; chooseFile fills it in when the caller has
+    // none of its own.
+    QString folder;
 };
 
 class FileDialogs {
@@ -37,10 +45,21 @@ template <> FileDialogs& Service<FileDialogs>::real(); // Qt's dialog
 inline FileDialogs& fileDialogs() { return Service<FileDialogs>::get(); }
 inline void setFileDialogs(FileDialogs* service) { Service<FileDialogs>::replace(service); }
 
+// Where a dialog without a folder of its own opens the first time (the list's
+// folder); "" or no function: the working folder. Forgets where the dialogs
+// were, as a new main window begins afresh.
+void setFirstDialogFolder(std::function<QString()> folder);
+
+// The dialog service with the folder filled in: where this dialog was when a
+// file was last chosen in it during the run, else the first folder. Keeps the
+// chosen file's folder (a chosen folder itself) for the next time.
+QString chooseFile(FileDialogRequest request);
+
 } // namespace platform
 
 // Every file the program asks for goes through here: the fixed title, an empty
 // proposed name, the caller's filter and kind, and after the caller's types the
-// extra one asked for (open dialogs only). "" on cancel.
-QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDialogKind kind,
+// extra one asked for (open dialogs only); it opens where chooseFile says for
+// the named dialog. "" on cancel.
+QString ShowFileDialog(QWidget* window, const QString& filter, platform::FileDialogKind kind, const QString& dialog,
                        platform::ExtraFileType extra = platform::ExtraFileType::None);

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/modal.h"
+
 namespace platform {
 namespace {
 
@@ -19,13 +21,13 @@ public:
         // The same text, in Qt's own translation, on a plain button.
         QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::NoButton, parent);
         box.addButton(QCoreApplication::translate("QPlatformTheme", "OK"), QMessageBox::AcceptRole);
-        box.exec();
+        execAndGiveFocusBack(box);
     }
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override
     {
         QMessageBox box(QMessageBox::Critical, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes;
+        return execAndGiveFocusBack(box) == QMessageBox::Yes;
     }
 };
 

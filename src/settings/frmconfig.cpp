@@ -83,8 +83,15 @@ frmconfig::frmconfig(QWidget* mainWindow)
     // path cut short would name another file once applied.
     txt_location->setMaxLength(std::numeric_limits<int>::max());
     cmd_Locate = makeButton(Frame1, "cmd_Locate", tr("Browse"), twipsRect(120, 840, 1335, 375));
-    // Both Browse buttons read the same; a screen reader tells them apart by this.
-    cmd_Locate->setAccessibleDescription(tr("Chooses the player program"));
+    // Both Browse buttons read the same; a screen reader tells them apart by
+    // this. The field above cannot take the focus (it is disabled), so the
+    // button says which player is set now.
+    const auto describePlayer = [this] {
+        cmd_Locate->setAccessibleDescription(
+            tr("Chooses the player program; now %1").arg(platform::shownPath(txt_location->text())));
+    };
+    describePlayer();
+    connect(txt_location, &QLineEdit::textChanged, cmd_Locate, describePlayer);
 
     Frame2 = makeFrame(this, "Frame2", tr("Left Clicking"), twipsRect(0, 1440, 3375, 2055));
     Check1 = makeCheck(Frame2, "Check1", tr(kAskFileCaption), twipsRect(120, 240, 2775, 615));

@@ -21,7 +21,7 @@ constexpr const char* kPlaylistFilter =
 void frmconfig::cmd_Locate_Click()
 {
     const QString chosen = ShowFileDialog(mainWindow(), tr(kPlayerFilter), platform::FileDialogKind::Open,
-                                          platform::ExtraFileType::Programs);
+                                          QStringLiteral("cmd_Locate"), platform::ExtraFileType::Programs);
     if (!chosen.isEmpty()) {
         txt_location->setText(chosen);
         if (!WriteSettingBytes(settings::kLocation, storedForm(settings::option(settings::kLocation))))
@@ -32,7 +32,8 @@ void frmconfig::cmd_Locate_Click()
 
 void frmconfig::cmd_locatemp3_Click()
 {
-    const QString chosen = ShowFileDialog(mainWindow(), tr(kPlaylistFilter), platform::FileDialogKind::Open);
+    const QString chosen = ShowFileDialog(mainWindow(), tr(kPlaylistFilter), platform::FileDialogKind::Open,
+                                          QStringLiteral("cmd_locatemp3"));
     if (!chosen.isEmpty())
         txt_m3u->setText(chosen);
     // Also after a cancel: the choice of what the left click plays goes with it.

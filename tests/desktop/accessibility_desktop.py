@@ -7,7 +7,7 @@
 import os
 import sys
 
-from atspi_lib import check_window, fail, find, nodes, press, run_program, step, wait_for, window
+from atspi_lib import check_window, dump, every_node, fail, find, nodes, press, run_program, step, wait_for, window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
@@ -31,6 +31,15 @@ def run():
                "Play List", "Find", "Configure", "Exit"]
     check_window(main_window, "frame", [("push button", b) for b in buttons] + [("list", "Playlist")])
 
+    step("The main window's frame is not announced; the hidden lists have names of their own")
+    for n in nodes(main_window)[1:]:
+        if n.name == "Tunewell":
+            fail(f"a {n.getRoleName()} inside the window is named 'Tunewell' as the window is:\n"
+                 + "\n".join(dump(main_window)))
+    lists = sorted(n.name for n in every_node(main_window) if n.getRoleName() == "list")
+    if lists != ["Cover list", "Playlist", "Work list"]:
+        fail(f"the lists, shown or hidden, are named {lists}")
+
     step("Configure: the configuration window is a dialog; its check boxes are there once")
     press(find(main_window, "push button", "Configure"))
     config = wait_for("the configuration window", lambda: window("Tunewell Setup "))
@@ -39,6 +48,11 @@ def run():
     check_window(config, "dialog", [("check box", c) for c in checks]
                  + [("push button", b) for b in ("OK", "Cancel", "Apply")]
                  + [("text", "README file"), ("text", "Mp3 Player Location")])
+    step("The player's Browse says which player is set (its field cannot take the focus)")
+    browse = [n for n in nodes(config) if n.getRoleName() == "push button" and n.name == "Browse"
+              and "player" in n.description]
+    if len(browse) != 1 or "/bin/true" not in browse[0].description:
+        fail(f"the player's Browse is described as {[n.description for n in browse]}, without /bin/true")
     texts = [n for n in nodes(config) if n.name == "README file"]
     readme = texts[0].queryText().getText(0, -1)
     if not readme.endswith("README.md") or not os.path.isfile(readme):

@@ -2,10 +2,11 @@
 import os
 import subprocess
 import sys
+import time
 
 import pyatspi
 
-from desktop_lib import fail, step, wait_for, write_store  # noqa: F401 (step: for the tests)
+from desktop_lib import fail, step, wait_for, write_store, x_window  # noqa: F401 (step: for the tests)
 
 
 def showing(acc):
@@ -19,6 +20,16 @@ def nodes(acc):
         child = acc.getChildAtIndex(i)
         if child is not None and showing(child):
             found.extend(nodes(child))
+    return found
+
+
+def every_node(acc):
+    """Every object below acc, shown or hidden, acc itself first."""
+    found = [acc]
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            found.extend(every_node(child))
     return found
 
 
@@ -79,6 +90,39 @@ def press(acc):
             action.doAction(i)
             return
     fail(f"{acc.name!r} offers no press action")
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+
+
+def keys(title, *names):
+    """Activates the X window of that title and types the keys into it."""
+    xid = wait_for(f"a visible X window {title!r}", lambda: x_window(title))
+    subprocess.run(["xdotool", "windowactivate", "--sync", xid], capture_output=True)
+    xdotool("key", "--clearmodifiers", *names)
+
+
+def focused(root):
+    """The control with the focus (a list's current item keeps its own focused
+    state after the list has lost the focus, so items do not count)."""
+    for n in nodes(root):
+        if n.getRoleName() != "list item" and n.getState().contains(pyatspi.STATE_FOCUSED):
+            return n
+    return None
+
+
+def tab_to(title, root, role, name):
+    """Tabs through the window until the control has the focus."""
+    seen = []
+    for _ in range(25):
+        now = focused(root)
+        seen.append("none" if now is None else f"{now.getRoleName()} {now.name!r}")
+        if now is not None and now.getRoleName() == role and now.name == name:
+            return
+        keys(title, "Tab")
+        time.sleep(0.1)  # the focus event travels over the bus
+    fail(f"Tab never reached the {role} {name!r}; the focus went {seen}:\n" + "\n".join(dump(root)))
 
 
 def start(tunewell, cwd, args=()):

@@ -230,10 +230,17 @@ dt_exit_window() {
   [ "$DT_STATUS" = 0 ] || dt_fail "the program ended with status $DT_STATUS"
 }
 
-# Makes "$1/$2.mp3", a short MP3 that speaks "$2".
+# Makes "$1/$2.mp3", a short MP3 that speaks "$2". The tools work in a short
+# folder of their own: espeak-ng cuts the path it writes to at 199 characters,
+# which a deep build folder reaches.
 dt_spoken_mp3() {
-  espeak-ng -w "$1/$2.wav" "$2"
-  lame --quiet "$1/$2.wav" "$1/$2.mp3"
+  local short status
+  short=$(mktemp -d /tmp/dt-speak.XXXXXX) || return 1
+  espeak-ng -w "$short/spoken.wav" "$2" && lame --quiet "$short/spoken.wav" "$short/spoken.mp3" \
+    && mv "$short/spoken.mp3" "$1/$2.mp3"
+  status=$?
+  rm -rf "$short"
+  return "$status"
 }
 
 # Makes $1 a home for mpv without sound or video, logging to $2. mpv cuts its

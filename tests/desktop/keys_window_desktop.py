@@ -10,45 +10,12 @@ import time
 
 import pyatspi
 
-from atspi_lib import dump, fail, find, nodes, run_program, step, wait_for, window
+from atspi_lib import fail, find, keys, nodes, run_program, step, tab_to, wait_for, window
 from desktop_lib import x_window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
 DIALOG = "Please Select a Command Prompt"
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
-
-
-def keys(title, *names):
-    """Activates the X window of that title and types the keys into it."""
-    xid = wait_for(f"a visible X window {title!r}", lambda: x_window(title))
-    subprocess.run(["xdotool", "windowactivate", "--sync", xid], capture_output=True)
-    xdotool("key", "--clearmodifiers", *names)
-
-
-def focused(root):
-    """The control with the focus (a list's current item keeps its own focused
-    state after the list has lost the focus, so items do not count)."""
-    for n in nodes(root):
-        if n.getRoleName() != "list item" and n.getState().contains(pyatspi.STATE_FOCUSED):
-            return n
-    return None
-
-
-def tab_to(title, root, role, name):
-    """Tabs through the window until the control has the focus."""
-    seen = []
-    for _ in range(25):
-        now = focused(root)
-        seen.append("none" if now is None else f"{now.getRoleName()} {now.name!r}")
-        if now is not None and now.getRoleName() == role and now.name == name:
-            return
-        keys(title, "Tab")
-        time.sleep(0.1)  # the focus event travels over the bus
-    fail(f"Tab never reached the {role} {name!r}; the focus went {seen}:\n" + "\n".join(dump(root)))
 
 
 def choose(path):

@@ -1,8 +1,10 @@
 # cmake --install puts the program, its desktop entry, icons, metainfo, manual
 # page and README in the usual places, once with --prefix and once with
-# DESTDIR, and the uninstall target takes them away again. Both runs write the
-# build folder's install_manifest.txt, hence the lock.
-foreach(mode prefix destdir)
+# DESTDIR, and the uninstall target takes them away again, the folders it made
+# with them. Both runs write the build folder's install_manifest.txt, hence
+# the lock. make: the Makefile's install and uninstall after a build by a
+# plain user build nothing and leave no file in build/ that user cannot write.
+foreach(mode prefix destdir make)
   add_test(NAME install.${mode}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${mode} ${CMAKE_BINARY_DIR}
             ${CMAKE_INSTALL_PREFIX} $<TARGET_FILE:tunewell>)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# install_test.sh prefix|destdir BUILD-DIR CONFIGURED-PREFIX BUILT-PROGRAM
+# install_test.sh prefix|destdir|make BUILD-DIR CONFIGURED-PREFIX BUILT-PROGRAM
 # Installs the build into a scratch folder, checks what lands where, then
-# uninstalls it and checks that nothing of it is left.
+# uninstalls it and checks that nothing of it is left, the folders it made
+# included. make: the Makefile's targets (install_make_test.sh).
 set -uo pipefail
 
 mode=$1 build=$2 configured=$3 program=$4
@@ -11,6 +12,18 @@ fail() {
   echo "FAIL ($mode): $*" >&2
   exit 1
 }
+
+# make install and make uninstall, as a user runs them after make build.
+if [ "$mode" = make ]; then
+  . "$(dirname "$0")/install_make_test.sh"
+  exit 0
+fi
+
+# A folder that was there before, as /usr/local/bin is: it stays.
+case "$mode" in
+prefix) mkdir -p "$scratch/root/bin" ;;
+destdir) mkdir -p "$scratch/stage$configured/bin" ;;
+esac
 
 case "$mode" in
 prefix)
@@ -99,8 +112,9 @@ mkdir -p "$root/share/doc/other" && touch "$root/share/doc/other/keep"
 DESTDIR=$stage cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 || { cat "$scratch/uninstall.log"; fail "the uninstall target failed"; }
 left=$(cd "$root" && find . -type f | sort)
 [ "$left" = ./share/doc/other/keep ] || fail "uninstall left or removed the wrong files: ${left:-nothing}"
-[ ! -e "$root/share/doc/tunewell" ] || fail "uninstall left the empty share/doc/tunewell"
-[ -d "$root/share/man/man1" ] || fail "uninstall removed the shared share/man/man1"
+# The folders the install made go once empty; one that holds another's file stays.
+folders=$(cd "$root" && find . -type d | sort | tr '\n' ' ')
+[ "$folders" = ". ./bin ./share ./share/doc ./share/doc/other " ] || fail "uninstall left these folders: $folders"
 # A second run has nothing left to do and says so without failing.
 DESTDIR=$stage cmake --build "$build" --target uninstall >"$scratch/uninstall2.log" 2>&1 || { cat "$scratch/uninstall2.log"; fail "a second uninstall failed"; }
 grep -q 'Already gone' "$scratch/uninstall2.log" || fail "a second uninstall does not say the files are gone"

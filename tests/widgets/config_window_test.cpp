@@ -439,19 +439,29 @@ TEST_F(UnreadableStore, FileWithoutPermissions)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// Both buttons read "Browse"; what each chooses is said to a screen reader.
+// Both buttons read "Browse"; what each chooses is said to a screen reader,
+// and the player's says which player is set, as its field never has the focus.
 TEST_F(ConfigWindow, TheTwoBrowseButtonsSayWhatTheyChoose)
 {
-    open(validStore());
+    open(validStore({{"Location", "/opt/player/bin/play"}}));
     for (QPushButton* button : {config->cmd_Locate, config->cmd_locatemp3}) {
         const QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(button);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("Browse"));
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(config->cmd_Locate)->text(QAccessible::Description),
-              QStringLiteral("Chooses the player program"));
+    const auto description = [this] {
+        return QAccessible::queryAccessibleInterface(config->cmd_Locate)->text(QAccessible::Description);
+    };
+    EXPECT_EQ(description(), QStringLiteral("Chooses the player program; now /opt/player/bin/play"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(config->cmd_locatemp3)->text(QAccessible::Description),
               QStringLiteral("Chooses the playlist to play"));
+    EXPECT_FALSE(config->txt_location->isEnabled());
+
+    dialogs.answers = {QStringLiteral("/usr/bin/mpv")};
+    config->cmd_Locate->click();
+    EXPECT_EQ(description(), QStringLiteral("Chooses the player program; now /usr/bin/mpv"));
+    config->cmd_cancel->click(); // the chosen player was stored at once: it stays
+    EXPECT_EQ(description(), QStringLiteral("Chooses the player program; now /usr/bin/mpv"));
 }
 
 // The player's dialog keeps the *.exe type first and adds one that lists the

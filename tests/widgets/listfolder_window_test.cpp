@@ -6,6 +6,7 @@
 #include "app/copydialog.h"
 #include "app/frmmain.h"
 #include "app/player.h"
+#include "settings/frmconfig.h"
 #include "playlist/listfolder.h"
 #include "support/player_log.h"
 #include "support/process_double.h"
@@ -451,3 +452,53 @@ TEST_F(ListFolder, TheCopyItemCopiesTheListAndItsFilesFromTheMenu)
 }
 
 } // namespace
+
+// ---- Where the file dialogs open ------------------------------------------------
+
+// Each dialog opens in the folder of the file last chosen in it; until then in
+// the list's folder, and before there is a list in the working folder. A
+// cancelled dialog leaves its place as it was.
+TEST_F(ListFolder, EachFileDialogOpensWhereItLastChoseAndFirstInTheListsFolder)
+{
+    const auto canonical = [](const QString& folder) { return QFileInfo(folder).canonicalFilePath(); };
+    const auto openedIn = [&](QPushButton* button, const QString& answer = {}) {
+        if (!answer.isEmpty())
+            dialogs.answers.push_back(answer);
+        const std::size_t before = dialogs.shown.size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return dialogs.shown.size() == before + 1 ? canonical(dialogs.shown.back().folder) : QStringLiteral("<none>");
+    };
+    const QString work = canonical(QDir::currentPath());
+    const QString lists = canonical(path("lists"));
+    const QString top = canonical(dir.path());
+    ASSERT_NE(work, lists);
+
+    EXPECT_EQ(openedIn(window->cmd_add), work); // no list yet; cancelled
+    ASSERT_TRUE(writeFile(path("lists/list.m3u"), "Album/one.mp3\r\n"));
+    EXPECT_EQ(openedIn(window->cmd_load, path("lists/list.m3u")), work);
+    ASSERT_EQ(window->playlistCount(), 1);
+
+    EXPECT_EQ(openedIn(window->cmd_add, path("up.mp3")), lists); // nothing chosen in it yet
+    EXPECT_EQ(openedIn(window->cmd_add), top);                   // where up.mp3 was chosen
+    EXPECT_EQ(openedIn(window->cmd_add), top);                   // the cancel kept it
+    EXPECT_EQ(openedIn(window->cmd_load), lists);                // Load's own place
+    EXPECT_EQ(openedIn(window->cmd_player), lists);              // Play List: the list's folder first
+
+    frmconfig* config = window->config();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(openedIn(config->cmd_Locate, path("lists/Album/one.mp3")), lists);
+    EXPECT_EQ(openedIn(config->cmd_Locate), canonical(path("lists/Album")));
+    EXPECT_EQ(openedIn(window->cmd_add), top); // each dialog keeps its own
+
+    // Saved elsewhere, the list's folder moves: a dialog not used yet opens there.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    EXPECT_EQ(openedIn(window->cmd_save, path("elsewhere/out.m3u")), lists);
+    ASSERT_EQ(window->playlistFolder(), bytePath("elsewhere"));
+    config->Check1->click(); // the playlist's Browse on
+    EXPECT_EQ(openedIn(config->cmd_locatemp3), canonical(path("elsewhere")));
+    EXPECT_EQ(openedIn(window->cmd_load), lists);
+
+    // A folder removed since is passed over.
+    ASSERT_TRUE(QDir(path("lists/Album")).removeRecursively());
+    EXPECT_EQ(openedIn(config->cmd_Locate), canonical(path("elsewhere")));
+}

@@ -96,7 +96,7 @@ QString withDialog(const QString& filter, Kind kind, const std::function<void(QF
             ADD_FAILURE() << "no file dialog appeared";
         }
     });
-    return ShowFileDialog(nullptr, filter, kind, extra);
+    return ShowFileDialog(nullptr, filter, kind, QStringLiteral("test"), extra);
 }
 
 void touch(const QString& path, bool executable = false)
@@ -182,6 +182,26 @@ TEST_F(RealFileDialog, TwoPairsOfferTwoTypesAndTheSecondCallProposesNothing)
     });
     EXPECT_EQ(proposed, QString());
     EXPECT_EQ(second, QString()); // a cancel gives ""
+}
+
+// Where a dialog opens is asked of it, not left to Qt: the first folder at
+// first, then the folder of the file chosen in it last.
+TEST_F(RealFileDialog, OpensInTheFirstFolderThenWhereAFileWasChosen)
+{
+    const QString sub = path("sub");
+    platform::setFirstDialogFolder([sub] { return sub; });
+    QString first, second;
+    withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), Kind::Open, [&](QFileDialog* d) {
+        first = d->directory().absolutePath();
+        d->setDirectory(dir.path());
+        typeAndAccept(d, QStringLiteral("list.m3u"));
+    });
+    withDialog(QStringLiteral("m3u Files (*.m3u) | *.m3u"), Kind::Open, [&](QFileDialog* d) {
+        second = d->directory().absolutePath();
+    });
+    platform::setFirstDialogFolder({});
+    EXPECT_EQ(first, sub);
+    EXPECT_EQ(second, QDir(dir.path()).absolutePath());
 }
 
 TEST_F(RealFileDialog, SaveHasTheSameTitleAndReturnsTheTypedName)
