@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -268,6 +269,55 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
         return failure(systemReason());
     if (!file.commit())
         return failure(file.errorString());
+    return {true, {}, FileWrite::OldFile::Untouched, {}, {}};
+}
+
+FileWrite writeOwnFile(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    // Every step below goes through this one opened folder, so a folder
+    // swapped under its path after the checks changes nothing.
+    const Descriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return failure(systemReason());
+    struct stat status {};
+    if (::fstat(dir.get(), &status) != 0)
+        return failure(systemReason());
+    // In a folder another user may write to, even with the sticky bit, that
+    // user can have planted the name as a link or a file of theirs.
+    if (status.st_uid != ::geteuid())
+        return failure(QCoreApplication::translate("platform::SafeFile", "the folder belongs to another user"));
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return failure(QCoreApplication::translate("platform::SafeFile", "other users may write into the folder"));
+    const QByteArray file = QFile::encodeName(name);
+    struct stat existing {};
+    if (::fstatat(dir.get(), file.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(existing.st_mode))
+            return failure(QCoreApplication::translate("platform::SafeFile", "it is a symbolic link"));
+        if (!S_ISREG(existing.st_mode))
+            return failure(QCoreApplication::translate("platform::SafeFile", "it is not a regular file"));
+        if (existing.st_uid != ::geteuid())
+            return failure(QCoreApplication::translate("platform::SafeFile", "it belongs to another user"));
+    } else if (errno != ENOENT) {
+        return failure(systemReason());
+    }
+    // Nobody else can add a name here, so what was checked stays so.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = "." + file + "-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    Descriptor out(fd);
+    if (!out.valid())
+        return failure(systemReason());
+    if (!platform::writeAll(out.get(), bytes.constData(), bytes.size()) || ::fdatasync(out.get()) != 0
+        || !out.close() || ::renameat(dir.get(), temporary.constData(), dir.get(), file.constData()) != 0) {
+        const FileWrite failed = failure(systemReason());
+        ::unlinkat(dir.get(), temporary.constData(), 0);
+        return failed;
+    }
     return {true, {}, FileWrite::OldFile::Untouched, {}, {}};
 }
 

@@ -35,4 +35,12 @@ struct FileWrite {
 // temporary file fails the save with the old file untouched.
 FileWrite writeWholeFile(const QString& path, const QByteArray& bytes);
 
+// Writes bytes as the whole file `name` in `folder`, only where no other user
+// can have a hand in it: the folder must be this user's and writable by
+// nobody else, and a file already at the name a regular one of this user's
+// (never a link). The bytes go to a new file in that folder, renamed over the
+// name, so no link is followed at any step. Anything else fails with the
+// reason and leaves the folder as it was.
+FileWrite writeOwnFile(const QString& folder, const QString& name, const QByteArray& bytes);
+
 } // namespace platform
