@@ -41,11 +41,20 @@ dt_wait_no_window Tunewell 10 || dt_fail "a window of an earlier program is stil
 DT_PROGRAM=$!
 DT_MAIN=$(dt_wait_window Tunewell) || dt_fail "no main window"
 
-dt_step "the kill waits for the first change of the file"
-{
-  inotifywait -e modify "$old" >/dev/null 2>"$work/watch.err" && kill -KILL "$DT_PROGRAM"
-} &
-dt_wait 10 grep -q "Watches established" "$work/watch.err" || dt_fail "no watch on $old"
+dt_step "the kill waits for the file's modification time to change"
+# The time changes as a write begins (an inotify event would come only once
+# the write call is over), so the kill lands in the middle of the writing.
+/usr/bin/python3 - "$old" "$DT_PROGRAM" "$work/watching" <<'PY' &
+import os, signal, sys, time
+path, pid, ready = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+first = os.stat(path).st_mtime_ns
+open(ready, "w").close()
+end = time.monotonic() + 120
+while os.stat(path).st_mtime_ns == first and time.monotonic() < end:
+    pass
+os.kill(pid, signal.SIGKILL)
+PY
+dt_wait 10 test -e "$work/watching" || dt_fail "no watch on $old"
 
 dt_step "Save As.. over it, and Yes to the question whether to replace it"
 title="Please Select a Command Prompt"
@@ -91,10 +100,16 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 DT_PROGRAM=$!
 dt_show_output_on_failure "$work/tunewell.out"
 DT_MAIN=$(dt_wait_window Tunewell) || dt_fail "no main window"
+leftovers() {
+  local left
+  left=$(ls -A "$XDG_CACHE_HOME/Tunewell" | grep '^saved-over-' || true)
+  [ -z "$left" ] || dt_fail "left in the cache folder: $left"
+}
 if [ "$told" = no ]; then
   # The save was done, or its first byte not yet written: nothing to tell.
-  cmp -s "$old" "$work/$state.m3u" 2>/dev/null || cmp -s "$old" "$work/old.copy" || dt_fail "the file changed at the start"
+  [ "$state" != mixed ] || dt_fail "the file is mixed"
   dt_no_window songdock || dt_fail "a message although no save was cut short"
+  leftovers
   dt_exit_window
   echo "PASS (nothing to tell)"
   exit 0
@@ -118,8 +133,7 @@ PY
 echo "the message: $text"
 grep -qF -- "$old" <<<"$text" || dt_fail "the message does not name $old"
 [ "$(dt_windows songdock | wc -l)" = 1 ] || dt_fail "more than one message"
-leftover=$(ls -A "$XDG_CACHE_HOME/Tunewell" | grep '^saved-over-' || true)
-[ -z "$leftover" ] || dt_fail "left in the cache folder: $leftover"
+leftovers
 if [ -n "${TUNEWELL_SCREENSHOT:-}" ]; then import -window root "$TUNEWELL_SCREENSHOT"; fi
 dt_press "$box" Return
 dt_wait_no_window songdock 10 || dt_fail "the message did not close"
