@@ -170,6 +170,7 @@ struct SaveRecord {
     QByteArray backup; // the old bytes' file in the cache folder
     quint64 device = 0;
     quint64 inode = 0;
+    QByteArray born; // the file's birth time where the file system keeps one, else ""
     qint64 oldSize = -1;
     QByteArray oldSum;
     qint64 newSize = -1;
@@ -178,7 +179,7 @@ struct SaveRecord {
     QByteArray text() const
     {
         return "tunewell-save 1\ntarget " + target.toBase64() + "\nbackup " + backup + "\ndevice "
-            + QByteArray::number(device) + "\ninode " + QByteArray::number(inode) + "\nold " + QByteArray::number(oldSize)
+            + QByteArray::number(device) + "\ninode " + QByteArray::number(inode) + " " + (born.isEmpty() ? "-" : born) + "\nold " + QByteArray::number(oldSize)
             + " " + oldSum + "\nnew " + QByteArray::number(newSize) + " " + newSum + "\nend\n";
     }
     static std::optional<SaveRecord> parse(const QByteArray& text)
@@ -195,7 +196,11 @@ struct SaveRecord {
         r.backup = value(2, "backup");
         bool ok[6] = {};
         r.device = value(3, "device").toULongLong(&ok[0]);
-        r.inode = value(4, "inode").toULongLong(&ok[1]);
+        const QList<QByteArray> inode = value(4, "inode").split(' ');
+        if (inode.size() != 2)
+            return std::nullopt;
+        r.inode = inode[0].toULongLong(&ok[1]);
+        r.born = inode[1] == "-" ? QByteArray() : inode[1];
         const QList<QByteArray> old = value(5, "old").split(' ');
         const QList<QByteArray> now = value(6, "new").split(' ');
         if (old.size() != 2 || now.size() != 2)
@@ -211,6 +216,16 @@ struct SaveRecord {
         return r;
     }
 };
+
+// An inode number is used again once its file is gone; with the birth time
+// too, a file made since at the same name is not taken for the one saved over.
+QByteArray birthTime(int fd)
+{
+    struct statx born {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born) != 0 || (born.stx_mask & STATX_BTIME) == 0)
+        return {};
+    return QByteArray::number(qint64(born.stx_btime.tv_sec)) + '.' + QByteArray::number(born.stx_btime.tv_nsec);
+}
 
 bool syncFolder(const QByteArray& folder)
 {
@@ -280,6 +295,7 @@ bool keepCopy(int fd, const struct stat& status, const QByteArray& target, const
     record.backup = name.mid(folder.size() + 1);
     record.device = status.st_dev;
     record.inode = status.st_ino;
+    record.born = birthTime(fd);
     record.oldSize = copied;
     record.oldSum = oldSum.result().toHex();
     record.newSize = bytes.size();
@@ -424,7 +440,8 @@ InterruptedSave finishSave(const QByteArray& folder, const QByteArray& recordPat
         ::open(record.target.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (!target.valid() || ::fstat(target.get(), &status) != 0 || !S_ISREG(status.st_mode)
-        || quint64(status.st_dev) != record.device || quint64(status.st_ino) != record.inode) {
+        || quint64(status.st_dev) != record.device || quint64(status.st_ino) != record.inode
+        || birthTime(target.get()) != record.born) {
         // Another file now stands at the name, or none: it is left alone, and
         // the old bytes stay where the user can find them.
         result.outcome = InterruptedSave::Outcome::Replaced;

@@ -204,13 +204,27 @@ TEST_F(InPlace, ASaveStillRunningIsLeftAlone)
     EXPECT_EQ(fileBytes(file()), kOld);
 }
 
-TEST_F(InPlace, AFileReplacedSinceIsLeftAloneAndTheOldBytesStayForTheUser)
+// Another file at the name since: the old one moved away (its inode still in
+// use), or removed, when the new one may get the same inode number.
+class InPlaceReplaced : public InPlace, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InPlaceReplaced, TheNewFileIsLeftAloneAndTheOldBytesStayForTheUser)
 {
+    const bool removed = GetParam();
+    if (removed) {
+        struct statx born {};
+        if (::statx(AT_FDCWD, QFile::encodeName(dir.path()).constData(), 0, STATX_BTIME, &born) != 0
+            || (born.stx_mask & STATX_BTIME) == 0)
+            GTEST_SKIP() << "this file system keeps no birth time, so a reused inode number looks the same";
+    }
     QString output;
     ASSERT_TRUE(killSaveAt(SaveStep::TargetChunk, 2, &output)) << output.toStdString();
     const QByteArray theirs("someone else's file\r\n");
     ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0755);
-    ASSERT_TRUE(QFile::remove(file()));
+    if (removed)
+        ASSERT_TRUE(QFile::remove(file()));
+    else
+        ASSERT_TRUE(QFile::rename(file(), file() + QStringLiteral(".moved")));
     ASSERT_TRUE(writeFile(file(), theirs));
 
     const std::vector<InterruptedSave> finished = platform::finishInterruptedSaves();
@@ -221,5 +235,8 @@ TEST_F(InPlace, AFileReplacedSinceIsLeftAloneAndTheOldBytesStayForTheUser)
     EXPECT_TRUE(platform::interruptedSavesText(finished).contains(finished[0].keptCopy));
     EXPECT_TRUE(platform::finishInterruptedSaves().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, InPlaceReplaced, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Removed" : "MovedAway"); });
 
 } // namespace
