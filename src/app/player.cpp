@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace app {
 namespace {
 
@@ -23,6 +25,10 @@ const QString kTemporaryName = QStringLiteral("tmp.m3u");
 QString writeLine(const QString& path, const QByteArray& entry)
 {
     const QString folder = QFileInfo(path).absolutePath();
+    // A folder made here is the user's alone whatever the umask, or the
+    // check below would refuse it under a umask of 002.
+    if (!QFileInfo::exists(folder) && QDir().mkpath(QFileInfo(folder).absolutePath()))
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
     if (!QDir().mkpath(folder))
         return QCoreApplication::translate("app::Player", "the folder %1 could not be created")
             .arg(platform::shownPath(folder));

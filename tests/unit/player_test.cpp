@@ -323,6 +323,19 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayerTemporaryPlaylistUnsafe, ::testing::Values
     UnsafePlace{"FileOfAnotherUserInAFolderOfTheUsersOwn", 0755, "foreign"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayerTemporaryPlaylist, TheCacheFolderItMakesIsTheUsersAloneWhateverTheUmask)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 0775), 0); // not the user's alone
+    const mode_t saved = ::umask(002);
+    const app::TemporaryPlaylist written = app::writeTemporaryPlaylist("/m/a.mp3");
+    ::umask(saved);
+    ASSERT_TRUE(written.written) << written.error.toStdString();
+    EXPECT_EQ(written.path, inCache());
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(cache.filePath(QStringLiteral("Tunewell"))).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
 // An installed program never writes into its installation folder.
 class PlayerTemporaryPlaylistInstalled : public ::testing::TestWithParam<const char*> {
 protected:
