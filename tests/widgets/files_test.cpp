@@ -382,6 +382,32 @@ TEST_F(FilesLockedFolder, ARewriteInPlaceRunsOffTheInterfaceWhileTheWindowShowsI
     EXPECT_EQ(keptCopies(), QStringList());
 }
 
+TEST_F(FilesLockedFolder, FilesHandedOverWhileTheSaveRunsStayAndSaveAsStaysOn)
+{
+    const QString file = lockFolder(path(QStringLiteral("program")), "old\r\n");
+    if (file.isEmpty())
+        GTEST_SKIP() << "this folder takes new files even at mode 0555";
+    fill({"/m/a.mp3"});
+    g_released = false;
+    g_interfaceThread = QThread::currentThread();
+    platform::setSaveStepHookForTests(holdBeforeTheFirstNewByte);
+    QTimer handOver;
+    handOver.setSingleShot(true);
+    // What a later start's files do: they reach the editor past the gate.
+    QObject::connect(&handOver, &QTimer::timeout, [&] {
+        window->appendEntries({"/m/handed.mp3"});
+        g_released = true;
+    });
+    handOver.start(100);
+    saveAsOwner(file);
+    platform::setSaveStepHookForTests(nullptr);
+
+    EXPECT_EQ(fileBytes(file), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_EQ(window->playlistEntries(), (Entries{"/m/a.mp3", "/m/handed.mp3"}));
+    EXPECT_TRUE(window->cmd_save->isEnabled());
+    EXPECT_TRUE(boxes.shown.empty()) << onlyMessage().toStdString();
+}
+
 TEST_F(FilesLockedFolder, WithNoRoomToKeepTheOldBytesTheSaveIsRefusedAndTheFileUntouched)
 {
     const QString cache = mountTmpfs(QStringLiteral("cache"), 16 * 1024);
