@@ -9,6 +9,7 @@
 //   frmmain_history.cpp   undo and redo, the playlist's context menu and its clean-ups
 // The playlist itself, its rules and its undo steps are the editor's
 // (playlist::Editor); the window shows it and forwards the user's clicks.
+#include "platform/safefile.h"
 #include "platform/trayicon.h"
 #include "playlist/editor.h"
 #include "playlist/listfolder.h"
@@ -177,6 +178,8 @@ private:
     // frmmain_open.cpp: dropped files as they come in, a playlist file read
     // as a list; why one could not be read goes to problems.
     playlist::Arrivals droppedArrivals(const playlist::Entries& dropped, QStringList& problems) const;
+    // Writes a saved playlist off the interface thread, the window busy meanwhile.
+    platform::FileWrite writeOffTheInterface(const QString& path, const QByteArray& bytes);
     bool fillOptions();   // start-up steps 4-9; false on the first read failure
     // Resets the broken options in the store; returns all seven as now stored.
     settings::Options writeDefaults();

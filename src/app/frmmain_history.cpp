@@ -5,6 +5,7 @@
 #include "frmmain.h"
 
 #include "copydialog.h"
+#include "inputgate.h"
 #include "playlist/cleanups.h"
 
 #include <QAction>
@@ -21,48 +22,6 @@
 using playlist::Entries;
 using playlist::Positions;
 
-namespace {
-
-// While files are checked, the user's input goes to the progress dialog only,
-// so that the playlist cannot change under the check.
-class InputOnlyFor final : public QObject {
-public:
-    explicit InputOnlyFor(QWidget* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
-    ~InputOnlyFor() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::Shortcut:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop: {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && (widget == m_dialog || m_dialog->isAncestorOf(widget)))
-                return false;
-            if (event->type() == QEvent::ShortcutOverride)
-                event->accept(); // taken: no shortcut fires
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    QWidget* m_dialog;
-};
-
-} // namespace
 
 void frmmain::setupHistory()
 {
@@ -146,7 +105,7 @@ void frmmain::removeMissingFiles()
     connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
     watcher.setFuture(scan);
     {
-        const InputOnlyFor gate(&progress);
+        const app::InputOnlyFor gate(&progress);
         if (!scan.isFinished())
             loop.exec();
     }

@@ -9,6 +9,7 @@
 // sequence in memory.
 #include "frmmain.h"
 
+#include "inputgate.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/number.h"
@@ -20,7 +21,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+
+#include <memory>
 
 using playlist::ButtonStates;
 using playlist::Move;
@@ -216,17 +222,52 @@ void frmmain::cmd_save_Click()
     const QByteArray folder = folderOf(path);
     std::optional<playlist::Entries> rewritten = m_editor->entriesSavedInto(folder);
     // The old file stays whole until the new one is complete.
-    const platform::FileWrite write =
-        platform::writeWholeFile(path, playlist::m3uBytes(rewritten ? *rewritten : m_editor->entries()));
+    const playlist::Entries written = m_editor->entries();
+    const platform::FileWrite write = writeOffTheInterface(path, playlist::m3uBytes(rewritten ? *rewritten : written));
     if (!write.written) {
         // Nothing was saved, so Save As.. stays on and nothing else changes.
         platform::messageBoxes().information(this, tr("The playlist was not saved: %1 could not be written (%2).")
                                                         .arg(shownPath(path), write.describe()));
         return;
     }
+    // Files handed over by a later start while the save ran are not in the
+    // file: the playlist stays as it is, with Save As.. on.
+    if (m_editor->entries() != written)
+        return;
     // Every entry was current in turn, the last one stays; Save As.. off. The
     // playlist holds what was written, and the file's folder is the list's.
     m_editor->saved(folder, std::move(rewritten));
+}
+
+platform::FileWrite frmmain::writeOffTheInterface(const QString& path, const QByteArray& bytes)
+{
+    // A save over a large file in a folder that takes no new file copies
+    // every old byte first: the window shows it is busy meanwhile, as Remove
+    // Missing Files does, and takes no input but the dialog's.
+    // A thread of its own: saves are rare, and one stuck on a dead disk
+    // holds no thread that other work waits for.
+    platform::FileWrite write;
+    const std::unique_ptr<QThread> worker(QThread::create([&] { write = platform::writeWholeFile(path, bytes); }));
+    QProgressDialog progress(tr("Saving the playlist..."), QString(), 0, 0, this);
+    progress.setObjectName(QStringLiteral("savingProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr); // a save half done cannot be taken back by a click
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(500); // shown only when the save takes that long
+    progress.setValue(0);
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    {
+        const app::InputOnlyFor gate(&progress);
+        if (!worker->isFinished())
+            loop.exec();
+    }
+    worker->wait();
+    progress.reset();
+    return write;
 }
 
 void frmmain::cmd_load_Click()

@@ -30,11 +30,15 @@ const QString kTemporaryName = QStringLiteral("tmp.m3u");
 QString writeLine(const QString& path, const QByteArray& entry)
 {
     const QString folder = QFileInfo(path).absolutePath();
+    // A folder made here is the user's alone whatever the umask, or the
+    // check below would refuse it under a umask of 002.
+    if (!QFileInfo::exists(folder) && QDir().mkpath(QFileInfo(folder).absolutePath()))
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
     if (!QDir().mkpath(folder))
         return QCoreApplication::translate("app::Player", "the folder %1 could not be created")
             .arg(platform::shownPath(folder));
     const QByteArray line = entry + "\r\n";
-    const platform::FileWrite write = platform::writeWholeFile(path, line);
+    const platform::FileWrite write = platform::writeOwnFile(folder, QFileInfo(path).fileName(), line);
     if (!write.written)
         return write.describe();
     // The player reads what is there, so what is there is what counts.
@@ -44,6 +48,19 @@ QString writeLine(const QString& path, const QByteArray& entry)
     if (back.status != platform::BoundedRead::Status::Ok || back.bytes != line)
         return QCoreApplication::translate("app::Player", "it does not hold the line that was written");
     return {};
+}
+
+// An installed program's folder is the system's, not a place for the user's
+// files, even where the user (root, say) could write into it.
+bool installedUnderSystemPrefix(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
+    for (const QString& prefix : {QStringLiteral("/usr"), QStringLiteral("/opt")}) {
+        if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -80,7 +97,9 @@ QStringList temporaryPlaylistPaths()
 {
     const QString programFolder =
         g_programFolderForTests.isEmpty() ? platform::executableFolder() : g_programFolderForTests;
-    QStringList paths{QDir(programFolder).filePath(kTemporaryName)};
+    QStringList paths;
+    if (!installedUnderSystemPrefix(programFolder))
+        paths << QDir(programFolder).filePath(kTemporaryName);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())
         paths << QDir(cache).filePath(QStringLiteral("Tunewell/") + kTemporaryName);

@@ -29,7 +29,9 @@ bool startPlayerOnce(const PlayerStart& start, QWidget* parent);
 QString playerFailureText(const QString& player, const QString& reason);
 
 // Where Play writes "tmp.m3u": the executable's folder, and the per-user cache
-// folder for when the program is installed where the user may not write.
+// folder for when the program is installed where the user may not write or
+// that folder is not the user's alone. A program installed under /usr or /opt
+// never writes into its installation folder: only the cache folder is tried.
 QStringList temporaryPlaylistPaths();
 // Tests put the temporary playlist's first place somewhere of their own;
 // "" returns it to the executable's folder.
@@ -41,7 +43,9 @@ struct TemporaryPlaylist {
     QString error; // why none of the places could be written, otherwise
 };
 // Writes the one entry line (even an empty one) in the playlist file format,
-// trying each place in turn; a failed place keeps whatever it held.
+// trying each place in turn; a failed place keeps whatever it held. A place
+// another user could reach (a folder others may write to, a link or another
+// user's file at the name) is passed over untouched.
 TemporaryPlaylist writeTemporaryPlaylist(const QByteArray& entry);
 
 // What Play hands to the player for an entry of the playlist whose relative

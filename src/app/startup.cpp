@@ -4,6 +4,8 @@
 #include "frmmain.h"
 #include "instance.h"
 #include "platform/display.h"
+#include "platform/messagebox.h"
+#include "platform/safefile.h"
 #include "platform/sessionbus.h"
 #include "platform/warmup.h"
 
@@ -155,8 +157,13 @@ int run(int argc, char* argv[])
                              waiting.push_back(asked);
                      });
 
+    // Before the window reads any playlist (autoplay does): a save over a file
+    // that a crash cut short is finished first, and told once the window is up.
+    const QString interrupted = platform::interruptedSavesText(platform::finishInterruptedSaves());
     frmmain mainWindow;
     window = &mainWindow;
+    if (!interrupted.isEmpty())
+        platform::messageBoxes().information(&mainWindow, interrupted);
     if (!request.files.empty())
         act(request);
     for (const OpenRequest& asked : waiting)

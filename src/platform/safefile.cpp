@@ -5,16 +5,20 @@
 #include "shownpath.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
 #include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,17 +51,37 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes)
     return true;
 }
 
-bool replaceContent(int fd, const QByteArray& bytes)
+constexpr qsizetype kChunk = 65536;
+
+SaveStepHook g_saveStepHook = nullptr;
+
+void reached(SaveStep step)
 {
-    return platform::writeAll(fd, bytes.constData(), bytes.size(), 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fdatasync(fd) == 0;
+    if (g_saveStepHook)
+        g_saveStepHook(step);
 }
 
-constexpr qsizetype kChunk = 65536;
+// In chunks, so that a test can end the process with the file half new.
+bool replaceContent(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size(); done += kChunk) {
+        const qsizetype size = std::min(kChunk, bytes.size() - done);
+        if (!platform::writeAll(fd, bytes.constData() + done, size, done))
+            return false;
+        reached(SaveStep::TargetChunk);
+    }
+    reached(SaveStep::TargetWritten);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fdatasync(fd) != 0)
+        return false;
+    reached(SaveStep::TargetSynced);
+    return true;
+}
 
 // Copies every byte of `from` over the start of `to` in chunks, so that
 // memory stays small whatever the size. Runs of zeros are skipped when `to`
 // is new and empty (`sparse`): they read back as zeros.
-bool copyBytes(int from, int to, bool sparse, qint64* copied)
+bool copyBytes(int from, int to, bool sparse, qint64* copied, QCryptographicHash* hash = nullptr,
+               SaveStep chunkStep = SaveStep::BackupChunk)
 {
     QByteArray chunk(kChunk, Qt::Uninitialized);
     qint64 offset = 0;
@@ -71,6 +95,8 @@ bool copyBytes(int from, int to, bool sparse, qint64* copied)
         if (got == 0)
             break;
         const QByteArray piece = QByteArray::fromRawData(chunk.constData(), got);
+        if (hash)
+            hash->addData(piece);
         const bool zeros = sparse && std::all_of(piece.begin(), piece.end(), [](char c) { return c == 0; });
         if (!zeros) {
             qsizetype done = 0;
@@ -87,6 +113,7 @@ bool copyBytes(int from, int to, bool sparse, qint64* copied)
             }
         }
         offset += got;
+        reached(chunkStep);
     }
     *copied = offset;
     return ::ftruncate(to, off_t(offset)) == 0 && ::fdatasync(to) == 0;
@@ -121,36 +148,191 @@ QByteArray keepingFolder(QString* problem)
     return name;
 }
 
-// A copy of the file's bytes in a new file of the cache folder, on the disk.
-// Gives its name, or "" with *problem set.
-QByteArray keepCopy(int fd, QString* problem)
+// ---- The record of an in-place rewrite -----------------------------------------
+//
+// Rewriting in place is the one write that puts new bytes over old ones. For
+// as long as it runs, the cache folder holds the old bytes, saved-over-XXXXXX,
+// and beside them the record of the save, saved-over-XXXXXX.saving: the file,
+// both sizes and both checksums. The record is written as .saving-new and
+// renamed once complete, and the file is touched only after that rename and
+// the folder are on the disk. A start after a crash reads the record: a file
+// that holds the new bytes whole keeps them, any other gets its old bytes
+// back. The save holds a lock on its record, so that a start beside a save
+// still running leaves it alone; a killed process drops its locks.
+
+constexpr char kRecordSuffix[] = ".saving";
+constexpr char kPendingSuffix[] = ".saving-new";
+
+QByteArray checksum(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+struct SaveRecord {
+    QByteArray target; // the file rewritten, as the system names it
+    QByteArray backup; // the old bytes' file in the cache folder
+    quint64 device = 0;
+    quint64 inode = 0;
+    QByteArray born; // the file's birth time where the file system keeps one, else ""
+    qint64 oldSize = -1;
+    QByteArray oldSum;
+    qint64 newSize = -1;
+    QByteArray newSum;
+
+    QByteArray text() const
+    {
+        return "tunewell-save 1\ntarget " + target.toBase64() + "\nbackup " + backup + "\ndevice "
+            + QByteArray::number(device) + "\ninode " + QByteArray::number(inode) + " " + (born.isEmpty() ? "-" : born) + "\nold " + QByteArray::number(oldSize)
+            + " " + oldSum + "\nnew " + QByteArray::number(newSize) + " " + newSum + "\nend\n";
+    }
+    static std::optional<SaveRecord> parse(const QByteArray& text)
+    {
+        const QList<QByteArray> lines = text.split('\n');
+        if (lines.size() != 9 || lines[0] != "tunewell-save 1" || lines[7] != "end" || !lines[8].isEmpty())
+            return std::nullopt;
+        const auto value = [&](int i, const char* key) -> QByteArray {
+            const QByteArray prefix = QByteArray(key) + ' ';
+            return lines[i].startsWith(prefix) ? lines[i].mid(prefix.size()) : QByteArray();
+        };
+        SaveRecord r;
+        r.target = QByteArray::fromBase64(value(1, "target"));
+        r.backup = value(2, "backup");
+        bool ok[6] = {};
+        r.device = value(3, "device").toULongLong(&ok[0]);
+        const QList<QByteArray> inode = value(4, "inode").split(' ');
+        if (inode.size() != 2)
+            return std::nullopt;
+        r.inode = inode[0].toULongLong(&ok[1]);
+        r.born = inode[1] == "-" ? QByteArray() : inode[1];
+        const QList<QByteArray> old = value(5, "old").split(' ');
+        const QList<QByteArray> now = value(6, "new").split(' ');
+        if (old.size() != 2 || now.size() != 2)
+            return std::nullopt;
+        r.oldSize = old[0].toLongLong(&ok[2]);
+        r.oldSum = old[1];
+        r.newSize = now[0].toLongLong(&ok[3]);
+        r.newSum = now[1];
+        ok[4] = r.target.startsWith('/');
+        ok[5] = r.backup.startsWith("saved-over-") && !r.backup.contains('/');
+        if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+            return std::nullopt;
+        return r;
+    }
+};
+
+// An inode number is used again once its file is gone; with the birth time
+// too, a file made since at the same name is not taken for the one saved over.
+QByteArray birthTime(int fd)
+{
+    struct statx born {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born) != 0 || (born.stx_mask & STATX_BTIME) == 0)
+        return {};
+    return QByteArray::number(qint64(born.stx_btime.tv_sec)) + '.' + QByteArray::number(born.stx_btime.tv_nsec);
+}
+
+bool syncFolder(const QByteArray& folder)
+{
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.valid() && ::fsync(dir.get()) == 0;
+}
+
+// The copy of the old bytes and the record of the save, for as long as the
+// rewrite runs.
+struct KeptCopy {
+    QByteArray backup; // paths
+    QByteArray record;
+    int lock = -1;     // the record, locked
+    KeptCopy() = default;
+    KeptCopy(const KeptCopy&) = delete;
+    KeptCopy& operator=(const KeptCopy&) = delete;
+    ~KeptCopy()
+    {
+        if (lock >= 0)
+            ::close(lock);
+    }
+    // The save is over, one way or the other: neither is needed any more.
+    void remove() const
+    {
+        ::unlink(backup.constData());
+        reached(SaveStep::BackupRemoved);
+        ::unlink(record.constData());
+    }
+};
+
+// Copies the file's old bytes to a new file of the cache folder and makes the
+// record of the save durable. False with *problem set, leaving neither.
+bool keepCopy(int fd, const struct stat& status, const QByteArray& target, const QByteArray& bytes, KeptCopy* kept,
+              QString* problem)
 {
     const QByteArray folder = keepingFolder(problem);
     if (folder.isEmpty())
-        return {};
+        return false;
     QByteArray name = folder + "/saved-over-XXXXXX";
     const Descriptor copy(::mkostemp(name.data(), O_CLOEXEC)); // new, 0600, never a link
     if (copy.get() < 0) {
         *problem =
             QCoreApplication::translate("platform::SafeFile", "%1: %2").arg(shownPath(QFile::decodeName(folder)), systemReason());
-        return {};
+        return false;
     }
-    qint64 copied = 0;
-    if (!copyBytes(fd, copy.get(), true, &copied)) {
+    const QByteArray pending = name + kPendingSuffix;
+    const auto fail = [&](const QByteArray& file) {
         *problem =
-            QCoreApplication::translate("platform::SafeFile", "%1: %2").arg(shownPath(QFile::decodeName(name)), systemReason());
+            QCoreApplication::translate("platform::SafeFile", "%1: %2").arg(shownPath(QFile::decodeName(file)), systemReason());
         ::unlink(name.constData());
-        return {};
+        ::unlink(pending.constData());
+        return false;
+    };
+    // Made at once, so that a crash while the old bytes are copied leaves a
+    // pending record, which tells the next start that the copy is of no use.
+    kept->lock = ::open(pending.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (kept->lock < 0 || ::flock(kept->lock, LOCK_EX | LOCK_NB) != 0)
+        return fail(pending);
+    reached(SaveStep::BackupStarted);
+    QCryptographicHash oldSum(QCryptographicHash::Sha256);
+    qint64 copied = 0;
+    if (!copyBytes(fd, copy.get(), true, &copied, &oldSum))
+        return fail(name);
+    reached(SaveStep::BackupSynced);
+    SaveRecord record;
+    record.target = target;
+    record.backup = name.mid(folder.size() + 1);
+    record.device = status.st_dev;
+    record.inode = status.st_ino;
+    record.born = birthTime(fd);
+    record.oldSize = copied;
+    record.oldSum = oldSum.result().toHex();
+    record.newSize = bytes.size();
+    record.newSum = checksum(bytes);
+    const QByteArray text = record.text();
+    if (!platform::writeAll(kept->lock, text.constData(), text.size()) || ::fdatasync(kept->lock) != 0)
+        return fail(pending);
+    reached(SaveStep::RecordWritten);
+    const QByteArray recordName = name + kRecordSuffix;
+    if (::rename(pending.constData(), recordName.constData()) != 0)
+        return fail(pending);
+    if (!syncFolder(folder)) {
+        ::unlink(recordName.constData());
+        return fail(folder);
     }
-    return name;
+    reached(SaveStep::RecordDurable);
+    kept->backup = name;
+    kept->record = recordName;
+    return true;
 }
 
-// Puts the kept bytes back over the file and cuts it to their length.
-bool restoreCopy(const QByteArray& kept, int fd)
+// Puts the kept bytes back over the file and cuts it to their length; with a
+// record, only bytes that match its checksum count as put back.
+bool restoreCopy(const QByteArray& kept, int fd, const SaveRecord* record = nullptr)
 {
     const Descriptor copy(::open(kept.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (copy.get() < 0)
+        return false;
+    QCryptographicHash sum(QCryptographicHash::Sha256);
     qint64 copied = 0;
-    return copy.get() >= 0 && copyBytes(copy.get(), fd, false, &copied);
+    if (!copyBytes(copy.get(), fd, false, &copied, &sum, SaveStep::RestoreChunk))
+        return false;
+    if (record && (copied != record->oldSize || sum.result().toHex() != record->oldSum)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 // True when the folder holding path refuses a new file for want of
@@ -193,26 +375,94 @@ FileWrite writeInPlace(const QString& path, const QByteArray& bytes, bool* opene
         return failure(systemReason());
     if (!S_ISREG(status.st_mode))
         return failure(QCoreApplication::translate("platform::SafeFile", "not a regular file"));
+    // The record names the file as the system does, links resolved.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
     QString problem;
-    const QByteArray kept = keepCopy(fd.get(), &problem);
-    if (kept.isEmpty())
+    KeptCopy kept;
+    if (canonical.isEmpty() || !keepCopy(fd.get(), status, QFile::encodeName(canonical), bytes, &kept, &problem))
         return failure(QCoreApplication::translate("platform::SafeFile",
                                                    "the folder takes no new file, and the old content could not be "
                                                    "kept for putting it back (%1)")
-                           .arg(problem));
+                           .arg(canonical.isEmpty() ? systemReason() : problem));
+    // From here on a crash at any point is mended by the next start.
     if (replaceContent(fd.get(), bytes)) {
         // The bytes are on the disk once fdatasync succeeded; close adds nothing.
-        ::unlink(kept.constData());
+        kept.remove();
         return {true, {}, FileWrite::OldFile::Untouched, {}, {}};
     }
     FileWrite result = failure(systemReason(), FileWrite::OldFile::Restored);
-    if (restoreCopy(kept, fd.get())) {
-        ::unlink(kept.constData());
+    if (restoreCopy(kept.backup, fd.get())) {
+        kept.remove();
     } else {
+        // The record stays too: the next start tries again.
         result.oldFile = FileWrite::OldFile::Damaged;
         result.restoreReason = systemReason();
-        result.keptCopy = QFile::decodeName(kept);
+        result.keptCopy = QFile::decodeName(kept.backup);
     }
+    return result;
+}
+
+// The size and checksum of what the file holds; false when it cannot be read.
+bool measure(int fd, qint64* size, QByteArray* sum)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, chunk.data(), size_t(kChunk), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(chunk.constData(), got));
+        offset += got;
+    }
+    *size = offset;
+    *sum = hash.result().toHex();
+    return true;
+}
+
+// Ends one save that a crash cut short, as its record says.
+InterruptedSave finishSave(const QByteArray& folder, const QByteArray& recordPath, const SaveRecord& record)
+{
+    InterruptedSave result;
+    result.file = QFile::decodeName(record.target);
+    const QByteArray backup = folder + '/' + record.backup;
+    const auto done = [&](InterruptedSave::Outcome outcome) {
+        result.outcome = outcome;
+        ::unlink(backup.constData());
+        ::unlink(recordPath.constData());
+        return result;
+    };
+    const Descriptor target(
+        ::open(record.target.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!target.valid() || ::fstat(target.get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || quint64(status.st_dev) != record.device || quint64(status.st_ino) != record.inode
+        || birthTime(target.get()) != record.born) {
+        // Another file now stands at the name, or none: it is left alone, and
+        // the old bytes stay where the user can find them.
+        result.outcome = InterruptedSave::Outcome::Replaced;
+        result.keptCopy = QFile::decodeName(backup);
+        ::unlink(recordPath.constData());
+        return result;
+    }
+    qint64 size = -1;
+    QByteArray sum;
+    if (measure(target.get(), &size, &sum)) {
+        if (size == record.newSize && sum == record.newSum)
+            return done(InterruptedSave::Outcome::NewKept);
+        if (size == record.oldSize && sum == record.oldSum)
+            return done(InterruptedSave::Outcome::OldKept);
+    }
+    if (restoreCopy(backup, target.get(), &record))
+        return done(InterruptedSave::Outcome::OldPutBack);
+    // Both stay, and the next start tries again.
+    result.outcome = InterruptedSave::Outcome::Damaged;
+    result.reason = systemReason();
+    result.keptCopy = QFile::decodeName(backup);
     return result;
 }
 
@@ -269,6 +519,134 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         return failure(file.errorString());
     return {true, {}, FileWrite::OldFile::Untouched, {}, {}};
+}
+
+FileWrite writeOwnFile(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    // Every step below goes through this one opened folder, so a folder
+    // swapped under its path after the checks changes nothing.
+    const Descriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return failure(systemReason());
+    struct stat status {};
+    if (::fstat(dir.get(), &status) != 0)
+        return failure(systemReason());
+    // In a folder another user may write to, even with the sticky bit, that
+    // user can have planted the name as a link or a file of theirs.
+    if (status.st_uid != ::geteuid())
+        return failure(QCoreApplication::translate("platform::SafeFile", "the folder belongs to another user"));
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return failure(QCoreApplication::translate("platform::SafeFile", "other users may write into the folder"));
+    const QByteArray file = QFile::encodeName(name);
+    struct stat existing {};
+    if (::fstatat(dir.get(), file.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(existing.st_mode))
+            return failure(QCoreApplication::translate("platform::SafeFile", "it is a symbolic link"));
+        if (!S_ISREG(existing.st_mode))
+            return failure(QCoreApplication::translate("platform::SafeFile", "it is not a regular file"));
+        if (existing.st_uid != ::geteuid())
+            return failure(QCoreApplication::translate("platform::SafeFile", "it belongs to another user"));
+    } else if (errno != ENOENT) {
+        return failure(systemReason());
+    }
+    // Nobody else can add a name here, so what was checked stays so.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = "." + file + "-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    Descriptor out(fd);
+    if (!out.valid())
+        return failure(systemReason());
+    if (!platform::writeAll(out.get(), bytes.constData(), bytes.size()) || ::fdatasync(out.get()) != 0
+        || !out.close() || ::renameat(dir.get(), temporary.constData(), dir.get(), file.constData()) != 0) {
+        const FileWrite failed = failure(systemReason());
+        ::unlinkat(dir.get(), temporary.constData(), 0);
+        return failed;
+    }
+    return {true, {}, FileWrite::OldFile::Untouched, {}, {}};
+}
+
+void setSaveStepHookForTests(SaveStepHook hook) { g_saveStepHook = hook; }
+
+std::vector<InterruptedSave> finishInterruptedSaves()
+{
+    std::vector<InterruptedSave> finished;
+    QString problem;
+    const QByteArray folder = keepingFolder(&problem);
+    if (folder.isEmpty())
+        return finished;
+    const QStringList names = QDir(QFile::decodeName(folder))
+                                  .entryList({QStringLiteral("saved-over-*") + QLatin1String(kRecordSuffix),
+                                              QStringLiteral("saved-over-*") + QLatin1String(kPendingSuffix)},
+                                             QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QByteArray path = folder + '/' + QFile::encodeName(name);
+        const Descriptor record(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        // A save still running holds its lock; one that ended in between has
+        // removed its record.
+        struct stat status {};
+        if (!record.valid() || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(record.get(), &status) != 0
+            || status.st_nlink == 0)
+            continue;
+        if (path.endsWith(kPendingSuffix)) {
+            // The record was not complete, so the file was never touched.
+            ::unlink(path.left(path.size() - qsizetype(sizeof kPendingSuffix - 1)).constData());
+            ::unlink(path.constData());
+            continue;
+        }
+        const BoundedRead read = readWholeFile(QFile::decodeName(path), 64 * 1024);
+        const std::optional<SaveRecord> parsed =
+            read.status == BoundedRead::Status::Ok ? SaveRecord::parse(read.bytes) : std::nullopt;
+        if (!parsed) {
+            InterruptedSave unreadable;
+            unreadable.file = QFile::decodeName(path);
+            unreadable.outcome = InterruptedSave::Outcome::Unreadable;
+            finished.push_back(unreadable);
+            continue;
+        }
+        finished.push_back(finishSave(folder, path, *parsed));
+    }
+    return finished;
+}
+
+QString interruptedSavesText(const std::vector<InterruptedSave>& saves)
+{
+    if (saves.empty())
+        return {};
+    const auto tr = [](const char* text) { return QCoreApplication::translate("platform::SafeFile", text); };
+    QStringList lines;
+    for (const InterruptedSave& save : saves) {
+        const QString file = shownPath(save.file);
+        switch (save.outcome) {
+        case InterruptedSave::Outcome::NewKept:
+            lines << tr("%1 holds the new playlist whole.").arg(file);
+            break;
+        case InterruptedSave::Outcome::OldKept:
+            lines << tr("%1 was not saved; it holds its old content, as before.").arg(file);
+            break;
+        case InterruptedSave::Outcome::OldPutBack:
+            lines << tr("%1 was not saved; its old content was put back.").arg(file);
+            break;
+        case InterruptedSave::Outcome::Damaged:
+            lines << tr("%1 may be damaged: its old content could not be put back (%2). It is kept in %3.")
+                         .arg(file, save.reason, shownPath(save.keptCopy));
+            break;
+        case InterruptedSave::Outcome::Replaced:
+            lines << tr("%1 is no longer the file that was saved over and was left as it is; its content from "
+                        "before the save is kept in %2.")
+                         .arg(file, shownPath(save.keptCopy));
+            break;
+        case InterruptedSave::Outcome::Unreadable:
+            lines << tr("The record %1 of a save could not be read and was left where it is.").arg(file);
+            break;
+        }
+    }
+    return tr("Tunewell ended before a save over an existing playlist was complete.") + QStringLiteral("\n\n")
+        + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace platform

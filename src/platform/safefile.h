@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace platform {
 
 struct FileWrite {
@@ -34,5 +36,54 @@ struct FileWrite {
 // copy can be made the save is refused. Any other failure to make the
 // temporary file fails the save with the old file untouched.
 FileWrite writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// A rewrite in place first makes a record of the save durable beside the copy
+// of the old bytes, and removes both when it is over. A start after a crash
+// (or after a failure that could not put the old bytes back) finds the
+// record: the file keeps the new bytes when they are complete, and gets the
+// old ones back otherwise. Each save so finished is one of these.
+struct InterruptedSave {
+    enum class Outcome {
+        NewKept,    // the new bytes were there whole
+        OldKept,    // the file was never touched
+        OldPutBack, // it held part of the new bytes; the old ones are back
+        Damaged,    // they could not be put back: kept in keptCopy
+        Replaced,   // another file stands at the name now, left alone; the old bytes are in keptCopy
+        Unreadable, // the record (file) could not be read; left where it is
+    };
+    QString file;
+    Outcome outcome = Outcome::OldKept;
+    QString keptCopy;
+    QString reason;
+};
+// Finishes every save a crash cut short, leaving alone one that another
+// instance is running now. Meant for start-up, before anything reads a playlist.
+std::vector<InterruptedSave> finishInterruptedSaves();
+// The one message that tells the user of them all; "" for none.
+QString interruptedSavesText(const std::vector<InterruptedSave>& saves);
+
+// The steps of a rewrite in place, for tests that end the process at one.
+enum class SaveStep {
+    BackupStarted, // the copy and the pending record made, both empty
+    BackupChunk,   // after each chunk of old bytes copied
+    BackupSynced,
+    RecordWritten, // the pending record on the disk, not yet renamed
+    RecordDurable, // renamed, the folder synced: before the first new byte
+    TargetChunk,   // after each chunk of new bytes over the old ones
+    TargetWritten, // every new byte written, the file not yet cut to size
+    TargetSynced,
+    BackupRemoved, // the copy gone, the record not yet
+    RestoreChunk,  // after each chunk of old bytes put back
+};
+using SaveStepHook = void (*)(SaveStep);
+void setSaveStepHookForTests(SaveStepHook hook);
+
+// Writes bytes as the whole file `name` in `folder`, only where no other user
+// can have a hand in it: the folder must be this user's and writable by
+// nobody else, and a file already at the name a regular one of this user's
+// (never a link). The bytes go to a new file in that folder, renamed over the
+// name, so no link is followed at any step. Anything else fails with the
+// reason and leaves the folder as it was.
+FileWrite writeOwnFile(const QString& folder, const QString& name, const QByteArray& bytes);
 
 } // namespace platform

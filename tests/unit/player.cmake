@@ -11,3 +11,5 @@ tunewell_gtest(unit_player SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_test.cpp
   LIBS tunewell_app player_test_support LABELS unit)
 target_compile_definitions(unit_player PRIVATE TUNEWELL_FAKE_PLAYER="$<TARGET_FILE:player_fake>")
 add_dependencies(unit_player player_fake)
+# Another user's file needs root to make; the rest holds for any user.
+tunewell_gtest_as_nobody(unit_player Table/PlayerTemporaryPlaylistUnsafe.*:-*FileOfAnotherUser*)

@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -310,6 +312,102 @@ TEST(PlayedEntry, ThePathAFileEntryNamesOrWhyItNamesNone)
         if (c.problem.isEmpty())
             EXPECT_EQ(played.line, c.line) << c.name;
     }
+}
+
+// ---- Where no other user can reach it ----------------------------------------
+
+// A program folder where another user could have a hand in tmp.m3u: the file
+// goes to the cache folder, and whatever the folder held stays as it was.
+struct UnsafePlace {
+    const char* name;
+    mode_t folderMode;
+    const char* existing; // "link", "foreign" (a file of another user) or ""
+};
+
+class PlayerTemporaryPlaylistUnsafe : public PlayerTemporaryPlaylist,
+                                      public ::testing::WithParamInterface<UnsafePlace> {};
+
+TEST_P(PlayerTemporaryPlaylistUnsafe, GoesToTheCacheAndLeavesTheFolderAsItWas)
+{
+    const UnsafePlace& c = GetParam();
+    const QString victim = cache.filePath(QStringLiteral("mine.txt"));
+    ASSERT_TRUE(writeFile(victim, "my own words\n", QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray name = QFile::encodeName(inProgram());
+    if (std::string(c.existing) == "link") {
+        ASSERT_TRUE(QFile::link(victim, inProgram()));
+        if (::geteuid() == 0)
+            ASSERT_EQ(::lchown(name.constData(), 65534, 65534), 0); // planted by nobody
+    } else if (std::string(c.existing) == "foreign") {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can give a file to another user";
+        ASSERT_TRUE(writeFile(inProgram(), "theirs\r\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), c.folderMode), 0);
+
+    const app::TemporaryPlaylist written = app::writeTemporaryPlaylist("/m/a.mp3");
+
+    ::chmod(QFile::encodeName(program.path()).constData(), 0700);
+    ASSERT_TRUE(written.written) << written.error.toStdString();
+    EXPECT_EQ(written.path, inCache());
+    EXPECT_EQ(fileBytes(inCache()), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_EQ(fileBytes(victim), QByteArray("my own words\n"));
+    if (std::string(c.existing) == "link")
+        EXPECT_EQ(QFileInfo(inProgram()).symLinkTarget(), victim);
+    else if (std::string(c.existing) == "foreign")
+        EXPECT_EQ(fileBytes(inProgram()), QByteArray("theirs\r\n"));
+    else
+        EXPECT_FALSE(QFileInfo::exists(inProgram()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayerTemporaryPlaylistUnsafe, ::testing::Values(
+    UnsafePlace{"LinkInAStickyFolderForEveryone", 01777, "link"},
+    UnsafePlace{"FolderEveryoneMayWrite", 0777, ""},
+    UnsafePlace{"FolderTheGroupMayWrite", 0775, ""},
+    UnsafePlace{"LinkInAFolderOfTheUsersOwn", 0755, "link"},
+    UnsafePlace{"FileOfAnotherUserInAFolderOfTheUsersOwn", 0755, "foreign"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerTemporaryPlaylist, TheCacheFolderItMakesIsTheUsersAloneWhateverTheUmask)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 0775), 0); // not the user's alone
+    const mode_t saved = ::umask(002);
+    const app::TemporaryPlaylist written = app::writeTemporaryPlaylist("/m/a.mp3");
+    ::umask(saved);
+    ASSERT_TRUE(written.written) << written.error.toStdString();
+    EXPECT_EQ(written.path, inCache());
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(cache.filePath(QStringLiteral("Tunewell"))).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+// An installed program never writes into its installation folder.
+class PlayerTemporaryPlaylistInstalled : public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override { app::setProgramFolderForTests({}); }
+};
+
+TEST_P(PlayerTemporaryPlaylistInstalled, OnlyTheCacheFolderIsTried)
+{
+    app::setProgramFolderForTests(QString::fromUtf8(GetParam()));
+    const QStringList paths = app::temporaryPlaylistPaths();
+    ASSERT_EQ(paths.size(), 1) << paths.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(paths[0].endsWith(QStringLiteral("/Tunewell/tmp.m3u"))) << paths[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, PlayerTemporaryPlaylistInstalled,
+                         ::testing::Values("/usr/bin", "/usr/local/bin", "/opt/tunewell/bin", "/usr", "/opt",
+                                           "/usr/local/bin/../bin"));
+
+TEST(PlayerTemporaryPlaylistFolders, AFolderBesideASystemPrefixIsTheProgramsOwn)
+{
+    for (const char* folder : {"/usr2/bin", "/optical/bin", "/home/u/.local/bin"}) {
+        app::setProgramFolderForTests(QString::fromUtf8(folder));
+        const QStringList paths = app::temporaryPlaylistPaths();
+        ASSERT_EQ(paths.size(), 2) << folder;
+        EXPECT_EQ(paths[0], QString::fromUtf8(folder) + QStringLiteral("/tmp.m3u"));
+    }
+    app::setProgramFolderForTests({});
 }
 
 } // namespace

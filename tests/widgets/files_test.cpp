@@ -3,6 +3,7 @@
 // Each case goes through the main window's handlers.
 #include "app/frmmain.h"
 #include "app/player.h"
+#include "platform/safefile.h"
 #include "support/process_double.h"
 #include "support/recording_services.h"
 #include "playlist/playlistmodel.h"
@@ -15,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -321,6 +325,87 @@ TEST_F(FilesLockedFolder, TheOldBytesAreKeptOutsideMemory)
     EXPECT_EQ(fileBytes(file), QByteArray("/m/a.mp3\r\n"));
     EXPECT_TRUE(boxes.shown.empty()) << onlyMessage().toStdString();
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
+}
+
+// The save stops before its first new byte until the interface thread, which
+// must be free meanwhile, has seen the window show it is busy.
+std::atomic<bool> g_released{false};
+std::atomic<bool> g_savedOnInterfaceThread{false};
+QThread* g_interfaceThread = nullptr;
+
+void holdBeforeTheFirstNewByte(platform::SaveStep step)
+{
+    if (step != platform::SaveStep::RecordDurable)
+        return;
+    g_savedOnInterfaceThread = QThread::currentThread() == g_interfaceThread;
+    for (int i = 0; i < 200 && !g_released; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TEST_F(FilesLockedFolder, ARewriteInPlaceRunsOffTheInterfaceWhileTheWindowShowsItIsBusy)
+{
+    const QByteArray old = QByteArray("/old/song.mp3\r\n").repeated(2000);
+    const QString file = lockFolder(path(QStringLiteral("program")), old);
+    if (file.isEmpty())
+        GTEST_SKIP() << "this folder takes new files even at mode 0555";
+    fill({"/m/a.mp3"});
+    g_released = false;
+    g_interfaceThread = QThread::currentThread();
+    platform::setSaveStepHookForTests(holdBeforeTheFirstNewByte);
+    bool busyShown = false;
+    bool keysHeldBack = false; // a click on Add asks for no file
+    QTimer watch;
+    int ticks = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto* busy = window->findChild<QProgressDialog*>(QStringLiteral("savingProgress"));
+        if (busy && busy->isVisible() && !busyShown) {
+            busyShown = true;
+            // A click on the window goes nowhere while the save runs.
+            const size_t asked = dialogs.shown.size();
+            QTest::mouseClick(window->cmd_add, Qt::LeftButton);
+            keysHeldBack = dialogs.shown.size() == asked;
+        }
+        if (busyShown || ++ticks > 100)
+            g_released = true;
+    });
+    watch.start(50);
+    saveAsOwner(file);
+    watch.stop();
+    platform::setSaveStepHookForTests(nullptr);
+
+    EXPECT_TRUE(busyShown);
+    EXPECT_TRUE(keysHeldBack);
+    EXPECT_FALSE(g_savedOnInterfaceThread);
+    EXPECT_EQ(fileBytes(file), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_TRUE(boxes.shown.empty()) << onlyMessage().toStdString();
+    EXPECT_EQ(buttonsOf(*window), "01110000"); // one entry: no move up
+    EXPECT_EQ(keptCopies(), QStringList());
+}
+
+TEST_F(FilesLockedFolder, FilesHandedOverWhileTheSaveRunsStayAndSaveAsStaysOn)
+{
+    const QString file = lockFolder(path(QStringLiteral("program")), "old\r\n");
+    if (file.isEmpty())
+        GTEST_SKIP() << "this folder takes new files even at mode 0555";
+    fill({"/m/a.mp3"});
+    g_released = false;
+    g_interfaceThread = QThread::currentThread();
+    platform::setSaveStepHookForTests(holdBeforeTheFirstNewByte);
+    QTimer handOver;
+    handOver.setSingleShot(true);
+    // What a later start's files do: they reach the editor past the gate.
+    QObject::connect(&handOver, &QTimer::timeout, [&] {
+        window->appendEntries({"/m/handed.mp3"});
+        g_released = true;
+    });
+    handOver.start(100);
+    saveAsOwner(file);
+    platform::setSaveStepHookForTests(nullptr);
+
+    EXPECT_EQ(fileBytes(file), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_EQ(window->playlistEntries(), (Entries{"/m/a.mp3", "/m/handed.mp3"}));
+    EXPECT_TRUE(window->cmd_save->isEnabled());
+    EXPECT_TRUE(boxes.shown.empty()) << onlyMessage().toStdString();
 }
 
 TEST_F(FilesLockedFolder, WithNoRoomToKeepTheOldBytesTheSaveIsRefusedAndTheFileUntouched)

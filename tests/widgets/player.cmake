@@ -4,3 +4,4 @@ tunewell_gtest(widgets_player SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_test.cpp
   LIBS tunewell_app player_test_support LABELS widgets)
 target_compile_definitions(widgets_player PRIVATE TUNEWELL_FAKE_PLAYER="$<TARGET_FILE:player_fake>")
 add_dependencies(widgets_player player_fake)
+tunewell_gtest_as_nobody(widgets_player PlayerTest.PlayNeverWritesThroughALinkPlantedInAFolderOthersMayWriteTo)

@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -22,6 +23,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -225,6 +229,35 @@ TEST_F(PlayerTest, PlayUsesTheCacheFolderWhenTheProgramFolderCannotTakeTheFile)
     EXPECT_EQ(starter.starts, (Starts{{kPlayer, {}}, {kPlayer, {cached}}}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, kPlayer + QLatin1Char(' ') + cached);
+}
+
+TEST_F(PlayerTest, PlayNeverWritesThroughALinkPlantedInAFolderOthersMayWriteTo)
+{
+    // The program in a folder for everyone (mode 1777); another user makes
+    // tmp.m3u a link to a file of this user's.
+    QTemporaryDir mine;
+    const QString victim = mine.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("my own words\n") == 13);
+    }
+    ASSERT_TRUE(QFile::link(victim, tmpPath()));
+    if (::geteuid() == 0)
+        ASSERT_EQ(::lchown(QFile::encodeName(tmpPath()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder.path()).constData(), 01777), 0);
+    platform::RecordingMessageBoxes boxes;
+    frmmain& w = open();
+    const QByteArray song = songPath("a.mp3");
+    selectEntry(song);
+    w.cmd_play_Click();
+
+    EXPECT_EQ(fileBytes(victim), QByteArray("my own words\n"));
+    EXPECT_EQ(QFileInfo(tmpPath()).symLinkTarget(), victim);
+    const QString cached = QDir(qEnvironmentVariable("XDG_CACHE_HOME")).filePath(QStringLiteral("Tunewell/tmp.m3u"));
+    EXPECT_EQ(fileBytes(cached), song + "\r\n");
+    EXPECT_EQ(starter.starts, (Starts{{kPlayer, {}}, {kPlayer, {cached}}}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, kPlayer + QLatin1Char(' ') + cached); // the path really written
 }
 
 TEST_F(PlayerTest, PlayStartsNothingAndSaysWhyWhenNoPlaceTakesTheFile)
