@@ -47,8 +47,6 @@ frmmain::frmmain(QWidget* parent)
     setObjectName(QStringLiteral("frmmain"));
     platform::installAccessibility();
     platform::setAccessibleWindowRole(this, QAccessible::Window);
-    // Before the first message box or dialog, whose buttons Qt names.
-    platform::installQtTranslations();
     buildLayout();
     setupPlaylist();
     setupPlayer();

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -28,6 +29,15 @@ public:
     using QPushButton::QPushButton;
 
 protected:
+    // A caption wider than the button (a translation longer than the English
+    // the layout was drawn for) is drawn smaller until it fits, as the labels'
+    // and check boxes' are; one that fits keeps the window's font.
+    void showEvent(QShowEvent* event) override
+    {
+        fitCaption();
+        QPushButton::showEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -39,6 +49,29 @@ protected:
         }
         QPushButton::keyPressEvent(event);
     }
+
+private:
+    void fitCaption()
+    {
+        if (m_pointSize <= 0)
+            m_pointSize = font().pointSizeF();
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+        QString caption = text();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        QFont fitted = font();
+        for (double size = m_pointSize;; size -= 0.25) {
+            fitted.setPointSizeF(size);
+            if (QFontMetrics(fitted).horizontalAdvance(caption) <= room || size - 0.25 < kSmallestCaption)
+                break;
+        }
+        if (fitted.pointSizeF() != font().pointSizeF())
+            setFont(fitted);
+    }
+
+    static constexpr double kSmallestCaption = 6.0;
+    double m_pointSize = 0; // the size the caption is drawn at when it fits
 };
 
 // A drop-down list that says what it is. Qt on Linux names a combo box by its
