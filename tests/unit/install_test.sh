@@ -69,6 +69,14 @@ readme=$({ strings -el "$program"; strings "$program"; } | grep -o '^\.\./.*/REA
 [ -f "$root/bin/$readme" ] || fail "the program looks for bin/$readme, which was not installed"
 cmp -s "$root/bin/$readme" "$(dirname "$0")/../../README.md" || fail "the installed README differs from the project's"
 
+# The translations, where the installed program looks for them (relative to
+# its own folder, as the README).
+translations=$({ strings -el "$program"; strings "$program"; } | grep -o '^\.\./.*/translations$' | head -n 1)
+[ -n "$translations" ] || fail "the program names no translations folder relative to its folder"
+for language in de fr; do
+  [ -s "$root/bin/$translations/tunewell_$language.qm" ] || fail "bin/$translations/tunewell_$language.qm was not installed"
+done
+
 # The software centre's description: valid, and naming the entry installed
 # beside it and the installed program.
 metainfo=$(find "$root/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)
