@@ -71,8 +71,6 @@ def body():
     shown = title(finder)
     if shown != "MP3s suchen":
         fail(f"the finder is titled {shown!r}")
-    if os.environ.get("TUNEWELL_SHOTS"):
-        run("import", "-window", "root", os.path.join(os.environ["TUNEWELL_SHOTS"], "finder-de.png"))
 
 
 if __name__ == "__main__":
