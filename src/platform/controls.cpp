@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "desktop.h"
+
 #include "programpictures.h"
 
 #include <QAbstractItemView>
@@ -11,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -31,10 +32,12 @@ public:
 protected:
     // A caption wider than the button (a translation longer than the English
     // the layout was drawn for) is drawn smaller until it fits, as the labels'
-    // and check boxes' are; one that fits keeps the window's font.
+    // and check boxes' are; one that fits keeps the window's font. The English
+    // captions fit as laid out, so untranslated nothing is measured.
     void showEvent(QShowEvent* event) override
     {
-        fitCaption();
+        if (platform::translationsLoaded())
+            fitCaption();
         QPushButton::showEvent(event);
     }
 
@@ -58,8 +61,14 @@ private:
         QStyleOptionButton option;
         initStyleOption(&option);
         const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
-        QString caption = text();
-        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        // As painted: an access key's "&" is not drawn, "&&" is one "&".
+        QString caption;
+        const QString written = text();
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            if (written[i] == QLatin1Char('&') && i + 1 < written.size())
+                ++i;
+            caption += written[i];
+        }
         QFont fitted = font();
         for (double size = m_pointSize;; size -= 0.25) {
             fitted.setPointSizeF(size);

@@ -42,6 +42,12 @@ QStringList translationFolders(const QString& programFolder)
             programFolder + QStringLiteral("/translations")};
 }
 
+namespace {
+bool g_translated = false;
+}
+
+bool translationsLoaded() { return g_translated; }
+
 LoadedTranslations loadTranslations(const QLocale& locale, const QString& programFolder)
 {
     LoadedTranslations loaded;
@@ -62,6 +68,7 @@ LoadedTranslations loadTranslations(const QLocale& locale, const QString& progra
         if ((loaded.ours = install(QStringLiteral("tunewell"), folder)))
             break;
     }
+    g_translated = g_translated || loaded.ours;
     return loaded;
 }
 

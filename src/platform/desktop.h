@@ -46,6 +46,8 @@ struct LoadedTranslations {
 LoadedTranslations installTranslations(const QLocale& locale = QLocale(), const QString& programFolder = executableFolder());
 // The same work, done on every call.
 LoadedTranslations loadTranslations(const QLocale& locale, const QString& programFolder);
+// Whether the program's own texts are translated in this run.
+bool translationsLoaded();
 
 // Lets pending window events run once.
 void processPendingEvents();
