@@ -4,7 +4,7 @@ RELEASE_DIR := build
 TEST_DIR := build-test
 BENCH_DIR := build-bench
 
-.PHONY: all deps test-deps build run test bench fuzz screenshots install uninstall clean
+.PHONY: all deps test-deps build run test bench fuzz screenshots translations install uninstall clean
 
 all: build
 
@@ -58,6 +58,10 @@ fuzz: test-deps
 
 screenshots: test-deps build
 	@scripts/screenshots $(RELEASE_DIR)/tunewell docs
+
+# Brings translations/*.ts up to date with src/ and lists what is left to translate.
+translations:
+	@scripts/update-translations
 
 # Installs what `make build` built, and builds nothing: run as root (sudo make
 # install), a build would leave files in build/ that the user's own next

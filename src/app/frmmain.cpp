@@ -49,8 +49,6 @@ frmmain::frmmain(QWidget* parent)
     setObjectName(QStringLiteral("frmmain"));
     platform::installAccessibility();
     platform::setAccessibleWindowRole(this, QAccessible::Window);
-    // Before the first message box or dialog, whose buttons Qt names.
-    platform::installQtTranslations();
     buildLayout();
     setupPlaylist();
     // A file dialog opens first in the list's folder, then where it was left.

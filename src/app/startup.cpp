@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "frmmain.h"
 #include "instance.h"
+#include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/messagebox.h"
 #include "platform/safefile.h"
@@ -70,28 +71,37 @@ int run(int argc, char* argv[])
 {
     // The command line comes first: --help and --version need no display.
     const CommandLine line = parseCommandLine(arguments(argc, argv));
+    // The usage line names the program as the parser's application does: by
+    // its name, not the path it was started by. The application is made only
+    // where a text is printed in the user's language.
+    char name[] = "tunewell";
+    char* names[] = {name, nullptr};
+    int count = 1;
     switch (line.action) {
     case CommandLine::Action::Help: {
-        // The usage line names the program as the parser's application does:
-        // by its name, not the path it was started by.
-        char name[] = "tunewell";
-        char* names[] = {name, nullptr};
-        int count = 1;
         const QCoreApplication core(count, names);
+        platform::installTranslations();
         return printAnswer(helpText(), "help");
     }
     case CommandLine::Action::Version:
         return printAnswer(versionText() + QLatin1Char('\n'), "version");
-    case CommandLine::Action::Error:
-        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1\nTry \"tunewell --help\".")).arg(line.error));
+    case CommandLine::Action::Error: {
+        const QCoreApplication core(count, names);
+        platform::installTranslations();
+        // Parsed again, so that the parser's own words are translated too.
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1\nTry \"tunewell --help\"."))
+                              .arg(parseCommandLine(arguments(argc, argv)).error));
         return 1;
+    }
     case CommandLine::Action::Run:
         break;
     }
 
-    if (const QString problem = platform::displayProblem(platform::DisplayCheck::WithoutConnecting);
-        !problem.isEmpty()) {
-        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1")).arg(problem));
+    if (!platform::displayProblem(platform::DisplayCheck::WithoutConnecting).isEmpty()) {
+        const QCoreApplication core(count, names);
+        platform::installTranslations();
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1"))
+                              .arg(platform::displayProblem(platform::DisplayCheck::WithoutConnecting)));
         return 1;
     }
 
@@ -112,18 +122,9 @@ int run(int argc, char* argv[])
     Instance instance(place.folder, instanceName(qgetenv("DISPLAY")));
     const Instance::Role role = instance.claim();
     if (role == Instance::Role::Later) {
-        {
-            const QCoreApplication core(argc, argv);
-            if (instance.handOver(request))
-                return 0;
-        }
-        // Its files are not dropped: this start opens them itself.
-        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: Tunewell runs on this display but does not answer; "
-                                                               "this start opens a window of its own.")));
-    }
-    if (role == Instance::Role::Unavailable) {
-        const QString why = place.folder.isEmpty() ? place.problem : instance.problem();
-        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(why));
+        const QCoreApplication core(argc, argv);
+        if (instance.handOver(request))
+            return 0;
     }
 
     const platform::WarmUp fonts = platform::WarmUp::fontConfig();
@@ -134,6 +135,17 @@ int run(int argc, char* argv[])
     });
     QApplication application(argc, argv);
     start.end();
+    // Before the first text is printed or shown.
+    platform::installTranslations();
+    if (role == Instance::Role::Later) {
+        // Its files are not dropped: this start opens them itself.
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: Tunewell runs on this display but does not answer; "
+                                                               "this start opens a window of its own.")));
+    }
+    if (role == Instance::Role::Unavailable) {
+        const QString why = place.folder.isEmpty() ? place.problem : instance.problem();
+        printLine(stderr, said(QT_TRANSLATE_NOOP("app::Startup", "tunewell: %1; a later start will open a window of its own.")).arg(why));
+    }
     // In the notification area no window is shown; the program ends by Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     // Declared after the application, so it ends before the application does.

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "desktop.h"
+
 #include "programpictures.h"
 
 #include <QAbstractItemView>
@@ -29,6 +31,17 @@ public:
     using QPushButton::QPushButton;
 
 protected:
+    // A caption wider than the button (a translation longer than the English
+    // the layout was drawn for) is drawn smaller until it fits, as the labels'
+    // and check boxes' are; one that fits keeps the window's font. The English
+    // captions fit as laid out, so untranslated nothing is measured.
+    void showEvent(QShowEvent* event) override
+    {
+        if (platform::translationsLoaded())
+            fitCaption();
+        QPushButton::showEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -40,6 +53,35 @@ protected:
         }
         QPushButton::keyPressEvent(event);
     }
+
+private:
+    void fitCaption()
+    {
+        if (m_pointSize <= 0)
+            m_pointSize = font().pointSizeF();
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+        // As painted: an access key's "&" is not drawn, "&&" is one "&".
+        QString caption;
+        const QString written = text();
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            if (written[i] == QLatin1Char('&') && i + 1 < written.size())
+                ++i;
+            caption += written[i];
+        }
+        QFont fitted = font();
+        for (double size = m_pointSize;; size -= 0.25) {
+            fitted.setPointSizeF(size);
+            if (QFontMetrics(fitted).horizontalAdvance(caption) <= room || size - 0.25 < kSmallestCaption)
+                break;
+        }
+        if (fitted.pointSizeF() != font().pointSizeF())
+            setFont(fitted);
+    }
+
+    static constexpr double kSmallestCaption = 6.0;
+    double m_pointSize = 0; // the size the caption is drawn at when it fits
 };
 
 // A drop-down list that says what it is. Qt on Linux names a combo box by its

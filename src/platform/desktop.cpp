@@ -31,18 +31,51 @@ QString executableFolder() { return QCoreApplication::applicationDirPath(); }
 
 QString currentDirectory() { return QDir::currentPath(); }
 
-bool installQtTranslations(const QLocale& locale)
+bool writtenInProgramsLanguage(const QLocale& locale)
 {
-    static int loaded = -1;
-    if (loaded >= 0)
-        return loaded == 1;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    loaded = translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        && QCoreApplication::installTranslator(translator);
-    if (!loaded)
+    return locale.language() == QLocale::C || locale.language() == QLocale::English;
+}
+
+QStringList translationFolders(const QString& programFolder)
+{
+    return {QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(TUNEWELL_TRANSLATIONS_FROM_PROGRAM)),
+            programFolder + QStringLiteral("/translations")};
+}
+
+namespace {
+bool g_translated = false;
+}
+
+bool translationsLoaded() { return g_translated; }
+
+LoadedTranslations loadTranslations(const QLocale& locale, const QString& programFolder)
+{
+    LoadedTranslations loaded;
+    // The texts are written in English: there is nothing to look for.
+    if (writtenInProgramsLanguage(locale))
+        return loaded;
+    const auto install = [&locale](const QString& name, const QString& folder) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(locale, name, QStringLiteral("_"), folder) && QCoreApplication::installTranslator(translator))
+            return true;
         delete translator;
-    return loaded == 1;
+        return false;
+    };
+    loaded.qt = install(QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Installed after Qt's, so ours are asked first: the texts of ours that
+    // name Qt's context (a button's "OK") say what Qt's translation says.
+    for (const QString& folder : translationFolders(programFolder)) {
+        if ((loaded.ours = install(QStringLiteral("tunewell"), folder)))
+            break;
+    }
+    g_translated = g_translated || loaded.ours;
+    return loaded;
+}
+
+LoadedTranslations installTranslations(const QLocale& locale, const QString& programFolder)
+{
+    static const LoadedTranslations loaded = loadTranslations(locale, programFolder);
+    return loaded;
 }
 
 void processPendingEvents() { QCoreApplication::processEvents(); }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,10 +26,28 @@ TwipsPoint centeredPosition(int screenWidth, int screenHeight, int windowWidth, 
 QString executableFolder();
 QString currentDirectory();
 
-// Qt's own texts (file dialog, message box buttons) in the locale's language,
-// from the translations Qt ships; false when there are none for it. Once per
-// run is enough: later calls do nothing and say whether the first one loaded.
-bool installQtTranslations(const QLocale& locale = QLocale());
+// Whether the locale's texts are the ones the program is written in: English,
+// or the C locale (which LANGUAGE does not override, as with gettext).
+bool writtenInProgramsLanguage(const QLocale& locale);
+
+// Where the program's translations (tunewell_LANG.qm) are looked for: where
+// they are installed relative to the program, then translations/ beside it,
+// where the build puts them.
+QStringList translationFolders(const QString& programFolder);
+
+// The program's texts and Qt's own (file dialog, message box buttons) in the
+// locale's language; in the program's own language nothing is looked for.
+// Once per run is enough: later calls do nothing and say what the first one
+// loaded.
+struct LoadedTranslations {
+    bool qt = false;   // Qt's qtbase_LANG.qm
+    bool ours = false; // tunewell_LANG.qm
+};
+LoadedTranslations installTranslations(const QLocale& locale = QLocale(), const QString& programFolder = executableFolder());
+// The same work, done on every call.
+LoadedTranslations loadTranslations(const QLocale& locale, const QString& programFolder);
+// Whether the program's own texts are translated in this run.
+bool translationsLoaded();
 
 // Lets pending window events run once.
 void processPendingEvents();

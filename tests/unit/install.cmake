@@ -19,3 +19,11 @@ if(TARGET tunewell_lupdate)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/install_translations_test.sh ${CMAKE_BINARY_DIR} ${TUNEWELL_TS_TEMPLATE})
   set_tests_properties(install.translation_template PROPERTIES LABELS "unit;install" TIMEOUT 120)
 endif()
+
+# Every message of ours is translated in each language, in the shape of its
+# source, also after a lupdate over src/ as it is now: a text added without its
+# translations fails here.
+add_test(NAME install.translations_complete
+  COMMAND ${CMAKE_COMMAND} -E env LUPDATE=$<TARGET_FILE:Qt6::lupdate>
+          ${PROJECT_SOURCE_DIR}/scripts/update-translations --check)
+set_tests_properties(install.translations_complete PROPERTIES LABELS "unit;install" TIMEOUT 120)

@@ -65,12 +65,19 @@ colours=$(convert "$hicolor/32x32/apps/$icon_name.png" -alpha off -unique-colors
 svg=$hicolor/scalable/apps/$icon_name.svg
 [ -f "$svg" ] || fail "no scalable icon at ${svg#"$root"/}"
 grep -q '<svg' "$svg" || fail "${svg#"$root"/} is no SVG"
-# Drawn at 32 pixels, the SVG is the same picture as the 32-pixel PNG.
-if command -v rsvg-convert >/dev/null; then
-  rsvg-convert -w 32 -h 32 "$svg" -o "$scratch/svg32.png" || fail "the SVG cannot be drawn"
-  differing=$(compare -metric AE "$scratch/svg32.png" "$hicolor/32x32/apps/$icon_name.png" null: 2>&1 || true)
-  [ "$differing" = 0 ] || fail "the SVG drawn at 32 pixels differs from the PNG in $differing pixels"
-fi
+# The SVG is a drawing of shapes, not the 32-pixel picture as a square per
+# pixel, and the PNGs of 48 pixels and up are it, drawn at their size.
+rects=$(grep -o '<rect' "$svg" | wc -l)
+[ "$rects" -le 2 ] || fail "${svg#"$root"/} holds $rects rectangles: a picture of pixels, not a drawing"
+grep -Eq '<(path|circle|ellipse)' "$svg" || fail "${svg#"$root"/} draws no path, circle or ellipse"
+rsvg-convert -w 32 -h 32 "$svg" -o "$scratch/svg32.png" || fail "the SVG cannot be drawn"
+differing=$(compare -metric AE "$scratch/svg32.png" "$hicolor/32x32/apps/$icon_name.png" null: 2>&1 || true)
+[ "$differing" != 0 ] || fail "the SVG drawn at 32 pixels is the 32-pixel picture itself"
+for size in 48 64 128 256; do
+  rsvg-convert -w "$size" -h "$size" "$svg" -o "$scratch/svg$size.png" || fail "the SVG cannot be drawn at $size pixels"
+  differing=$(compare -metric AE -fuzz 2% "$scratch/svg$size.png" "$hicolor/${size}x${size}/apps/$icon_name.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] || fail "the ${size}-pixel PNG is not the SVG drawn at that size ($differing pixels differ)"
+done
 # The older place for icons keeps the design too.
 [ -f "$root/share/pixmaps/$icon_name.xpm" ] || fail "share/pixmaps/$icon_name.xpm is missing"
 
@@ -82,6 +89,14 @@ readme=$({ strings -el "$program"; strings "$program"; } | grep -o '^\.\./.*/REA
 [ -f "$root/bin/$readme" ] || fail "the program looks for bin/$readme, which was not installed"
 cmp -s "$root/bin/$readme" "$(dirname "$0")/../../README.md" || fail "the installed README differs from the project's"
 
+# The translations, where the installed program looks for them (relative to
+# its own folder, as the README).
+translations=$({ strings -el "$program"; strings "$program"; } | grep -o '^\.\./.*/translations$' | head -n 1)
+[ -n "$translations" ] || fail "the program names no translations folder relative to its folder"
+for language in de fr; do
+  [ -s "$root/bin/$translations/tunewell_$language.qm" ] || fail "bin/$translations/tunewell_$language.qm was not installed"
+done
+
 # The software centre's description: valid, and naming the entry installed
 # beside it and the installed program.
 metainfo=$(find "$root/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)
@@ -90,6 +105,12 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects ${metai
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
 [ -f "$root/share/applications/$launchable" ] || fail "the metainfo launches \"$launchable\", which is not installed"
 grep -q '<binary>tunewell</binary>' "$metainfo" || fail "the metainfo does not name the tunewell binary"
+# Both claim the same playlist types: a software centre offers Tunewell for
+# what the metainfo names, a file manager opens what the entry names.
+entry_types=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d' | sort)
+metainfo_types=$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo" | sort)
+[ -n "$entry_types" ] || fail "the desktop entry claims no types"
+[ "$entry_types" = "$metainfo_types" ] || fail "the desktop entry claims $(echo $entry_types), the metainfo $(echo $metainfo_types)"
 
 # The manual page renders without a complaint and says what the program does.
 page=$root/share/man/man1/tunewell.1

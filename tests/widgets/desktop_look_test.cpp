@@ -339,20 +339,14 @@ TEST_F(DarkDesktop, TheConfigurationWindowShowsAReadmeThatExists)
     EXPECT_TRUE(QFileInfo(shown).isFile()) << shown.toStdString();
 }
 
-TEST(Translations, QtsOwnTextsFollowTheLanguageOursStayAsLaidOut)
+TEST(Translations, QtsOwnTextsFollowTheLanguage)
 {
-    ASSERT_TRUE(platform::installQtTranslations(QLocale(QLocale::German, QLocale::Germany)))
+    ASSERT_TRUE(platform::installTranslations(QLocale(QLocale::German, QLocale::Germany)).qt)
         << "Qt's German translations are missing (Debian: qt6-translations-l10n)";
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
     EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
-
-    foundationtest::Services services;
-    testsupport::writeStore(validStore());
-    frmmain main;
-    EXPECT_EQ(main.cmd_save->text(), QStringLiteral("Save As.."));
-    EXPECT_EQ(main.config()->cmd_cancel->text(), QStringLiteral("Cancel"));
 }
 
 // The real information box, answered from inside its own event loop: the
@@ -403,7 +397,7 @@ TEST(Translations, TheInformationBoxSaysOkAsQtsOwnBoxDoesAndClosesByKey)
 
 TEST(Translations, ALanguageQtHasNoTextsForLoadsNothing)
 {
-    EXPECT_FALSE(platform::installQtTranslations(QLocale(QLocale::Zulu, QLocale::SouthAfrica)));
+    EXPECT_FALSE(platform::installTranslations(QLocale(QLocale::Zulu, QLocale::SouthAfrica)).qt);
 }
 
 } // namespace
