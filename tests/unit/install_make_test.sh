@@ -19,7 +19,9 @@ fi
 # takes from a build folder are the ones this suite built, copied in as the user.
 as_builder cmake -S "$src" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUNEWELL_TESTS=OFF \
   >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "the user's build folder cannot be configured"; }
-grep -rh --include=cmake_install.cmake 'file(INSTALL' "$plain" | grep -o "\"$plain/[^\"]*\"" | tr -d '"' \
+# (one file(INSTALL ...) may name its files on the lines that follow it)
+find "$plain" -name cmake_install.cmake -exec awk '/file\(INSTALL/ { on = 1 } on { print } on && /\)/ { on = 0 }' {} + \
+  | grep -o "\"$plain/[^\"]*\"" | tr -d '"' \
   | sort -u | while read -r built; do
   [ -e "$built" ] && continue
   from=$build/${built#"$plain"/}
