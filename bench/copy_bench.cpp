@@ -1,12 +1,15 @@
 // 200 files of 5 MB copied into a folder on the same disk through the real
-// dialog, against cp of the same files followed by sync, each iteration
-// timing both on fresh destinations.
+// dialog, against cp of the same files followed by a flush of the
+// destination's file system alone (syncfs), each round timing both on fresh
+// destinations, the two in turn and the one that goes first alternating.
 // - BM_CopyPlaylistVsCpSync: the time is the dialog's copy (until its closing
-//   message); counters: cp_sync_s, the pair's ratio (goal <= 1.2), and
-//   longest_stall_ms, the longest gap between two ticks of a 1 ms timer on
-//   the interface thread while the copy ran (goal < 50).
+//   message); counters: the medians of each side (ours_s, cp_sync_s), the
+//   median of the rounds' ratios (ratio, goal <= 1.2), and longest_stall_ms,
+//   the longest gap between two ticks of a 1 ms timer on the interface
+//   thread while the copy ran (goal < 50).
 #include "app/copydialog.h"
 #include "bench_support.h"
+#include "lean_view.h"
 #include "support/recording_services.h"
 
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -61,65 +65,95 @@ QString freshFolder(const QString& name)
     return path;
 }
 
+// Flushes only the file system that holds folder, as the copy's own flushes
+// reach only what it wrote there.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        qFatal("cannot flush %s", qPrintable(folder));
+    ::close(fd);
+}
+
+// The dialog's copy into a fresh folder, its longest stall of the interface
+// thread kept in longestStallMs; the seconds to its closing message.
+double copyThroughTheDialog(QWidget& window, platform::RecordingMessageBoxes& boxes, double& longestStallMs)
+{
+    const QString ours = freshFolder(QStringLiteral("ours"));
+    QPointer<app::CopyDialog> dialog = app::copyPlaylistAndFiles(&window, sources(), {});
+    dialog->txt_destination->setText(ours);
+    QElapsedTimer sinceTick;
+    qint64 stallNs = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        stallNs = std::max(stallNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    tick.start();
+    QEventLoop untilClosed;
+    QObject::connect(dialog, &QObject::destroyed, &untilClosed, &QEventLoop::quit);
+    dialog->cmd_copy->click();
+    untilClosed.exec();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    tick.stop();
+    if (boxes.shown.empty() || !boxes.shown.back().text.startsWith(QStringLiteral("The playlist playlist.m3u and 200 files")))
+        qFatal("the copy failed: %s", boxes.shown.empty() ? "no message" : qPrintable(boxes.shown.back().text));
+    longestStallMs = std::max(longestStallMs, stallNs / 1e6);
+    return seconds;
+}
+
+double cpThenSync()
+{
+    const QString theirs = freshFolder(QStringLiteral("theirs"));
+    QStringList arguments;
+    for (const QByteArray& entry : sources())
+        arguments << QFile::decodeName(entry);
+    arguments << theirs;
+    QElapsedTimer clock;
+    clock.start();
+    if (QProcess::execute(QStringLiteral("cp"), arguments) != 0)
+        qFatal("cp failed");
+    syncFolder(theirs);
+    return clock.nsecsElapsed() / 1e9;
+}
+
 void BM_CopyPlaylistVsCpSync(benchmark::State& state)
 {
-    const playlist::Entries& entries = sources();
+    sources();
     platform::RecordingMessageBoxes boxes;
     QWidget window;
     window.resize(400, 300);
     window.show();
     double longestStallMs = 0;
-    double cpSeconds = 0;
-    double ourSeconds = 0;
+    benchsupport::Paired paired;
+    bool oursFirst = true;
     for (auto _ : state) {
-        // Ours, through the dialog, with a tick on the interface thread.
-        const QString ours = freshFolder(QStringLiteral("ours"));
-        QPointer<app::CopyDialog> dialog = app::copyPlaylistAndFiles(&window, entries, {});
-        dialog->txt_destination->setText(ours);
-        QElapsedTimer sinceTick;
-        qint64 stallNs = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            stallNs = std::max(stallNs, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        QElapsedTimer clock;
-        clock.start();
-        sinceTick.start();
-        tick.start();
-        QEventLoop untilClosed;
-        QObject::connect(dialog, &QObject::destroyed, &untilClosed, &QEventLoop::quit);
-        dialog->cmd_copy->click();
-        untilClosed.exec();
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        tick.stop();
-        if (boxes.shown.empty() || !boxes.shown.back().text.startsWith(QStringLiteral("The playlist playlist.m3u and 200 files")))
-            qFatal("the copy failed: %s", boxes.shown.empty() ? "no message" : qPrintable(boxes.shown.back().text));
-        state.SetIterationTime(seconds);
-        ourSeconds += seconds;
-        longestStallMs = std::max(longestStallMs, stallNs / 1e6);
-
-        // cp of the same files, then sync.
-        const QString theirs = freshFolder(QStringLiteral("theirs"));
-        QStringList arguments;
-        for (const QByteArray& entry : entries)
-            arguments << QFile::decodeName(entry);
-        arguments << theirs;
-        clock.restart();
-        if (QProcess::execute(QStringLiteral("cp"), arguments) != 0 || QProcess::execute(QStringLiteral("sync"), {}) != 0)
-            qFatal("cp + sync failed");
-        cpSeconds += clock.nsecsElapsed() / 1e9;
+        double ours = 0;
+        double theirs = 0;
+        if (oursFirst) {
+            ours = copyThroughTheDialog(window, boxes, longestStallMs);
+            theirs = cpThenSync();
+        } else {
+            theirs = cpThenSync();
+            ours = copyThroughTheDialog(window, boxes, longestStallMs);
+        }
+        oursFirst = !oursFirst;
+        paired.add(state, ours * 1000, theirs * 1000);
     }
-    const double n = double(state.iterations());
-    state.counters["cp_sync_s"] = cpSeconds / n;
-    state.counters["ours_s"] = ourSeconds / n;
-    state.counters["ours_over_cp_sync"] = ourSeconds / cpSeconds;
+    paired.report(state);
+    state.counters["ours_s"] = state.counters["program_ms"] / 1000;
+    state.counters["cp_sync_s"] = state.counters["floor_ms"] / 1000;
+    state.counters.erase("program_ms");
+    state.counters.erase("floor_ms");
     state.counters["longest_stall_ms"] = longestStallMs;
     QDir(scratch(QStringLiteral("ours"))).removeRecursively();
     QDir(scratch(QStringLiteral("theirs"))).removeRecursively();
 }
-BENCHMARK(BM_CopyPlaylistVsCpSync)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CopyPlaylistVsCpSync)->Iterations(6)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
