@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace app {
@@ -22,11 +23,23 @@ constexpr int kMostVariants = 1000;
 
 std::mutex g_hookMutex;
 CopyJob::StepHook g_hook;
+CopyJob::FileCopier g_copier;
 
 CopyJob::StepHook currentHook()
 {
     std::lock_guard lock(g_hookMutex);
     return g_hook;
+}
+
+CopyJob::FileCopier currentCopier()
+{
+    std::lock_guard lock(g_hookMutex);
+    if (g_copier)
+        return g_copier;
+    return [](const QByteArray& source, const QByteArray& folder, const QByteArray& name,
+              const platform::CopyStep& step, const platform::NextName& next) {
+        return platform::copyFile(source, folder, name, step, next);
+    };
 }
 
 playlist::SourceFile probe(const QByteArray& path)
@@ -38,6 +51,37 @@ playlist::SourceFile probe(const QByteArray& path)
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QByteArray baseName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat one {}, two {};
+    return ::stat(a.constData(), &one) == 0 && ::stat(b.constData(), &two) == 0 && one.st_dev == two.st_dev
+           && one.st_ino == two.st_ino;
+}
+
+// What the playlist's name holds in the destination already.
+enum class ListThere { Nothing, TheSameBytes, AnotherList, TheListCopied };
+
+ListThere listThere(const QByteArray& folder, const QByteArray& listFolder, const QByteArray& listName,
+                    const QByteArray& bytes)
+{
+    const QByteArray target = joined(folder, listName);
+    struct stat info {};
+    // What is not a file there makes the write fail at the end, as it says.
+    if (::stat(target.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return ListThere::Nothing;
+    if (info.st_size == bytes.size()) {
+        QFile there(QFile::decodeName(target));
+        if (there.open(QIODevice::ReadOnly) && there.readAll() == bytes)
+            return ListThere::TheSameBytes;
+    }
+    // The list's folder is that of the playlist last loaded or saved: a list
+    // of the name there is taken for the one being copied, whose relative
+    // entries the copy's would replace.
+    return sameFile(folder, listFolder) ? ListThere::TheListCopied : ListThere::AnotherList;
 }
 
 } // namespace
@@ -56,6 +100,12 @@ void CopyJob::setStepHook(StepHook hook)
     g_hook = std::move(hook);
 }
 
+void CopyJob::setFileCopier(FileCopier copier)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_copier = std::move(copier);
+}
+
 void CopyJob::run() { m_outcome = copy(); }
 
 CopyOutcome CopyJob::copy()
@@ -69,14 +119,17 @@ CopyOutcome CopyJob::copy()
         return out;
     }
     const StepHook hook = currentHook();
+    const FileCopier copyFile = currentCopier();
     bool safeNames = platform::takesOnlySafeNames(where.fileSystem);
     std::vector<QByteArray> createdNow; // copies this run made, by name
+    bool cleaned = false;
 
     // Once more with safe names when the destination refuses a name that its
     // file system's type did not predict.
     for (;;) {
-        const playlist::CopyPlan plan = playlist::planCopy(
-            m_request.entries, m_request.listFolder, {m_request.number, safeNames, m_request.listName}, probe);
+        const playlist::CopyPlan plan =
+            playlist::planCopy(m_request.entries, m_request.listFolder,
+                               {m_request.number, safeNames, m_request.listName, folder}, probe);
         out = {};
         out.skipped = plan.skipped;
         out.filesPlanned = static_cast<int>(plan.files.size());
@@ -89,14 +142,35 @@ CopyOutcome CopyJob::copy()
             taken.insert(playlist::nameKey(file.name, safeNames));
             planned.push_back(file.name);
         }
+        const auto isTaken = [&](const QByteArray& name) { return taken.count(playlist::nameKey(name, safeNames)) > 0; };
         // Copies made under names this plan no longer uses would be strays.
         for (const QByteArray& name : createdNow)
             if (std::find(planned.begin(), planned.end(), name) == planned.end())
                 ::unlink(joined(folder, name).constData());
         createdNow.clear();
 
-        qint64 needed = platform::spaceNeeded(folder, plan.listName,
-                                              playlist::copiedListBytes(plan, planned).size(), where.blockSize);
+        // Before anything is copied: whether the playlist may be written.
+        const QByteArray listBytes = playlist::copiedListBytes(plan, planned);
+        switch (listThere(folder, m_request.listFolder, plan.listName, listBytes)) {
+        case ListThere::Nothing:
+        case ListThere::TheSameBytes:
+            break;
+        case ListThere::TheListCopied:
+            out.status = CopyOutcome::Status::ListIsSource;
+            return out;
+        case ListThere::AnotherList:
+            if (m_request.replaceList)
+                break;
+            out.status = CopyOutcome::Status::ListExists;
+            return out;
+        }
+        // What an interrupted copy left takes room and shows on a computer.
+        if (!cleaned) {
+            platform::removeStaleTemporaries(folder);
+            cleaned = true;
+        }
+
+        qint64 needed = platform::spaceNeeded(folder, plan.listName, listBytes.size(), where.blockSize);
         for (const playlist::PlannedFile& file : plan.files)
             needed += platform::spaceNeeded(folder, file.name, file.size, where.blockSize);
         const qint64 available = platform::destination(folder).freeBytes;
@@ -133,28 +207,47 @@ CopyOutcome CopyJob::copy()
                 }
                 return !m_cancelled.load();
             };
+            // The names after the planned one: something else there keeps its
+            // name and the copy takes the next free variant; a name the
+            // destination refuses is tried in its plain form, with variants
+            // of that in turn.
+            QByteArray base = file.name;
+            bool plain = false;
+            int n = 1;
+            const platform::NextName next = [&](platform::FileCopy::Status why) -> QByteArray {
+                if (why == platform::FileCopy::Status::NameRefused) {
+                    // Unforeseen: the plan is made again with safe names.
+                    if (!safeNames || plain)
+                        return {};
+                    plain = true;
+                    base = playlist::plainFileName(file.name);
+                    n = 1;
+                    if (base == file.name)
+                        return {};
+                    if (!isTaken(base))
+                        return name = base;
+                }
+                while (++n <= kMostVariants) {
+                    const QByteArray variant = playlist::variantName(base, n, safeNames);
+                    if (!isTaken(variant))
+                        return name = variant;
+                }
+                return {};
+            };
             const qint64 bytesBefore = bytesDone;
-            platform::FileCopy copied = platform::copyFile(file.source, folder, name, step);
-            // Something else is there under the name: it stays, and the copy
-            // takes the next free variant.
-            for (int n = 2; copied.status == platform::FileCopy::Status::Occupied && n <= kMostVariants; ++n) {
-                name = playlist::variantName(file.name, n, safeNames);
-                if (taken.count(playlist::nameKey(name, safeNames)))
-                    continue;
-                bytesDone = bytesBefore;
-                doneOfFile = 0;
-                copied = platform::copyFile(file.source, folder, name, step);
-            }
+            const platform::FileCopy copied = copyFile(file.source, folder, name, step, next);
             bytesDone = bytesBefore + file.size;
 
             switch (copied.status) {
             case platform::FileCopy::Status::Copied:
-                createdNow.push_back(name);
+                createdNow.push_back(copied.name);
                 [[fallthrough]];
             case platform::FileCopy::Status::AlreadyThere:
-                names[i] = name;
-                taken.insert(playlist::nameKey(name, safeNames));
+                names[i] = copied.name;
+                taken.insert(playlist::nameKey(copied.name, safeNames));
                 ++out.filesCopied;
+                if (plain)
+                    out.renamed.push_back({baseName(file.source), copied.name});
                 break;
             case platform::FileCopy::Status::SourceFailed:
                 out.skipped.push_back({file.source, copied.reason});
@@ -164,7 +257,10 @@ CopyOutcome CopyJob::copy()
                     refused = true;
                     break;
                 }
-                [[fallthrough]];
+                // Neither the name nor its plain form: this file stays out,
+                // and the others go on.
+                out.refused.push_back({file.source, copied.reason});
+                break;
             case platform::FileCopy::Status::Occupied:
             case platform::FileCopy::Status::WriteFailed:
                 out.status = CopyOutcome::Status::WriteFailed;
@@ -188,7 +284,8 @@ CopyOutcome CopyJob::copy()
         }
         emit progressed(files, files, plan.totalBytes, plan.totalBytes, QFile::decodeName(plan.listName));
 
-        // The list comes last, so a list on the medium means its files are there.
+        // The list comes last, so a list on the medium means its files are
+        // there; it names each copy as it was written.
         const platform::FileWrite written = platform::writeWholeFile(
             QFile::decodeName(joined(folder, plan.listName)), playlist::copiedListBytes(plan, names));
         if (!written.written) {

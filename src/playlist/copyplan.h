@@ -25,6 +25,13 @@ inline constexpr int kMaxNameLength = 255;
 // kMaxNameLength UTF-16 units, keeping the extension.
 QByteArray safeFileName(const QByteArray& name);
 
+// The plain form of a name, for a destination that refuses the name itself
+// (FAT through FUSE takes only ASCII): read as safeFileName reads it, letters
+// lose their accents (the marks of their Unicode decomposition), and every
+// other character outside printable ASCII, and each of FAT's forbidden ones,
+// becomes one '_'; trailing dots and blanks go, and it is cut to fit.
+QByteArray plainFileName(const QByteArray& name);
+
 // What the disk says about a file the list names.
 struct SourceFile {
     bool readable = false; // a regular file that can be opened for reading
@@ -40,12 +47,17 @@ struct CopyOptions {
     bool number = false;    // "001 name.mp3", in playlist order
     bool safeNames = false; // the destination takes only FAT's names
     QByteArray listName = "playlist.m3u";
+    // Where the copies go: a file that lies there already (the same file,
+    // as the probe tells) keeps its own name, and nothing is copied beside it.
+    QByteArray destination;
 };
 
 struct PlannedFile {
     QByteArray source; // the resolved path
     QByteArray name;   // in the destination
     qint64 size = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 struct SkippedEntry {
@@ -72,7 +84,8 @@ struct CopyPlan {
 
 // Every entry that names a file, resolved against listFolder, becomes a copy
 // under its file name; two different files of one name get "name (2).mp3"
-// (on FAT regardless of case). Without numbering a file listed twice is
+// (on FAT regardless of case), except that a file already in the destination
+// keeps its name there. Without numbering a file listed twice is
 // copied once; with it each entry is a copy of its own, so that the folder in
 // name order plays as the list does. A '#' or empty entry belongs to the next
 // entry that is not one; stream addresses stay as they are.

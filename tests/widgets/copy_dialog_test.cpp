@@ -106,6 +106,27 @@ protected:
         QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
         return dialog;
     }
+    // As start, with the list's folder and the playlist's name given.
+    QPointer<app::CopyDialog> startFrom(const playlist::Entries& entries, const QString& listFolder,
+                                        const QString& destination, const QString& listName = {})
+    {
+        QPointer<app::CopyDialog> dialog =
+            app::copyPlaylistAndFiles(&m_parent, entries, QFile::encodeName(listFolder));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::keyClicks(dialog->txt_destination, destination);
+        if (!listName.isEmpty()) {
+            dialog->txt_listname->selectAll();
+            QTest::keyClicks(dialog->txt_listname, listName);
+        }
+        QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+        return dialog;
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
     // Waits for the copy to end; the dialog closes itself then.
     void finish(const QPointer<app::CopyDialog>& dialog)
     {
@@ -287,6 +308,100 @@ TEST_F(CopyDialogTest, AFolderThatIsNotThereIsSaidAndNothingStarts)
     EXPECT_EQ(lastMessage(), QStringLiteral("The folder %1 does not exist.").arg(platform::shownPath(path("nowhere"))));
     EXPECT_EQ(dialog->progress(), nullptr);
     delete dialog;
+}
+
+TEST_F(CopyDialogTest, AFileAlreadyInTheDestinationIsNeverCopiedBesideItself)
+{
+    // The list's folder is the destination: album/one.mp3 is there already, and
+    // sub/one.mp3, listed first, must not push it out of its own name.
+    QDir(m_dir.path()).mkpath(QStringLiteral("album/sub"));
+    writeFile(QStringLiteral("album/one.mp3"), contentOf(1, 5000));
+    writeFile(QStringLiteral("album/sub/one.mp3"), contentOf(2, 6000));
+    writeFile(QStringLiteral("album/sub/two.mp3"), contentOf(3, 7000));
+    const QString album = path(QStringLiteral("album"));
+    const Stamp one = stampOf(album + "/one.mp3");
+
+    finish(startFrom(E({"sub/one.mp3", "one.mp3", "sub/two.mp3"}), album, album, QStringLiteral("copy.m3u")));
+    EXPECT_EQ(entriesOf(album), (QStringList{"copy.m3u", "one (2).mp3", "one.mp3", "sub", "two.mp3"}));
+    EXPECT_EQ(stampOf(album + "/one.mp3"), one);
+    EXPECT_EQ(bytesOf(album + "/one (2).mp3"), contentOf(2, 6000));
+    EXPECT_EQ(bytesOf(album + "/two.mp3"), contentOf(3, 7000));
+    EXPECT_EQ(bytesOf(album + "/copy.m3u"), "one (2).mp3\r\none.mp3\r\ntwo.mp3\r\n");
+}
+
+TEST_F(CopyDialogTest, TheListBeingCopiedIsNeverReplaced)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("album/sub"));
+    writeFile(QStringLiteral("album/one.mp3"), contentOf(1, 5000));
+    writeFile(QStringLiteral("album/sub/two.mp3"), contentOf(2, 6000));
+    writeFile(QStringLiteral("album/sub/one.mp3"), contentOf(3, 7000));
+    const QByteArray list = "one.mp3\r\nsub/two.mp3\r\nsub/one.mp3\r\n";
+    writeFile(QStringLiteral("album/playlist.m3u"), list);
+    const QString album = path(QStringLiteral("album"));
+
+    QPointer<app::CopyDialog> dialog = startFrom(E({"one.mp3", "sub/two.mp3", "sub/one.mp3"}), album, album);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_boxes.shown.empty(); }, kWaitMs));
+    ASSERT_FALSE(dialog.isNull()) << "the copy went ahead";
+    EXPECT_EQ(lastMessage(), QStringLiteral("playlist.m3u in %1 is the playlist being copied, which is never "
+                                            "replaced. Type another name for the copied playlist.")
+                                 .arg(platform::shownPath(album)));
+    EXPECT_EQ(m_boxes.shown.back().kind, platform::RecordingMessageBoxes::Kind::Information);
+    EXPECT_EQ(bytesOf(album + "/playlist.m3u"), list);
+    EXPECT_EQ(entriesOf(album), (QStringList{"one.mp3", "playlist.m3u", "sub"}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->progress(), nullptr);
+
+    // Under another name the copy goes ahead, and the list stays as it was.
+    dialog->txt_listname->setText(QStringLiteral("card.m3u"));
+    QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+    finish(dialog);
+    EXPECT_EQ(bytesOf(album + "/playlist.m3u"), list);
+    EXPECT_EQ(bytesOf(album + "/card.m3u"), "one.mp3\r\ntwo.mp3\r\none (2).mp3\r\n");
+    EXPECT_EQ(bytesOf(album + "/one (2).mp3"), contentOf(3, 7000));
+}
+
+TEST_F(CopyDialogTest, AnotherListOfTheNameIsReplacedOnlyAfterYes)
+{
+    music(QStringLiteral("a.mp3"), 1, 5000);
+    const QString to = path(QStringLiteral("to"));
+    writeFile(QStringLiteral("to/playlist.m3u"), "theirs.mp3\r\n");
+
+    // No, the default, goes back to the dialog with nothing copied.
+    m_boxes.yesNoAnswers = {false};
+    QPointer<app::CopyDialog> dialog = start(E({"a.mp3"}), to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_boxes.shown.empty(); }, kWaitMs));
+    const QString question =
+        QStringLiteral("playlist.m3u already exists in %1. Replace it?").arg(platform::shownPath(to));
+    EXPECT_EQ(m_boxes.shown.back().text, question);
+    EXPECT_EQ(m_boxes.shown.back().title, QStringLiteral("Copy Playlist and Files"));
+    EXPECT_EQ(m_boxes.shown.back().kind, platform::RecordingMessageBoxes::Kind::Confirm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->progress() == nullptr; }, kWaitMs));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(entriesOf(to), QStringList{"playlist.m3u"});
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), "theirs.mp3\r\n");
+
+    // Yes replaces it.
+    m_boxes.yesNoAnswers = {true};
+    QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+    finish(dialog);
+    ASSERT_EQ(m_boxes.shown.size(), 3u);
+    EXPECT_EQ(m_boxes.shown[1].text, question);
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), "a.mp3\r\n");
+    EXPECT_EQ(entriesOf(to), (QStringList{"a.mp3", "playlist.m3u"}));
+    EXPECT_EQ(lastMessage(), QStringLiteral("The playlist playlist.m3u and 1 file are in %1.").arg(platform::shownPath(to)));
+}
+
+TEST_F(CopyDialogTest, ACopyRemovesWhatAnInterruptedCopyLeft)
+{
+    music(QStringLiteral("a.mp3"), 1, 5000);
+    const QString to = path(QStringLiteral("to"));
+    writeFile(QStringLiteral("to/.tunewell-5eed1e55.part"), QByteArray(3000, 'x'));
+    writeFile(QStringLiteral("to/.tunewell-notes.txt"), "not a copy's");
+    writeFile(QStringLiteral("to/tunewell-1.part"), "not a copy's either");
+    finish(start(E({"a.mp3"}), to));
+    EXPECT_EQ(entriesOf(to), (QStringList{".tunewell-notes.txt", "a.mp3", "playlist.m3u", "tunewell-1.part"}));
 }
 
 TEST(CopyMenu, OffWhileNoEntryNamesAFile)
