@@ -37,8 +37,8 @@ CopyJob::FileCopier currentCopier()
     if (g_copier)
         return g_copier;
     return [](const QByteArray& source, const QByteArray& folder, const QByteArray& name,
-              const platform::CopyStep& step, const platform::NextName& next) {
-        return platform::copyFile(source, folder, name, step, next);
+              const platform::CopyStep& step, const platform::NextName& next, bool tryNames) {
+        return platform::copyFile(source, folder, name, step, next, tryNames);
     };
 }
 
@@ -235,7 +235,7 @@ CopyOutcome CopyJob::copy()
                 return {};
             };
             const qint64 bytesBefore = bytesDone;
-            const platform::FileCopy copied = copyFile(file.source, folder, name, step, next);
+            const platform::FileCopy copied = copyFile(file.source, folder, name, step, next, safeNames);
             bytesDone = bytesBefore + file.size;
 
             switch (copied.status) {

@@ -74,7 +74,7 @@ public:
     // refuses names would behave.
     using FileCopier = std::function<platform::FileCopy(const QByteArray& source, const QByteArray& folder,
                                                         const QByteArray& name, const platform::CopyStep& step,
-                                                        const platform::NextName& next)>;
+                                                        const platform::NextName& next, bool tryNames)>;
     static void setFileCopier(FileCopier copier);
 
 signals:

@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -102,6 +103,19 @@ There examine(int source, const struct stat& info, const QByteArray& target, con
         break;
     }
     return There::Stopped;
+}
+
+// Whether the destination takes name, asked before any byte is copied: a
+// folder made and removed at once. Only a refusal counts; what else goes
+// wrong is left for the copy itself to meet.
+bool takesName(const QByteArray& target, int* error)
+{
+    if (::mkdir(target.constData(), 0700) == 0) {
+        ::rmdir(target.constData());
+        return true;
+    }
+    *error = errno;
+    return !refusesName(errno);
 }
 
 bool isTemporaryName(const char* name)
@@ -216,7 +230,7 @@ SourceStatus sourceStatus(const QByteArray& path)
 }
 
 FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
-                  const NextName& next)
+                  const NextName& next, bool tryNames)
 {
     // No blocking open on a pipe put where a file was.
     const Descriptor input(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -232,42 +246,46 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     QByteArray current = name;
-    // Moves on to the next name; false when there is none.
-    const auto another = [&](FileCopy::Status why) {
-        current = next ? next(why) : QByteArray();
-        return !current.isEmpty();
-    };
     const auto done = [&](FileCopy::Status status) {
         FileCopy copy = result(status);
         copy.name = current;
         return copy;
     };
-
-    // The names that will not do are passed over before any byte is copied,
-    // as far as a look at them tells.
-    for (;;) {
-        int error = 0;
-        switch (examine(input.get(), info, joined(folder, current), step, &error)) {
-        case There::Free:
-            break;
-        case There::Same:
-            return done(FileCopy::Status::AlreadyThere);
-        case There::Other:
-            if (another(FileCopy::Status::Occupied))
+    // Moves on from current (unless lookFirst) until a name is free: nothing
+    // then, or how the copy ends when it ends here. why and error say what
+    // was wrong with current.
+    const auto untilFree = [&](bool lookFirst, FileCopy::Status why, int error) -> std::optional<FileCopy> {
+        for (;; lookFirst = false) {
+            if (!lookFirst) {
+                current = next ? next(why) : QByteArray();
+                if (current.isEmpty())
+                    return result(why, why == FileCopy::Status::NameRefused ? systemReason(error) : QString());
+            }
+            const QByteArray target = joined(folder, current);
+            switch (examine(input.get(), info, target, step, &error)) {
+            case There::Free:
+                if (!tryNames || takesName(target, &error))
+                    return std::nullopt;
+                why = FileCopy::Status::NameRefused;
                 continue;
-            return result(FileCopy::Status::Occupied);
-        case There::Refused:
-            if (another(FileCopy::Status::NameRefused))
+            case There::Same:
+                return done(FileCopy::Status::AlreadyThere);
+            case There::Other:
+                why = FileCopy::Status::Occupied;
                 continue;
-            return result(FileCopy::Status::NameRefused, systemReason(error));
-        case There::Failed:
-            return result(FileCopy::Status::WriteFailed, systemReason(error));
-        case There::Stopped:
-            return result(FileCopy::Status::Stopped);
+            case There::Refused:
+                why = FileCopy::Status::NameRefused;
+                continue;
+            case There::Failed:
+                return result(FileCopy::Status::WriteFailed, systemReason(error));
+            case There::Stopped:
+                return result(FileCopy::Status::Stopped);
+            }
         }
-        break;
-    }
+    };
 
+    if (std::optional<FileCopy> end = untilFree(true, FileCopy::Status::Copied, 0))
+        return *end;
     QByteArray temporary;
     Descriptor output = createTemporary(folder, &temporary);
     if (!output.valid())
@@ -276,7 +294,7 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
     const auto failed = [&](FileCopy::Status status, int error) {
         output.reset();
         ::unlink(temporary.constData());
-        return result(status, status == FileCopy::Status::Stopped || error == 0 ? QString() : systemReason(error));
+        return result(status, status == FileCopy::Status::Stopped ? QString() : systemReason(error));
     };
     bool readFailed = false;
     bool stopped = false;
@@ -290,43 +308,29 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
     if (::fdatasync(output.get()) != 0)
         return failed(FileCopy::Status::WriteFailed, errno);
     // The lock goes with the descriptor, and the file is complete: a copy
-    // that starts now may take it for a stray only in the moment before the
-    // rename, and then this one says it failed.
+    // that starts now may take it for a stray only in the moment before
+    // the rename, and then this one says it failed.
     if (!output.close()) {
         const int error = errno;
         ::unlink(temporary.constData());
         return result(FileCopy::Status::WriteFailed, systemReason(error));
     }
-    // Many destinations (FAT through FUSE) refuse a name only here; the bytes
-    // are on the medium already and go under the next name.
+    // Some destinations refuse a name only here. (FAT through FUSE then
+    // loses the file and damages its card, which tryNames spares it: a
+    // file lost so fails as a write, and is not copied again onto what
+    // may be damaged.)
     for (;;) {
         if (::rename(temporary.constData(), joined(folder, current).constData()) == 0)
             return done(FileCopy::Status::Copied);
-        int error = errno;
+        const int error = errno;
         if (!refusesName(error)) {
             ::unlink(temporary.constData());
             return result(FileCopy::Status::WriteFailed, systemReason(error));
         }
-        FileCopy::Status why = FileCopy::Status::NameRefused;
-        for (;;) {
-            if (!another(why)) {
-                ::unlink(temporary.constData());
-                return result(why, why == FileCopy::Status::NameRefused ? systemReason(error) : QString());
-            }
-            // A rename replaces what is there: each further name is looked at first.
-            const There there = examine(input.get(), info, joined(folder, current), step, &error);
-            if (there == There::Free)
-                break;
-            if (there == There::Same) {
-                ::unlink(temporary.constData());
-                return done(FileCopy::Status::AlreadyThere);
-            }
-            if (there == There::Failed || there == There::Stopped) {
-                ::unlink(temporary.constData());
-                return result(there == There::Stopped ? FileCopy::Status::Stopped : FileCopy::Status::WriteFailed,
-                              there == There::Stopped ? QString() : systemReason(error));
-            }
-            why = there == There::Other ? FileCopy::Status::Occupied : FileCopy::Status::NameRefused;
+        // A rename replaces what is there: each further name is looked at first.
+        if (std::optional<FileCopy> end = untilFree(false, FileCopy::Status::NameRefused, error)) {
+            ::unlink(temporary.constData());
+            return *end;
         }
     }
 }

@@ -44,11 +44,14 @@ using NextName = std::function<QByteArray(FileCopy::Status why)>;
 
 // Copies source into folder under name. The source itself there (the same
 // file), or a regular file of the same size and the same bytes, is kept as it
-// is. A name held by something else, or refused by the destination (before
-// or after the bytes were copied), goes to next for another. Every failure
-// and a stop leave no temporary file and nothing under the name.
+// is. A name held by something else, or refused by the destination, goes to
+// next for another. With tryNames each free name is first tried on the
+// destination (a folder made and removed), so that a refused one costs no
+// copy: FAT through FUSE refuses names only at the rename, and loses the file
+// then. Every failure and a stop leave no temporary file and nothing under
+// the name.
 FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
-                  const NextName& next = {});
+                  const NextName& next = {}, bool tryNames = false);
 
 // Removes the temporary files that a copy into folder left when it was
 // killed; those of a copy still running (which holds a lock on its own) stay.

@@ -78,6 +78,7 @@ protected:
     void TearDown() override
     {
         app::CopyJob::setStepHook({});
+        app::CopyJob::setFileCopier({});
         m_gate.release(100); // never leave the copying thread waiting
     }
 
@@ -402,6 +403,55 @@ TEST_F(CopyDialogTest, ACopyRemovesWhatAnInterruptedCopyLeft)
     writeFile(QStringLiteral("to/tunewell-1.part"), "not a copy's either");
     finish(start(E({"a.mp3"}), to));
     EXPECT_EQ(entriesOf(to), (QStringList{".tunewell-notes.txt", "a.mp3", "playlist.m3u", "tunewell-1.part"}));
+}
+
+TEST_F(CopyDialogTest, ANameTheDestinationRefusesIsCopiedUnderItsPlainFormOrLeftOut)
+{
+    // As FAT through FUSE: every name outside ASCII is refused, and here also
+    // every name with "never" in it.
+    app::CopyJob::setFileCopier([](const QByteArray& source, const QByteArray& folder, const QByteArray& name,
+                                   const platform::CopyStep& step, const platform::NextName& next,
+                                   bool tryNames) {
+        const auto refused = [](const QByteArray& n) {
+            return n.contains("never") || std::any_of(n.begin(), n.end(), [](char c) { return c & 0x80; });
+        };
+        QByteArray current = name;
+        while (refused(current)) {
+            current = next(platform::FileCopy::Status::NameRefused);
+            if (current.isEmpty())
+                return platform::FileCopy{platform::FileCopy::Status::NameRefused,
+                                          QStringLiteral("Operation not permitted"), {}};
+        }
+        return platform::copyFile(source, folder, current, step, next, tryNames);
+    });
+    const QByteArray cafe = music(QStringLiteral("Caf\u00e9.mp3"), 1, 1000);
+    const QByteArray plainCafe = music(QStringLiteral("Cafe.mp3"), 2, 1100);
+    const QByteArray japanese = music(QStringLiteral("\u65e5\u672c.mp3"), 3, 1200);
+    const QByteArray smile = music(QStringLiteral("\U0001F600.mp3"), 4, 1300);
+    music(QStringLiteral("never \u00e9.mp3"), 5, 1400);
+    const QByteArray last = music(QStringLiteral("last.mp3"), 6, 1500);
+    const QString to = path(QStringLiteral("to"));
+
+    finish(start(E({"#EXTINF:1,Caf\xc3\xa9", "Caf\xc3\xa9.mp3", "Cafe.mp3", "\xe6\x97\xa5\xe6\x9c\xac.mp3",
+                    "\xf0\x9f\x98\x80.mp3", "#EXTINF:5,Never", "never \xc3\xa9.mp3", "last.mp3"}),
+                 to));
+    EXPECT_EQ(bytesOf(to + "/Cafe (2).mp3"), cafe);
+    EXPECT_EQ(bytesOf(to + "/Cafe.mp3"), plainCafe);
+    EXPECT_EQ(bytesOf(to + "/__.mp3"), japanese);
+    EXPECT_EQ(bytesOf(to + "/_.mp3"), smile);
+    EXPECT_EQ(bytesOf(to + "/last.mp3"), last);
+    EXPECT_EQ(entriesOf(to), (QStringList{"Cafe (2).mp3", "Cafe.mp3", "_.mp3", "__.mp3", "last.mp3", "playlist.m3u"}));
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"),
+              "#EXTINF:1,Caf\xc3\xa9\r\nCafe (2).mp3\r\nCafe.mp3\r\n__.mp3\r\n_.mp3\r\nlast.mp3\r\n");
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("The playlist playlist.m3u and 5 files are in %1.\n\n"
+                             "The folder takes only names fit for FAT, so some names were changed to fit.\n\n"
+                             "The folder did not take these names, so the files were copied under plain ones:\n"
+                             "Caf\u00e9.mp3 \u2192 Cafe (2).mp3\n\u65e5\u672c.mp3 \u2192 __.mp3\n"
+                             "\U0001F600.mp3 \u2192 _.mp3\n\n"
+                             "The folder took neither the name nor a plain form of it for these files, which were "
+                             "left out of the playlist:\n%2 (Operation not permitted)")
+                  .arg(platform::shownPath(to), platform::shownPath(path(QStringLiteral("music/never \u00e9.mp3")))));
 }
 
 TEST(CopyMenu, OffWhileNoEntryNamesAFile)
