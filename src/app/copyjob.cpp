@@ -18,8 +18,6 @@ namespace {
 // Often enough for a bar that moves smoothly, rarely enough that the
 // interface thread spends next to nothing on it.
 constexpr qint64 kProgressEveryMs = 50;
-// A destination where "name (1000).mp3" is taken too has something odd going on.
-constexpr int kMostVariants = 1000;
 
 std::mutex g_hookMutex;
 CopyJob::StepHook g_hook;
@@ -62,20 +60,52 @@ bool sameFile(const QByteArray& a, const QByteArray& b)
            && one.st_ino == two.st_ino;
 }
 
+// -1: nothing under the path; -2: something that is not a regular file.
+qint64 sizeThere(const QByteArray& path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return -1;
+    return S_ISREG(info.st_mode) ? qint64(info.st_size) : -2;
+}
+
+// The name an earlier copy of file into folder left it under: where nothing
+// is under the planned name, the first of its plain forms that holds a file
+// of its size; empty where there is none (the destination refused them all,
+// and the list there leaves the file out).
+QByteArray nameOfEarlierCopy(const QByteArray& folder, const playlist::PlannedFile& file, bool safeNames,
+                             const std::function<bool(const QByteArray&)>& isTaken)
+{
+    if (sizeThere(joined(folder, file.name)) != -1)
+        return file.name;
+    playlist::NameSequence others(file.name, safeNames, isTaken);
+    for (QByteArray name = others.next(true); !name.isEmpty(); name = others.next(false)) {
+        const qint64 size = sizeThere(joined(folder, name));
+        if (size == file.size)
+            return name;
+        if (size == -1)
+            break;
+    }
+    return {};
+}
+
 // What the playlist's name holds in the destination already.
 enum class ListThere { Nothing, TheSameBytes, AnotherList, TheListCopied };
 
+// bytes: what this copy writes, as planned and as an earlier one left it.
 ListThere listThere(const QByteArray& folder, const QByteArray& listFolder, const QByteArray& listName,
-                    const QByteArray& bytes)
+                    const std::vector<QByteArray>& bytes)
 {
     const QByteArray target = joined(folder, listName);
     struct stat info {};
     // What is not a file there makes the write fail at the end, as it says.
     if (::stat(target.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return ListThere::Nothing;
-    if (info.st_size == bytes.size()) {
+    for (const QByteArray& ours : bytes) {
+        if (info.st_size != ours.size())
+            continue;
         QFile there(QFile::decodeName(target));
-        if (there.open(QIODevice::ReadOnly) && there.readAll() == bytes)
+        if (there.open(QIODevice::ReadOnly) && there.readAll() == ours)
             return ListThere::TheSameBytes;
     }
     // The list's folder is that of the playlist last loaded or saved: a list
@@ -149,9 +179,14 @@ CopyOutcome CopyJob::copy()
                 ::unlink(joined(folder, name).constData());
         createdNow.clear();
 
-        // Before anything is copied: whether the playlist may be written.
+        // Before anything is copied: whether the playlist may be written. An
+        // earlier copy here that found names refused left the list it names.
         const QByteArray listBytes = playlist::copiedListBytes(plan, planned);
-        switch (listThere(folder, m_request.listFolder, plan.listName, listBytes)) {
+        std::vector<QByteArray> earlier = planned;
+        for (std::size_t i = 0; i < plan.files.size(); ++i)
+            earlier[i] = nameOfEarlierCopy(folder, plan.files[i], safeNames, isTaken);
+        switch (listThere(folder, m_request.listFolder, plan.listName,
+                          {listBytes, playlist::copiedListBytes(plan, earlier)})) {
         case ListThere::Nothing:
         case ListThere::TheSameBytes:
             break;
@@ -207,32 +242,16 @@ CopyOutcome CopyJob::copy()
                 }
                 return !m_cancelled.load();
             };
-            // The names after the planned one: something else there keeps its
-            // name and the copy takes the next free variant; a name the
-            // destination refuses is tried in its plain form, with variants
-            // of that in turn.
-            QByteArray base = file.name;
-            bool plain = false;
-            int n = 1;
+            // Something else there keeps its name, and the copy takes the
+            // next free variant; a name the destination refuses is tried in
+            // its plain form.
+            playlist::NameSequence others(file.name, safeNames, isTaken);
             const platform::NextName next = [&](platform::FileCopy::Status why) -> QByteArray {
-                if (why == platform::FileCopy::Status::NameRefused) {
-                    // Unforeseen: the plan is made again with safe names.
-                    if (!safeNames || plain)
-                        return {};
-                    plain = true;
-                    base = playlist::plainFileName(file.name);
-                    n = 1;
-                    if (base == file.name)
-                        return {};
-                    if (!isTaken(base))
-                        return name = base;
-                }
-                while (++n <= kMostVariants) {
-                    const QByteArray variant = playlist::variantName(base, n, safeNames);
-                    if (!isTaken(variant))
-                        return name = variant;
-                }
-                return {};
+                const bool refusedName = why == platform::FileCopy::Status::NameRefused;
+                // Unforeseen: the plan is made again with safe names.
+                if (refusedName && !safeNames)
+                    return {};
+                return name = others.next(refusedName);
             };
             const qint64 bytesBefore = bytesDone;
             const platform::FileCopy copied = copyFile(file.source, folder, name, step, next, safeNames);
@@ -246,7 +265,7 @@ CopyOutcome CopyJob::copy()
                 names[i] = copied.name;
                 taken.insert(playlist::nameKey(copied.name, safeNames));
                 ++out.filesCopied;
-                if (plain)
+                if (others.plain())
                     out.renamed.push_back({baseName(file.source), copied.name});
                 break;
             case platform::FileCopy::Status::SourceFailed:

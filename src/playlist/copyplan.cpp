@@ -146,6 +146,35 @@ QByteArray variantName(const QByteArray& name, int n, bool safeNames)
     return fitted({}, base, " (" + QByteArray::number(n) + ')', extension, safeNames);
 }
 
+NameSequence::NameSequence(QByteArray planned, bool safeNames, std::function<bool(const QByteArray&)> isTaken)
+    : m_planned(std::move(planned)), m_base(m_planned), m_safeNames(safeNames), m_isTaken(std::move(isTaken))
+{
+}
+
+QByteArray NameSequence::next(bool refused)
+{
+    // A destination that refuses a name is done with the ways a name can
+    // be plainer after the plain form.
+    constexpr int kMostVariants = 1000;
+    if (refused) {
+        if (m_plain)
+            return {};
+        m_plain = true;
+        m_base = plainFileName(m_planned);
+        m_n = 1;
+        if (m_base == m_planned)
+            return {};
+        if (!m_isTaken(m_base))
+            return m_base;
+    }
+    while (++m_n <= kMostVariants) {
+        const QByteArray variant = variantName(m_base, m_n, m_safeNames);
+        if (!m_isTaken(variant))
+            return variant;
+    }
+    return {};
+}
+
 CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const CopyOptions& options,
                   const SourceProbe& probe)
 {

@@ -96,6 +96,27 @@ CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const Co
 // cut to fit as the plan's names are.
 QByteArray variantName(const QByteArray& name, int n, bool safeNames);
 
+// The names a copy tries in turn after its planned one, when the destination
+// has something else under a name or refuses it: after a taken name the next
+// variant, after a refused one its plain form and then variants of that.
+// Names that isTaken says belong to other files are passed over; an empty
+// name means there is none left to try.
+class NameSequence {
+public:
+    NameSequence(QByteArray planned, bool safeNames, std::function<bool(const QByteArray&)> isTaken);
+    QByteArray next(bool refused);
+    // Whether the names now come from the plain form.
+    bool plain() const { return m_plain; }
+
+private:
+    QByteArray m_planned;
+    QByteArray m_base;
+    bool m_safeNames;
+    std::function<bool(const QByteArray&)> m_isTaken;
+    bool m_plain = false;
+    int m_n = 1;
+};
+
 // How two names compare in the destination: on FAT regardless of case.
 QByteArray nameKey(const QByteArray& name, bool safeNames);
 

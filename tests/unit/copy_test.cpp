@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -134,6 +135,25 @@ TEST(PlainName, CutToTheLengthFatHolds)
         name += "\xe6\x97\xa5";
     const QByteArray plain = playlist::plainFileName(name + ".mp3");
     EXPECT_EQ(plain, QByteArray(251, '_') + ".mp3");
+}
+
+TEST(PlainName, TheNamesACopyTriesInTurn)
+{
+    const std::set<QByteArray> others{"cafe.mp3", "cafe (3).mp3", "x (2).mp3"};
+    const auto isTaken = [&](const QByteArray& name) { return others.count(playlist::nameKey(name, true)) > 0; };
+
+    // Refused: the plain form, past the names of other files (on FAT regardless of case).
+    playlist::NameSequence cafe("Caf\xc3\xa9.mp3", true, isTaken);
+    EXPECT_FALSE(cafe.plain());
+    EXPECT_EQ(cafe.next(true), "Cafe (2).mp3");
+    EXPECT_TRUE(cafe.plain());
+    EXPECT_EQ(cafe.next(false), "Cafe (4).mp3"); // something else there under "Cafe (2).mp3"
+    EXPECT_EQ(cafe.next(true), "");               // the plain form refused too: the file stays out
+
+    // Taken: the variants; a plain name refused has no plainer form.
+    playlist::NameSequence x("x.mp3", true, isTaken);
+    EXPECT_EQ(x.next(false), "x (3).mp3");
+    EXPECT_EQ(x.next(true), "");
 }
 
 // --- the plan -------------------------------------------------------------

@@ -452,6 +452,21 @@ TEST_F(CopyDialogTest, ANameTheDestinationRefusesIsCopiedUnderItsPlainFormOrLeft
                              "The folder took neither the name nor a plain form of it for these files, which were "
                              "left out of the playlist:\n%2 (Operation not permitted)")
                   .arg(platform::shownPath(to), platform::shownPath(path(QStringLiteral("music/never \u00e9.mp3")))));
+
+    // Copied again, the list there is the one this copy writes: no question,
+    // and every file is found under the name it got.
+    const QByteArray list = bytesOf(to + "/playlist.m3u");
+    const Stamp stamp = stampOf(to + "/Cafe (2).mp3");
+    const std::size_t before = m_boxes.shown.size();
+    finish(start(E({"#EXTINF:1,Caf\xc3\xa9", "Caf\xc3\xa9.mp3", "Cafe.mp3", "\xe6\x97\xa5\xe6\x9c\xac.mp3",
+                    "\xf0\x9f\x98\x80.mp3", "#EXTINF:5,Never", "never \xc3\xa9.mp3", "last.mp3"}),
+                 to));
+    ASSERT_EQ(m_boxes.shown.size(), before + 1);
+    EXPECT_EQ(m_boxes.shown.back().kind, platform::RecordingMessageBoxes::Kind::Information);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The playlist playlist.m3u and 5 files are in")));
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), list);
+    EXPECT_EQ(stampOf(to + "/Cafe (2).mp3"), stamp);
+    EXPECT_EQ(entriesOf(to), (QStringList{"Cafe (2).mp3", "Cafe.mp3", "_.mp3", "__.mp3", "last.mp3", "playlist.m3u"}));
 }
 
 TEST(CopyMenu, OffWhileNoEntryNamesAFile)
