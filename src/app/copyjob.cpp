@@ -172,7 +172,9 @@ CopyOutcome CopyJob::copy()
             taken.insert(playlist::nameKey(file.name, safeNames));
             planned.push_back(file.name);
         }
-        const auto isTaken = [&](const QByteArray& name) { return taken.count(playlist::nameKey(name, safeNames)) > 0; };
+        const auto isTaken = [&](const QByteArray& name) {
+            return taken.count(playlist::nameKey(name, safeNames)) > 0;
+        };
         // Copies made under names this plan no longer uses would be strays.
         for (const QByteArray& name : createdNow)
             if (std::find(planned.begin(), planned.end(), name) == planned.end())
