@@ -247,15 +247,21 @@ CopyOutcome CopyJob::copy()
             // Something else there keeps its name, and the copy takes the
             // next free variant; a name the destination refuses is tried in
             // its plain form.
+            const qint64 bytesBefore = bytesDone;
             playlist::NameSequence others(file.name, safeNames, isTaken);
             const platform::NextName next = [&](platform::FileCopy::Status why) -> QByteArray {
                 const bool refusedName = why == platform::FileCopy::Status::NameRefused;
                 // Unforeseen: the plan is made again with safe names.
                 if (refusedName && !safeNames)
                     return {};
-                return name = others.next(refusedName);
+                // What was compared under the last name counts no more.
+                bytesDone = bytesBefore;
+                doneOfFile = 0;
+                QByteArray another = others.next(refusedName);
+                if (!another.isEmpty())
+                    name = another;
+                return another;
             };
-            const qint64 bytesBefore = bytesDone;
             const platform::FileCopy copied = copyFile(file.source, folder, name, step, next, safeNames);
             bytesDone = bytesBefore + file.size;
 
