@@ -49,6 +49,18 @@ QString skippedText(const std::vector<playlist::SkippedEntry>& skipped)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString renamedText(const std::vector<RenamedCopy>& renamed)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < renamed.size() && i < kListedSkips; ++i)
+        //: A file copied under the plain form of its name: its own name, and the one it got
+        lines << QCoreApplication::translate("app::CopyDialog", "%1 \u2192 %2")
+                     .arg(QFile::decodeName(renamed[i].from), QFile::decodeName(renamed[i].to));
+    if (renamed.size() > kListedSkips)
+        lines << QCoreApplication::translate("app::CopyDialog", "and %1 more.").arg(renamed.size() - kListedSkips);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 bool canCopyPlaylist(const playlist::Entries& entries) { return playlist::hasFileEntries(entries); }
@@ -219,7 +231,13 @@ void CopyDialog::cmd_copy_Click()
     request.destination = QFile::encodeName(folder);
     request.listName = QFile::encodeName(listName);
     request.number = chk_number->isChecked();
+    startCopy(std::move(request));
+}
+
+void CopyDialog::startCopy(CopyRequest request)
+{
     m_destination = request.destination;
+    m_request = request;
     m_progress = new CopyProgress(this);
     m_progress->setWindowModality(Qt::WindowModal);
     m_job = new CopyJob(std::move(request), this);
@@ -250,6 +268,30 @@ void CopyDialog::copyFinished()
     m_job->deleteLater();
     m_job = nullptr;
     delete m_progress;
+    // 3. A playlist of that name there: asked, or another name, before
+    // anything was copied.
+    const QString folder = shownBytes(m_destination);
+    const QString list = QFile::decodeName(outcome.listName);
+    if (outcome.status == CopyOutcome::Status::ListIsSource) {
+        tell(tr("%1 in %2 is the playlist being copied, which is never replaced. Type another name for the "
+                "copied playlist.")
+                 .arg(list, folder));
+        txt_listname->setFocus();
+        txt_listname->selectAll();
+        return;
+    }
+    if (outcome.status == CopyOutcome::Status::ListExists) {
+        if (platform::messageBoxes().confirm(this, tr("%1 already exists in %2. Replace it?").arg(list, folder),
+                                             tr(kTitle))) {
+            CopyRequest again = m_request;
+            again.replaceList = true;
+            startCopy(std::move(again));
+            return;
+        }
+        txt_listname->setFocus();
+        txt_listname->selectAll();
+        return;
+    }
     report(outcome);
     emit copyEnded();
     accept();
@@ -266,6 +308,15 @@ void CopyDialog::report(const CopyOutcome& outcome)
         if (outcome.safeNames)
             text += QStringLiteral("\n\n")
                     + tr("The folder takes only names fit for FAT, so some names were changed to fit.");
+        if (!outcome.renamed.empty())
+            text += QStringLiteral("\n\n")
+                    + tr("The folder did not take these names, so the files were copied under plain ones:")
+                    + QLatin1Char('\n') + renamedText(outcome.renamed);
+        if (!outcome.refused.empty())
+            text += QStringLiteral("\n\n")
+                    + tr("The folder took neither the name nor a plain form of it for these files, which were "
+                         "left out of the playlist:")
+                    + QLatin1Char('\n') + skippedText(outcome.refused);
         if (!outcome.skipped.empty())
             text += QStringLiteral("\n\n")
                     + tr("The playlist was written without these entries, whose files are missing or "
@@ -288,6 +339,9 @@ void CopyDialog::report(const CopyOutcome& outcome)
     case CopyOutcome::Status::Cancelled:
         tell(tr("The copy was cancelled. %1 The playlist was not written.").arg(copied));
         return;
+    case CopyOutcome::Status::ListExists:
+    case CopyOutcome::Status::ListIsSource:
+        return; // asked in copyFinished
     }
 }
 

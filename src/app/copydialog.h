@@ -2,6 +2,7 @@
 // "Copy Playlist and Files": the playlist and every file it names copied into
 // one folder (a memory card, a stick, a phone), with a list that names the
 // copies. The editor's playlist stays as it is.
+#include "copyjob.h"
 #include "playlist/entries.h"
 
 #include <QByteArray>
@@ -16,8 +17,6 @@ class QPushButton;
 
 namespace app {
 
-class CopyJob;
-struct CopyOutcome;
 
 // Whether the playlist's menu offers the copy: the list holds an entry that
 // names a file.
@@ -78,6 +77,7 @@ protected:
     void reject() override;
 
 private:
+    void startCopy(CopyRequest request);
     void copyFinished();
     void report(const CopyOutcome& outcome);
     void tell(const QString& text);
@@ -85,6 +85,7 @@ private:
     playlist::Entries m_entries;
     QByteArray m_listFolder;
     QByteArray m_destination;
+    CopyRequest m_request; // the last copy asked for, to start again once the user said Yes
     CopyJob* m_job = nullptr;
     QPointer<CopyProgress> m_progress;
 };

@@ -8,11 +8,15 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <optional>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -27,7 +31,7 @@ constexpr qint64 kPiece = qint64(1) << 20;
 
 QString systemReason(int error = errno) { return qt_error_string(error); }
 
-FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {status, reason}; }
+FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {status, reason, {}}; }
 
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
@@ -67,7 +71,67 @@ Same sameBytes(int source, const QByteArray& target, qint64 size, const CopyStep
     return readAt(source, &extra, 1, size) == 0 ? Same::Yes : Same::No;
 }
 
-bool refusesName(int error) { return error == EINVAL || error == EPERM; }
+bool refusesName(int error)
+{
+    return error == EINVAL || error == EPERM || error == EILSEQ || error == ENAMETOOLONG;
+}
+
+// What is under a name the copy would take.
+enum class There { Free, Same, Other, Refused, Failed, Stopped };
+
+There examine(int source, const struct stat& info, const QByteArray& target, const CopyStep& step, int* error)
+{
+    struct stat there {};
+    if (::lstat(target.constData(), &there) != 0) {
+        *error = errno;
+        return errno == ENOENT ? There::Free : refusesName(errno) ? There::Refused : There::Failed;
+    }
+    // The very file being copied (the destination is its own folder, or a
+    // hard link): there already, whatever it holds.
+    if (there.st_dev == info.st_dev && there.st_ino == info.st_ino)
+        return There::Same;
+    // Only a file of the very size can be the copy: a longer one that starts
+    // with the same bytes is another file.
+    if (!S_ISREG(there.st_mode) || there.st_size != info.st_size)
+        return There::Other;
+    switch (sameBytes(source, target, info.st_size, step)) {
+    case Same::Yes:
+        return There::Same;
+    case Same::No:
+        return There::Other;
+    case Same::Stopped:
+        break;
+    }
+    return There::Stopped;
+}
+
+// Whether the destination takes name, asked before any byte is copied: a
+// folder made and removed at once. Only a refusal counts; what else goes
+// wrong is left for the copy itself to meet.
+bool takesName(const QByteArray& target, int* error)
+{
+    if (::mkdir(target.constData(), 0700) == 0) {
+        ::rmdir(target.constData());
+        return true;
+    }
+    *error = errno;
+    return !refusesName(errno);
+}
+
+bool isTemporaryName(const char* name)
+{
+    static const char prefix[] = ".tunewell-";
+    static const char suffix[] = ".part";
+    const std::size_t length = std::strlen(name);
+    const std::size_t fixed = sizeof prefix - 1 + sizeof suffix - 1;
+    if (length <= fixed || std::strncmp(name, prefix, sizeof prefix - 1) != 0
+        || std::strcmp(name + length - (sizeof suffix - 1), suffix) != 0)
+        return false;
+    for (std::size_t i = sizeof prefix - 1; i < length - (sizeof suffix - 1); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
 
 // A name no copy takes: a leading dot keeps it out of players' lists, and it
 // is valid on FAT too.
@@ -77,6 +141,10 @@ Descriptor createTemporary(const QByteArray& folder, QByteArray* path)
         *path = joined(folder, ".tunewell-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
                                    + ".part");
         const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        // Held while the copy runs: a later copy that finds the file unlocked
+        // knows that its copy was killed, and removes it.
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST)
             return Descriptor(fd);
     }
@@ -161,7 +229,8 @@ SourceStatus sourceStatus(const QByteArray& path)
     return status;
 }
 
-FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step)
+FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
+                  const NextName& next, bool tryNames)
 {
     // No blocking open on a pipe put where a file was.
     const Descriptor input(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -176,26 +245,47 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
     ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    const QByteArray target = joined(folder, name);
-    struct stat there {};
-    if (::lstat(target.constData(), &there) == 0) {
-        if (!S_ISREG(there.st_mode) || there.st_size != info.st_size)
-            return result(FileCopy::Status::Occupied);
-        switch (sameBytes(input.get(), target, info.st_size, step)) {
-        case Same::Yes:
-            return result(FileCopy::Status::AlreadyThere);
-        case Same::No:
-            return result(FileCopy::Status::Occupied);
-        case Same::Stopped:
-            return result(FileCopy::Status::Stopped);
+    QByteArray current = name;
+    const auto done = [&](FileCopy::Status status) {
+        FileCopy copy = result(status);
+        copy.name = current;
+        return copy;
+    };
+    // Moves on from current (unless lookFirst) until a name is free: nothing
+    // then, or how the copy ends when it ends here. why and error say what
+    // was wrong with current.
+    const auto untilFree = [&](bool lookFirst, FileCopy::Status why, int error) -> std::optional<FileCopy> {
+        for (;; lookFirst = false) {
+            if (!lookFirst) {
+                current = next ? next(why) : QByteArray();
+                if (current.isEmpty())
+                    return result(why, why == FileCopy::Status::NameRefused ? systemReason(error) : QString());
+            }
+            const QByteArray target = joined(folder, current);
+            switch (examine(input.get(), info, target, step, &error)) {
+            case There::Free:
+                if (!tryNames || takesName(target, &error))
+                    return std::nullopt;
+                why = FileCopy::Status::NameRefused;
+                continue;
+            case There::Same:
+                return done(FileCopy::Status::AlreadyThere);
+            case There::Other:
+                why = FileCopy::Status::Occupied;
+                continue;
+            case There::Refused:
+                why = FileCopy::Status::NameRefused;
+                continue;
+            case There::Failed:
+                return result(FileCopy::Status::WriteFailed, systemReason(error));
+            case There::Stopped:
+                return result(FileCopy::Status::Stopped);
+            }
         }
-    } else if (errno != ENOENT) {
-        const int error = errno;
-        return result(refusesName(error) || error == ENAMETOOLONG ? FileCopy::Status::NameRefused
-                                                                  : FileCopy::Status::WriteFailed,
-                      systemReason(error));
-    }
+    };
 
+    if (std::optional<FileCopy> end = untilFree(true, FileCopy::Status::Copied, 0))
+        return *end;
     QByteArray temporary;
     Descriptor output = createTemporary(folder, &temporary);
     if (!output.valid())
@@ -217,19 +307,52 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
     // On the medium before it bears its name.
     if (::fdatasync(output.get()) != 0)
         return failed(FileCopy::Status::WriteFailed, errno);
+    // The lock goes with the descriptor, and the file is complete: a copy
+    // that starts now may take it for a stray only in the moment before
+    // the rename, and then this one says it failed.
     if (!output.close()) {
         const int error = errno;
         ::unlink(temporary.constData());
         return result(FileCopy::Status::WriteFailed, systemReason(error));
     }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
+    // Some destinations refuse a name only here. (FAT through FUSE then
+    // loses the file and damages its card, which tryNames spares it: a
+    // file lost so fails as a write, and is not copied again onto what
+    // may be damaged.)
+    for (;;) {
+        if (::rename(temporary.constData(), joined(folder, current).constData()) == 0)
+            return done(FileCopy::Status::Copied);
         const int error = errno;
-        ::unlink(temporary.constData());
-        return result(refusesName(error) || error == ENAMETOOLONG ? FileCopy::Status::NameRefused
-                                                                  : FileCopy::Status::WriteFailed,
-                      systemReason(error));
+        if (!refusesName(error)) {
+            ::unlink(temporary.constData());
+            return result(FileCopy::Status::WriteFailed, systemReason(error));
+        }
+        // A rename replaces what is there: each further name is looked at first.
+        if (std::optional<FileCopy> end = untilFree(false, FileCopy::Status::NameRefused, error)) {
+            ::unlink(temporary.constData());
+            return *end;
+        }
     }
-    return result(FileCopy::Status::Copied);
+}
+
+void removeStaleTemporaries(const QByteArray& folder)
+{
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        const QByteArray path = joined(folder, entry->d_name);
+        const Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+        struct stat info {};
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // A copy still running holds its lock.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+    }
+    ::closedir(listing);
 }
 
 bool syncFolder(const QByteArray& folder, QString* reason)

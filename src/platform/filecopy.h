@@ -31,16 +31,31 @@ struct FileCopy {
     };
     Status status = Status::Copied;
     QString reason; // the system's words, for the failures
+    QByteArray name; // Copied, AlreadyThere: the name the copy is under
 };
 
 // Called after each piece with the bytes it covered (written or compared);
 // false stops the copy.
 using CopyStep = std::function<bool(qint64 bytes)>;
 
-// Copies source into folder under name. A regular file of the same size and
-// the same bytes there already is kept as it is. Every failure and a stop
-// leave no temporary file and nothing under the name.
-FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step);
+// Asked when a name does not do, with why (Occupied or NameRefused): the
+// next name to try, or an empty one to give up with that status.
+using NextName = std::function<QByteArray(FileCopy::Status why)>;
+
+// Copies source into folder under name. The source itself there (the same
+// file), or a regular file of the same size and the same bytes, is kept as it
+// is. A name held by something else, or refused by the destination, goes to
+// next for another. With tryNames each free name is first tried on the
+// destination (a folder made and removed), so that a refused one costs no
+// copy: FAT through FUSE refuses names only at the rename, and loses the file
+// then. Every failure and a stop leave no temporary file and nothing under
+// the name.
+FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
+                  const NextName& next = {}, bool tryNames = false);
+
+// Removes the temporary files that a copy into folder left when it was
+// killed; those of a copy still running (which holds a lock on its own) stay.
+void removeStaleTemporaries(const QByteArray& folder);
 
 // The folder's own entries on the medium, once its files are there.
 bool syncFolder(const QByteArray& folder, QString* reason);

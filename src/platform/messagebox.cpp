@@ -29,6 +29,13 @@ public:
         box.setDefaultButton(QMessageBox::Yes);
         return execAndGiveFocusBack(box) == QMessageBox::Yes;
     }
+    bool confirm(QWidget* parent, const QString& text, const QString& title) override
+    {
+        QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
 };
 
 } // namespace

@@ -19,6 +19,13 @@ public:
     virtual void information(QWidget* parent, const QString& text, const QString& title = {}) = 0;
     // Yes and No, the critical icon, Yes as default. True for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title = {}) = 0;
+    // Yes and No, the question icon, No as default: for a step that cannot
+    // be undone, such as replacing a file. True for Yes. (Stand-ins that do
+    // not tell the two questions apart answer it as askYesNo.)
+    virtual bool confirm(QWidget* parent, const QString& text, const QString& title = {})
+    {
+        return askYesNo(parent, text, title);
+    }
 };
 
 template <> MessageBoxes& Service<MessageBoxes>::real(); // Qt's boxes

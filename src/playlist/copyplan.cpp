@@ -114,6 +114,28 @@ QByteArray safeFileName(const QByteArray& name)
     return withoutTrailingDotsAndBlanks(QString::fromUtf8(cut)).toUtf8();
 }
 
+QByteArray plainFileName(const QByteArray& name)
+{
+    const QString decomposed = decodedName(name).normalized(QString::NormalizationForm_D);
+    QString text;
+    text.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed.at(i);
+        // The accents, and the marks that only vary how a character is drawn.
+        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing)
+            continue;
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f && !isForbidden(c)) {
+            text += c;
+            continue;
+        }
+        // One '_' for a character outside the BMP, not one for each half.
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate())
+            ++i;
+        text += QLatin1Char('_');
+    }
+    return safeFileName(text.toUtf8());
+}
+
 QByteArray nameKey(const QByteArray& name, bool safeNames)
 {
     return safeNames ? QString::fromUtf8(name).toCaseFolded().toUtf8() : name;
@@ -123,6 +145,35 @@ QByteArray variantName(const QByteArray& name, int n, bool safeNames)
 {
     const auto [base, extension] = splitExtension(name);
     return fitted({}, base, " (" + QByteArray::number(n) + ')', extension, safeNames);
+}
+
+NameSequence::NameSequence(QByteArray planned, bool safeNames, std::function<bool(const QByteArray&)> isTaken)
+    : m_planned(std::move(planned)), m_base(m_planned), m_safeNames(safeNames), m_isTaken(std::move(isTaken))
+{
+}
+
+QByteArray NameSequence::next(bool refused)
+{
+    // A destination that refuses a name is done with the ways a name can
+    // be plainer after the plain form.
+    constexpr int kMostVariants = 1000;
+    if (refused) {
+        if (m_plain)
+            return {};
+        m_plain = true;
+        m_base = plainFileName(m_planned);
+        m_n = 1;
+        if (m_base == m_planned)
+            return {};
+        if (!m_isTaken(m_base))
+            return m_base;
+    }
+    while (++m_n <= kMostVariants) {
+        const QByteArray variant = variantName(m_base, m_n, m_safeNames);
+        if (!m_isTaken(variant))
+            return variant;
+    }
+    return {};
 }
 
 CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const CopyOptions& options,
@@ -165,7 +216,7 @@ CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const Co
                 file = known->second;
             } else {
                 file = static_cast<int>(plan.files.size());
-                plan.files.push_back({path, {}, source.size});
+                plan.files.push_back({path, {}, source.size, source.device, source.inode});
                 plan.totalBytes += source.size;
                 fileOf.emplace(identity, file);
             }
@@ -182,8 +233,27 @@ CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const Co
         plan.lines.push_back(std::move(line));
 
     std::set<QByteArray> taken{nameKey(plan.listName, plan.safeNames)};
+    // A file that lies in the destination already keeps its name first, so
+    // that no other file of that name pushes it into a copy beside itself.
+    std::vector<bool> inPlace(plan.files.size(), false);
+    if (!options.number && !options.destination.isEmpty()) {
+        const QByteArray folder =
+            options.destination.endsWith('/') ? options.destination : options.destination + '/';
+        for (std::size_t i = 0; i < plan.files.size(); ++i) {
+            const QByteArray name = baseName(plan.files[i].source);
+            const SourceFile there = probe(folder + name);
+            if (!there.readable || there.device != plan.files[i].device || there.inode != plan.files[i].inode
+                || taken.count(nameKey(name, plan.safeNames)))
+                continue;
+            plan.files[i].name = name;
+            taken.insert(nameKey(name, plan.safeNames));
+            inPlace[i] = true;
+        }
+    }
     const int digits = digitsFor(plan.files.size());
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        if (inPlace[i])
+            continue;
         QByteArray name = baseName(plan.files[i].source);
         if (plan.safeNames)
             name = safeFileName(name);

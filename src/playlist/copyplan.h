@@ -25,6 +25,13 @@ inline constexpr int kMaxNameLength = 255;
 // kMaxNameLength UTF-16 units, keeping the extension.
 QByteArray safeFileName(const QByteArray& name);
 
+// The plain form of a name, for a destination that refuses the name itself
+// (FAT through FUSE takes only ASCII): read as safeFileName reads it, letters
+// lose their accents (the marks of their Unicode decomposition), and every
+// other character outside printable ASCII, and each of FAT's forbidden ones,
+// becomes one '_'; trailing dots and blanks go, and it is cut to fit.
+QByteArray plainFileName(const QByteArray& name);
+
 // What the disk says about a file the list names.
 struct SourceFile {
     bool readable = false; // a regular file that can be opened for reading
@@ -40,12 +47,17 @@ struct CopyOptions {
     bool number = false;    // "001 name.mp3", in playlist order
     bool safeNames = false; // the destination takes only FAT's names
     QByteArray listName = "playlist.m3u";
+    // Where the copies go: a file that lies there already (the same file,
+    // as the probe tells) keeps its own name, and nothing is copied beside it.
+    QByteArray destination;
 };
 
 struct PlannedFile {
     QByteArray source; // the resolved path
     QByteArray name;   // in the destination
     qint64 size = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 struct SkippedEntry {
@@ -72,7 +84,8 @@ struct CopyPlan {
 
 // Every entry that names a file, resolved against listFolder, becomes a copy
 // under its file name; two different files of one name get "name (2).mp3"
-// (on FAT regardless of case). Without numbering a file listed twice is
+// (on FAT regardless of case), except that a file already in the destination
+// keeps its name there. Without numbering a file listed twice is
 // copied once; with it each entry is a copy of its own, so that the folder in
 // name order plays as the list does. A '#' or empty entry belongs to the next
 // entry that is not one; stream addresses stay as they are.
@@ -82,6 +95,27 @@ CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const Co
 // The n-th name (n >= 2) to try for a copy when a name is taken: "name (n).ext",
 // cut to fit as the plan's names are.
 QByteArray variantName(const QByteArray& name, int n, bool safeNames);
+
+// The names a copy tries in turn after its planned one, when the destination
+// has something else under a name or refuses it: after a taken name the next
+// variant, after a refused one its plain form and then variants of that.
+// Names that isTaken says belong to other files are passed over; an empty
+// name means there is none left to try.
+class NameSequence {
+public:
+    NameSequence(QByteArray planned, bool safeNames, std::function<bool(const QByteArray&)> isTaken);
+    QByteArray next(bool refused);
+    // Whether the names now come from the plain form.
+    bool plain() const { return m_plain; }
+
+private:
+    QByteArray m_planned;
+    QByteArray m_base;
+    bool m_safeNames;
+    std::function<bool(const QByteArray&)> m_isTaken;
+    bool m_plain = false;
+    int m_n = 1;
+};
 
 // How two names compare in the destination: on FAT regardless of case.
 QByteArray nameKey(const QByteArray& name, bool safeNames);

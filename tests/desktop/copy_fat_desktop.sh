@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A playlist whose file names FAT refuses, copied through the real dialog onto
-# a FAT image mounted with fusefat; the card is unmounted and mounted again,
-# and the list and every file are read back and compared.
+# a FAT image mounted with fusefat, which takes only ASCII names: accented,
+# Japanese and emoji names go under their plain forms. The card is unmounted
+# and mounted again, the list and every file are read back and compared, and
+# Debian's mpv plays the list from the card.
 #   copy_fat_desktop.sh PATH-OF-COPY-HOST
 set -euo pipefail
 source "$TUNEWELL_DESKTOP_LIB"
@@ -38,25 +40,34 @@ names=(
   'a:b.mp3|a_b (2).mp3'
   'Plain Song.mp3|Plain Song.mp3'
   'Notes. . .|Notes'
+  # fusefat refuses every name that is not ASCII: these go under plain forms,
+  # the clash rule kept.
+  '¿Qué?.mp3|_Que_.mp3'
+  'Café Müller.mp3|Cafe Muller (2).mp3'
+  'Cafe Muller.mp3|Cafe Muller.mp3'
+  '日本の歌.mp3|____.mp3'
+  '😀 Smile.mp3|_ Smile.mp3'
+  'Ça va ❤️.mp3|Ca va _.mp3'
 )
-# fusefat 0.1a refuses every name that is not ASCII, so the Latin-1 and UTF-8
-# names of the rule are left to the unit tables.
 list=$work/music/list.m3u
 printf '#EXTM3U\r\n' >"$list"
 i=0
 for pair in "${names[@]}"; do
   source=${pair%|*}
-  head -c $((150000 + i * 7777)) /dev/urandom >"$work/music/$source"
+  # A short MP3 of its own for each, for mpv to play.
+  espeak-ng -w "$work/music/say.wav" "song $i"
+  lame --quiet "$work/music/say.wav" "$work/music/$source"
   printf '#EXTINF:%d,Song %d\r\n%s\r\n' "$i" "$i" "$source" >>"$list"
   i=$((i + 1))
 done
-printf 'http://radio.example/live\r\n' >>"$list"
+rm "$work/music/say.wav"
 
 dt_step "Copy through the dialog"
 dt_wait_no_window "Copy Playlist and Files" 10 || dt_fail "a copy dialog of an earlier test is open"
 "$host" "$list" >"$work/host.out" 2>&1 &
 pid=$!
 dt_show_output_on_failure "$work/host.out"
+trap 'dt_show_output; unmount_card' EXIT
 dialog=$(dt_wait_window "Copy Playlist and Files") || dt_fail "no copy dialog"
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || xdotool windowfocus --sync "$dialog"
 xdotool type --delay 5 -- "$card"
@@ -75,7 +86,7 @@ mount_card
 
 { printf '#EXTM3U\r\n'; i=0
   for pair in "${names[@]}"; do printf '#EXTINF:%d,Song %d\r\n%s\r\n' "$i" "$i" "${pair##*|}"; i=$((i + 1)); done
-  printf 'http://radio.example/live\r\n'; } >"$work/expected.m3u"
+  } >"$work/expected.m3u"
 cmp -s "$work/expected.m3u" "$card/playlist.m3u" || dt_fail "the list on the card is: $(cat -A "$card/playlist.m3u")"
 for pair in "${names[@]}"; do
   cmp "$work/music/${pair%|*}" "$card/${pair##*|}" || dt_fail "${pair##*|} on the card differs from its source"
@@ -83,6 +94,27 @@ done
 leftovers=$(ls -A "$card" | grep -c '^\.tunewell' || true)
 [ "$leftovers" = 0 ] || dt_fail "temporary files left on the card"
 [ "$(ls -A "$card" | wc -l)" = $((${#names[@]} + 1)) ] || dt_fail "the card holds: $(ls -A "$card")"
+
+dt_step "mpv plays the list from the card"
+dt_mpv_home "$work/mpv" "$work/mpv.log"
+MPV_HOME=$work/mpv /usr/bin/mpv "$card/playlist.m3u" >"$work/mpv.out" 2>&1 &
+mpv=$!
+dt_wait_exit "$mpv" 90 || dt_fail "mpv did not end"
+[ "$DT_STATUS" = 0 ] || dt_fail "mpv ended with status $DT_STATUS: $(tail -n 5 "$work/mpv.out")"
+for pair in "${names[@]}"; do
+  dt_wait 10 dt_in_mpv_log "Playing: $card/${pair##*|}" || dt_fail "mpv did not play ${pair##*|}"
+done
+played=$(grep -c "\[cplayer\] Playing:" "$work/mpv.log" || true)
+[ "$played" = ${#names[@]} ] || dt_fail "mpv played $played entries: $(grep -F Playing: "$work/mpv.log")"
+grep -q "AO: \[null\]" "$work/mpv.log" || dt_fail "mpv opened no audio output: was nothing decoded?"
+grep -F "[cplayer] Playing:" "$work/mpv.log"
+
+# A rename fusefat refuses drops the file and leaks its clusters: no copy
+# may have gone that way.
 unmount_card
 trap - EXIT
+dt_wait 10 sh -c "! grep -q ' $card ' /proc/mounts" || dt_fail "the card did not go"
+fsck=$(command -v fsck.vfat || echo /usr/sbin/fsck.vfat)
+"$fsck" -n "$image" >"$work/fsck.out" 2>&1 || dt_fail "the card's file system is damaged: $(cat "$work/fsck.out")"
+! grep -qi "reclaim\|lost" "$work/fsck.out" || dt_fail "clusters lost on the card: $(cat "$work/fsck.out")"
 echo "PASS"

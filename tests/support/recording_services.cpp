@@ -10,14 +10,24 @@ void RecordingMessageBoxes::information(QWidget* parent, const QString& text, co
     shown.push_back({parent, text, title.isEmpty() ? kProgramTitle : title, Kind::Information});
 }
 
-bool RecordingMessageBoxes::askYesNo(QWidget* parent, const QString& text, const QString& title)
+bool RecordingMessageBoxes::answer(QWidget* parent, const QString& text, const QString& title, Kind kind)
 {
-    shown.push_back({parent, text, title.isEmpty() ? kProgramTitle : title, Kind::YesNo});
+    shown.push_back({parent, text, title.isEmpty() ? kProgramTitle : title, kind});
     if (yesNoAnswers.empty())
         return false;
     const bool answer = yesNoAnswers.front();
     yesNoAnswers.pop_front();
     return answer;
+}
+
+bool RecordingMessageBoxes::askYesNo(QWidget* parent, const QString& text, const QString& title)
+{
+    return answer(parent, text, title, Kind::YesNo);
+}
+
+bool RecordingMessageBoxes::confirm(QWidget* parent, const QString& text, const QString& title)
+{
+    return answer(parent, text, title, Kind::Confirm);
 }
 
 RecordingFileDialogs::RecordingFileDialogs() { setFileDialogs(this); }

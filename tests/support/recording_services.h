@@ -14,7 +14,7 @@ namespace platform {
 
 class RecordingMessageBoxes final : public MessageBoxes {
 public:
-    enum class Kind { Information, YesNo };
+    enum class Kind { Information, YesNo, Confirm }; // Confirm: No by default
     struct Shown {
         QWidget* parent;
         QString text;
@@ -27,9 +27,13 @@ public:
 
     void information(QWidget* parent, const QString& text, const QString& title) override;
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& title) override;
 
     std::vector<Shown> shown;
-    std::deque<bool> yesNoAnswers; // an empty queue answers No
+    std::deque<bool> yesNoAnswers; // for both questions; an empty queue answers No
+
+private:
+    bool answer(QWidget* parent, const QString& text, const QString& title, Kind kind);
 };
 
 class RecordingFileDialogs final : public FileDialogs {

@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +92,68 @@ TEST(SafeName, CutsLongNamesToTheUnitsFatHoldsKeepingTheExtension)
     // A name that fits stays whole.
     const QByteArray fits = QByteArray(251, 'x') + ".mp3";
     EXPECT_EQ(playlist::safeFileName(fits), fits);
+}
+
+// --- the plain form, for destinations that refuse the name itself ----------
+
+class PlainName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(PlainName, KeepsPrintableAsciiAndLettersWithoutTheirAccents)
+{
+    EXPECT_EQ(playlist::plainFileName(GetParam().name), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainName,
+    ::testing::Values(
+        NameCase{"ASCII stays", "Plain Song (Live) [2] it's.mp3", "Plain Song (Live) [2] it's.mp3"},
+        NameCase{"accents go", "\xc2\xbfQu\xc3\xa9? Caf\xc3\xa9 M\xc3\xbcller \xc3\x85ngstr\xc3\xb6m.mp3",
+                 "_Que_ Cafe Muller Angstrom.mp3"},
+        NameCase{"decomposed accents go too", "Cafe\xcc\x81.mp3", "Cafe.mp3"},
+        NameCase{"letters without a decomposition", "\xc3\x86sir Stra\xc3\x9f" "e \xc3\xb8.mp3", "_sir Stra_e _.mp3"},
+        NameCase{"Japanese: one _ a character", "\xe6\x97\xa5\xe6\x9c\xac\xe3\x81\xae\xe6\xad\x8c.mp3", "____.mp3"},
+        NameCase{"a sound mark goes with its letter", "\xe3\x82\xac.mp3", "_.mp3"},
+        NameCase{"an emoji is one _", "\xf0\x9f\x98\x80 Smile.mp3", "_ Smile.mp3"},
+        NameCase{"an emoji's variation selector goes", "\xe2\x9d\xa4\xef\xb8\x8f Love.mp3", "_ Love.mp3"},
+        NameCase{"FAT's forbidden characters", "AC:DC \"Back\" <1>|a\\b*?.mp3", "AC_DC _Back_ _1__a_b__.mp3"},
+        NameCase{"control characters", "a\x01\x7f" "b.mp3", "a__b.mp3"},
+        NameCase{"Latin-1 read as Latin-1", "Caf\xe9.mp3", "Cafe.mp3"},
+        NameCase{"trailing dots and blanks", "Caf\xc3\xa9 . .", "Cafe"},
+        NameCase{"nothing left", "\xcc\x81", "_"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(PlainName, CutToTheLengthFatHolds)
+{
+    QByteArray name;
+    for (int i = 0; i < 300; ++i)
+        name += "\xe6\x97\xa5";
+    const QByteArray plain = playlist::plainFileName(name + ".mp3");
+    EXPECT_EQ(plain, QByteArray(251, '_') + ".mp3");
+}
+
+TEST(PlainName, TheNamesACopyTriesInTurn)
+{
+    const std::set<QByteArray> others{"cafe.mp3", "cafe (3).mp3", "x (2).mp3"};
+    const auto isTaken = [&](const QByteArray& name) { return others.count(playlist::nameKey(name, true)) > 0; };
+
+    // Refused: the plain form, past the names of other files (on FAT regardless of case).
+    playlist::NameSequence cafe("Caf\xc3\xa9.mp3", true, isTaken);
+    EXPECT_FALSE(cafe.plain());
+    EXPECT_EQ(cafe.next(true), "Cafe (2).mp3");
+    EXPECT_TRUE(cafe.plain());
+    EXPECT_EQ(cafe.next(false), "Cafe (4).mp3"); // something else there under "Cafe (2).mp3"
+    EXPECT_EQ(cafe.next(true), "");               // the plain form refused too: the file stays out
+
+    // Taken: the variants; a plain name refused has no plainer form.
+    playlist::NameSequence x("x.mp3", true, isTaken);
+    EXPECT_EQ(x.next(false), "x (3).mp3");
+    EXPECT_EQ(x.next(true), "");
 }
 
 // --- the plan -------------------------------------------------------------
@@ -247,6 +313,29 @@ TEST(CopyPlan, AnythingToCopyOnlyWhenAnEntryNamesAFile)
     EXPECT_TRUE(playlist::hasFileEntries(E({"#EXTM3U", "song.mp3"})));
 }
 
+TEST(CopyPlan, AFileAlreadyInTheDestinationKeepsItsName)
+{
+    // The destination is the list's own folder: album/one.mp3 is there, the
+    // same file, and sub/one.mp3 before it in the list gets the variant.
+    Disk disk{{{"/album/one.mp3", 5}, {"/album/sub/one.mp3", 6}, {"/album/sub/two.mp3", 7}}, {}};
+    CopyOptions options;
+    options.destination = "/album";
+    const auto entries = E({"sub/one.mp3", "one.mp3", "sub/two.mp3"});
+    const CopyPlan plan = playlist::planCopy(entries, "/album", options, disk.probe());
+    EXPECT_EQ(namesOf(plan), (std::vector<QByteArray>{"one (2).mp3", "one.mp3", "two.mp3"}));
+
+    // Elsewhere the list's order decides, as ever.
+    options.destination = "/card";
+    EXPECT_EQ(namesOf(playlist::planCopy(entries, "/album", options, disk.probe())),
+              (std::vector<QByteArray>{"one.mp3", "one (2).mp3", "two.mp3"}));
+
+    // Numbered, every file is a copy of its own.
+    options.destination = "/album";
+    options.number = true;
+    EXPECT_EQ(namesOf(playlist::planCopy(entries, "/album", options, disk.probe())),
+              (std::vector<QByteArray>{"001 one.mp3", "002 one.mp3", "003 two.mp3"}));
+}
+
 TEST(CopyPlan, VariantsAreCutToFitToo)
 {
     const QByteArray longName = QByteArray(251, 'x') + ".mp3";
@@ -310,6 +399,61 @@ TEST(FileCopy, CopiesWholeThenKeepsTheSameBytesLeavesOthersAlone)
     EXPECT_EQ(platform::copyFile(QFile::encodeName(source), to, "other.mp3", kGoOn).status,
               platform::FileCopy::Status::Occupied);
     EXPECT_EQ(bytesOf(dir.filePath("to/other.mp3")), other);
+}
+
+TEST(FileCopy, ALongerFileThatStartsWithTheSameBytesIsAnotherFile)
+{
+    QTemporaryDir dir;
+    const QByteArray content(5000, 's');
+    write(dir.filePath("song.mp3"), content);
+    QDir(dir.path()).mkdir("to");
+    const QByteArray longer = content + "and more";
+    write(dir.filePath("to/song.mp3"), longer);
+    const QByteArray to = QFile::encodeName(dir.filePath("to"));
+
+    EXPECT_EQ(platform::copyFile(QFile::encodeName(dir.filePath("song.mp3")), to, "song.mp3", kGoOn).status,
+              platform::FileCopy::Status::Occupied);
+    // With another name to go to, the copy goes there and the longer file stays.
+    const platform::FileCopy copied = platform::copyFile(
+        QFile::encodeName(dir.filePath("song.mp3")), to, "song.mp3", kGoOn,
+        [](platform::FileCopy::Status why) { return why == platform::FileCopy::Status::Occupied ? "song (2).mp3" : ""; });
+    EXPECT_EQ(copied.status, platform::FileCopy::Status::Copied);
+    EXPECT_EQ(copied.name, "song (2).mp3");
+    EXPECT_EQ(bytesOf(dir.filePath("to/song.mp3")), longer);
+    EXPECT_EQ(bytesOf(dir.filePath("to/song (2).mp3")), content);
+}
+
+TEST(FileCopy, TheSourceItselfInTheDestinationIsThereAlready)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("song.mp3"), QByteArray(5000, 's'));
+    const platform::FileCopy copied =
+        platform::copyFile(QFile::encodeName(dir.filePath("song.mp3")), QFile::encodeName(dir.path()), "song.mp3",
+                           [](qint64) { ADD_FAILURE() << "the file was read"; return true; });
+    EXPECT_EQ(copied.status, platform::FileCopy::Status::AlreadyThere);
+    EXPECT_EQ(copied.name, "song.mp3");
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"song.mp3"});
+}
+
+TEST(FileCopy, TheTemporaryFilesOfAKilledCopyGoThoseOfARunningOneStay)
+{
+    QTemporaryDir dir;
+    for (const char* name : {".tunewell-5eed.part", ".tunewell-1a2b3c.part", ".tunewell-.part",
+                             ".tunewell-x1.part", ".tunewell-ab.part.mp3", "tunewell-ab.part", "song.mp3"})
+        write(dir.filePath(name), "x");
+    QDir(dir.path()).mkdir(".tunewell-d1.part");
+    // A copy still running holds a lock on its file.
+    const int running = ::open(QFile::encodeName(dir.filePath(".tunewell-1a2b3c.part")).constData(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    platform::removeStaleTemporaries(QFile::encodeName(dir.path()));
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{".tunewell-.part", ".tunewell-1a2b3c.part", ".tunewell-ab.part.mp3",
+                                                  ".tunewell-d1.part", ".tunewell-x1.part", "song.mp3",
+                                                  "tunewell-ab.part"}));
+    ::close(running);
+    platform::removeStaleTemporaries(QFile::encodeName(dir.path()));
+    EXPECT_FALSE(entriesOf(dir.path()).contains(".tunewell-1a2b3c.part"));
 }
 
 TEST(FileCopy, AStopOrAMissingSourceLeavesNothingBehind)

@@ -78,6 +78,7 @@ protected:
     void TearDown() override
     {
         app::CopyJob::setStepHook({});
+        app::CopyJob::setFileCopier({});
         m_gate.release(100); // never leave the copying thread waiting
     }
 
@@ -105,6 +106,27 @@ protected:
             QTest::mouseClick(dialog->chk_number, Qt::LeftButton, {}, QPoint(5, dialog->chk_number->height() / 2));
         QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
         return dialog;
+    }
+    // As start, with the list's folder and the playlist's name given.
+    QPointer<app::CopyDialog> startFrom(const playlist::Entries& entries, const QString& listFolder,
+                                        const QString& destination, const QString& listName = {})
+    {
+        QPointer<app::CopyDialog> dialog =
+            app::copyPlaylistAndFiles(&m_parent, entries, QFile::encodeName(listFolder));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::keyClicks(dialog->txt_destination, destination);
+        if (!listName.isEmpty()) {
+            dialog->txt_listname->selectAll();
+            QTest::keyClicks(dialog->txt_listname, listName);
+        }
+        QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+        return dialog;
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
     }
     // Waits for the copy to end; the dialog closes itself then.
     void finish(const QPointer<app::CopyDialog>& dialog)
@@ -287,6 +309,164 @@ TEST_F(CopyDialogTest, AFolderThatIsNotThereIsSaidAndNothingStarts)
     EXPECT_EQ(lastMessage(), QStringLiteral("The folder %1 does not exist.").arg(platform::shownPath(path("nowhere"))));
     EXPECT_EQ(dialog->progress(), nullptr);
     delete dialog;
+}
+
+TEST_F(CopyDialogTest, AFileAlreadyInTheDestinationIsNeverCopiedBesideItself)
+{
+    // The list's folder is the destination: album/one.mp3 is there already, and
+    // sub/one.mp3, listed first, must not push it out of its own name.
+    QDir(m_dir.path()).mkpath(QStringLiteral("album/sub"));
+    writeFile(QStringLiteral("album/one.mp3"), contentOf(1, 5000));
+    writeFile(QStringLiteral("album/sub/one.mp3"), contentOf(2, 6000));
+    writeFile(QStringLiteral("album/sub/two.mp3"), contentOf(3, 7000));
+    const QString album = path(QStringLiteral("album"));
+    const Stamp one = stampOf(album + "/one.mp3");
+
+    finish(startFrom(E({"sub/one.mp3", "one.mp3", "sub/two.mp3"}), album, album, QStringLiteral("copy.m3u")));
+    EXPECT_EQ(entriesOf(album), (QStringList{"copy.m3u", "one (2).mp3", "one.mp3", "sub", "two.mp3"}));
+    EXPECT_EQ(stampOf(album + "/one.mp3"), one);
+    EXPECT_EQ(bytesOf(album + "/one (2).mp3"), contentOf(2, 6000));
+    EXPECT_EQ(bytesOf(album + "/two.mp3"), contentOf(3, 7000));
+    EXPECT_EQ(bytesOf(album + "/copy.m3u"), "one (2).mp3\r\none.mp3\r\ntwo.mp3\r\n");
+}
+
+TEST_F(CopyDialogTest, TheListBeingCopiedIsNeverReplaced)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("album/sub"));
+    writeFile(QStringLiteral("album/one.mp3"), contentOf(1, 5000));
+    writeFile(QStringLiteral("album/sub/two.mp3"), contentOf(2, 6000));
+    writeFile(QStringLiteral("album/sub/one.mp3"), contentOf(3, 7000));
+    const QByteArray list = "one.mp3\r\nsub/two.mp3\r\nsub/one.mp3\r\n";
+    writeFile(QStringLiteral("album/playlist.m3u"), list);
+    const QString album = path(QStringLiteral("album"));
+
+    QPointer<app::CopyDialog> dialog = startFrom(E({"one.mp3", "sub/two.mp3", "sub/one.mp3"}), album, album);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_boxes.shown.empty(); }, kWaitMs));
+    ASSERT_FALSE(dialog.isNull()) << "the copy went ahead";
+    EXPECT_EQ(lastMessage(), QStringLiteral("playlist.m3u in %1 is the playlist being copied, which is never "
+                                            "replaced. Type another name for the copied playlist.")
+                                 .arg(platform::shownPath(album)));
+    EXPECT_EQ(m_boxes.shown.back().kind, platform::RecordingMessageBoxes::Kind::Information);
+    EXPECT_EQ(bytesOf(album + "/playlist.m3u"), list);
+    EXPECT_EQ(entriesOf(album), (QStringList{"one.mp3", "playlist.m3u", "sub"}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->progress(), nullptr);
+
+    // Under another name the copy goes ahead, and the list stays as it was.
+    dialog->txt_listname->setText(QStringLiteral("card.m3u"));
+    QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+    finish(dialog);
+    EXPECT_EQ(bytesOf(album + "/playlist.m3u"), list);
+    EXPECT_EQ(bytesOf(album + "/card.m3u"), "one.mp3\r\ntwo.mp3\r\none (2).mp3\r\n");
+    EXPECT_EQ(bytesOf(album + "/one (2).mp3"), contentOf(3, 7000));
+}
+
+TEST_F(CopyDialogTest, AnotherListOfTheNameIsReplacedOnlyAfterYes)
+{
+    music(QStringLiteral("a.mp3"), 1, 5000);
+    const QString to = path(QStringLiteral("to"));
+    writeFile(QStringLiteral("to/playlist.m3u"), "theirs.mp3\r\n");
+
+    // No, the default, goes back to the dialog with nothing copied.
+    m_boxes.yesNoAnswers = {false};
+    QPointer<app::CopyDialog> dialog = start(E({"a.mp3"}), to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_boxes.shown.empty(); }, kWaitMs));
+    const QString question =
+        QStringLiteral("playlist.m3u already exists in %1. Replace it?").arg(platform::shownPath(to));
+    EXPECT_EQ(m_boxes.shown.back().text, question);
+    EXPECT_EQ(m_boxes.shown.back().title, QStringLiteral("Copy Playlist and Files"));
+    EXPECT_EQ(m_boxes.shown.back().kind, platform::RecordingMessageBoxes::Kind::Confirm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->progress() == nullptr; }, kWaitMs));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(entriesOf(to), QStringList{"playlist.m3u"});
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), "theirs.mp3\r\n");
+
+    // Yes replaces it.
+    m_boxes.yesNoAnswers = {true};
+    QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+    finish(dialog);
+    ASSERT_EQ(m_boxes.shown.size(), 3u);
+    EXPECT_EQ(m_boxes.shown[1].text, question);
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), "a.mp3\r\n");
+    EXPECT_EQ(entriesOf(to), (QStringList{"a.mp3", "playlist.m3u"}));
+    EXPECT_EQ(lastMessage(), QStringLiteral("The playlist playlist.m3u and 1 file are in %1.").arg(platform::shownPath(to)));
+}
+
+TEST_F(CopyDialogTest, ACopyRemovesWhatAnInterruptedCopyLeft)
+{
+    music(QStringLiteral("a.mp3"), 1, 5000);
+    const QString to = path(QStringLiteral("to"));
+    writeFile(QStringLiteral("to/.tunewell-5eed1e55.part"), QByteArray(3000, 'x'));
+    writeFile(QStringLiteral("to/.tunewell-notes.txt"), "not a copy's");
+    writeFile(QStringLiteral("to/tunewell-1.part"), "not a copy's either");
+    finish(start(E({"a.mp3"}), to));
+    EXPECT_EQ(entriesOf(to), (QStringList{".tunewell-notes.txt", "a.mp3", "playlist.m3u", "tunewell-1.part"}));
+}
+
+TEST_F(CopyDialogTest, ANameTheDestinationRefusesIsCopiedUnderItsPlainFormOrLeftOut)
+{
+    // As FAT through FUSE: every name outside ASCII is refused, and here also
+    // every name with "never" in it.
+    app::CopyJob::setFileCopier([](const QByteArray& source, const QByteArray& folder, const QByteArray& name,
+                                   const platform::CopyStep& step, const platform::NextName& next,
+                                   bool tryNames) {
+        const auto refused = [](const QByteArray& n) {
+            return n.contains("never") || std::any_of(n.begin(), n.end(), [](char c) { return c & 0x80; });
+        };
+        QByteArray current = name;
+        while (refused(current)) {
+            current = next(platform::FileCopy::Status::NameRefused);
+            if (current.isEmpty())
+                return platform::FileCopy{platform::FileCopy::Status::NameRefused,
+                                          QStringLiteral("Operation not permitted"), {}};
+        }
+        return platform::copyFile(source, folder, current, step, next, tryNames);
+    });
+    const QByteArray cafe = music(QStringLiteral("Caf\u00e9.mp3"), 1, 1000);
+    const QByteArray plainCafe = music(QStringLiteral("Cafe.mp3"), 2, 1100);
+    const QByteArray japanese = music(QStringLiteral("\u65e5\u672c.mp3"), 3, 1200);
+    const QByteArray smile = music(QStringLiteral("\U0001F600.mp3"), 4, 1300);
+    music(QStringLiteral("never \u00e9.mp3"), 5, 1400);
+    const QByteArray last = music(QStringLiteral("last.mp3"), 6, 1500);
+    const QString to = path(QStringLiteral("to"));
+
+    finish(start(E({"#EXTINF:1,Caf\xc3\xa9", "Caf\xc3\xa9.mp3", "Cafe.mp3", "\xe6\x97\xa5\xe6\x9c\xac.mp3",
+                    "\xf0\x9f\x98\x80.mp3", "#EXTINF:5,Never", "never \xc3\xa9.mp3", "last.mp3"}),
+                 to));
+    EXPECT_EQ(bytesOf(to + "/Cafe (2).mp3"), cafe);
+    EXPECT_EQ(bytesOf(to + "/Cafe.mp3"), plainCafe);
+    EXPECT_EQ(bytesOf(to + "/__.mp3"), japanese);
+    EXPECT_EQ(bytesOf(to + "/_.mp3"), smile);
+    EXPECT_EQ(bytesOf(to + "/last.mp3"), last);
+    EXPECT_EQ(entriesOf(to), (QStringList{"Cafe (2).mp3", "Cafe.mp3", "_.mp3", "__.mp3", "last.mp3", "playlist.m3u"}));
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"),
+              "#EXTINF:1,Caf\xc3\xa9\r\nCafe (2).mp3\r\nCafe.mp3\r\n__.mp3\r\n_.mp3\r\nlast.mp3\r\n");
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("The playlist playlist.m3u and 5 files are in %1.\n\n"
+                             "The folder takes only names fit for FAT, so some names were changed to fit.\n\n"
+                             "The folder did not take these names, so the files were copied under plain ones:\n"
+                             "Caf\u00e9.mp3 \u2192 Cafe (2).mp3\n\u65e5\u672c.mp3 \u2192 __.mp3\n"
+                             "\U0001F600.mp3 \u2192 _.mp3\n\n"
+                             "The folder took neither the name nor a plain form of it for these files, which were "
+                             "left out of the playlist:\n%2 (Operation not permitted)")
+                  .arg(platform::shownPath(to), platform::shownPath(path(QStringLiteral("music/never \u00e9.mp3")))));
+
+    // Copied again, the list there is the one this copy writes: no question,
+    // and every file is found under the name it got.
+    const QByteArray list = bytesOf(to + "/playlist.m3u");
+    const Stamp stamp = stampOf(to + "/Cafe (2).mp3");
+    const std::size_t before = m_boxes.shown.size();
+    finish(start(E({"#EXTINF:1,Caf\xc3\xa9", "Caf\xc3\xa9.mp3", "Cafe.mp3", "\xe6\x97\xa5\xe6\x9c\xac.mp3",
+                    "\xf0\x9f\x98\x80.mp3", "#EXTINF:5,Never", "never \xc3\xa9.mp3", "last.mp3"}),
+                 to));
+    ASSERT_EQ(m_boxes.shown.size(), before + 1);
+    EXPECT_EQ(m_boxes.shown.back().kind, platform::RecordingMessageBoxes::Kind::Information);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The playlist playlist.m3u and 5 files are in")));
+    EXPECT_EQ(bytesOf(to + "/playlist.m3u"), list);
+    EXPECT_EQ(stampOf(to + "/Cafe (2).mp3"), stamp);
+    EXPECT_EQ(entriesOf(to), (QStringList{"Cafe (2).mp3", "Cafe.mp3", "_.mp3", "__.mp3", "last.mp3", "playlist.m3u"}));
 }
 
 TEST(CopyMenu, OffWhileNoEntryNamesAFile)
