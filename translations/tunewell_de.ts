@@ -118,7 +118,7 @@
 <context>
     <name>QPlatformTheme</name>
     <message>
-        <location filename="../src/platform/messagebox.cpp" line="+21"/>
+        <location filename="../src/platform/messagebox.cpp" line="+23"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -187,11 +187,18 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
     </message>
     <message>
         <location line="+3"/>
+        <location line="+12"/>
         <source>and %1 more.</source>
         <translation>und %1 weitere.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="-3"/>
+        <source>%1 → %2</source>
+        <extracomment>A file copied under the plain form of its name: its own name, and the one it got</extracomment>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>The folder the playlist and its files are copied to, such as a memory card</source>
         <translation>Der Ordner, in den die Wiedergabeliste und ihre Dateien kopiert werden, etwa eine Speicherkarte</translation>
     </message>
@@ -246,7 +253,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>Zielordner auswählen</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Choose the folder to copy the playlist and its files to.</source>
         <translation>Wählen Sie den Ordner, in den die Wiedergabeliste und ihre Dateien kopiert werden sollen.</translation>
     </message>
@@ -261,7 +268,17 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>Der Dateiname der Wiedergabeliste ist ein Name ohne Ordner, etwa playlist.m3u.</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+53"/>
+        <source>%1 in %2 is the playlist being copied, which is never replaced. Type another name for the copied playlist.</source>
+        <translation>%1 in %2 ist die Wiedergabeliste, die kopiert wird; sie wird nie ersetzt. Geben Sie einen anderen Namen für die kopierte Wiedergabeliste ein.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 already exists in %2. Replace it?</source>
+        <translation>%1 ist in %2 bereits vorhanden. Ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>Copied: %1 of %2.</source>
         <translation>Kopiert: %1 von %2.</translation>
     </message>
@@ -277,6 +294,16 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
     </message>
     <message>
         <location line="+3"/>
+        <source>The folder did not take these names, so the files were copied under plain ones:</source>
+        <translation>Der Ordner hat diese Namen nicht angenommen, daher wurden die Dateien unter einfachen Namen kopiert:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The folder took neither the name nor a plain form of it for these files, which were left out of the playlist:</source>
+        <translation>Der Ordner hat für diese Dateien weder den Namen noch eine einfache Form davon angenommen; sie wurden in der Wiedergabeliste ausgelassen:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>The playlist was written without these entries, whose files are missing or cannot be read:</source>
         <translation>Die Wiedergabeliste wurde ohne diese Einträge geschrieben, deren Dateien fehlen oder nicht gelesen werden können:</translation>
     </message>
@@ -304,7 +331,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::CopyJob</name>
     <message>
-        <location filename="../src/app/copyjob.cpp" line="+173"/>
+        <location filename="../src/app/copyjob.cpp" line="+296"/>
         <source>every name like it is taken</source>
         <translation>alle Namen dieser Art sind vergeben</translation>
     </message>
@@ -312,7 +339,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::CopyProgress</name>
     <message>
-        <location filename="../src/app/copydialog.cpp" line="-216"/>
+        <location filename="../src/app/copydialog.cpp" line="-260"/>
         <source>Copying Playlist and Files</source>
         <translation>Wiedergabeliste und Dateien werden kopiert</translation>
     </message>
@@ -448,7 +475,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::Player</name>
     <message>
-        <location filename="../src/app/player.cpp" line="+27"/>
+        <location filename="../src/app/player.cpp" line="+38"/>
         <source>the folder %1 could not be created</source>
         <translation>der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
@@ -463,7 +490,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>die Datei enthält nicht die geschriebene Zeile</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+35"/>
         <source>The player could not be started.
 
 Location: %1
@@ -474,15 +501,36 @@ Pfad: %1
 Grund: %2</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+34"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 names a Windows drive, not a file here.</source>
+        <translation>%1 bezeichnet ein Windows-Laufwerk, keine Datei auf diesem Rechner.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+4"/>
+        <source>%1 does not exist.</source>
+        <translation>%1 existiert nicht.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 could not be read (%2).</source>
+        <translation>%1 konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not a file.</source>
+        <translation>%1 ist keine Datei.</translation>
     </message>
 </context>
 <context>
     <name>app::Startup</name>
     <message>
-        <location filename="../src/app/startup.cpp" line="+61"/>
+        <location filename="../src/app/startup.cpp" line="+63"/>
         <source>tunewell: the %1 could not be written (%2).</source>
         <translation>tunewell: Die Ausgabe von --%1 konnte nicht geschrieben werden (%2).</translation>
     </message>
@@ -536,17 +584,17 @@ Try &quot;tunewell --help&quot;.</source>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+15"/>
+        <location line="+22"/>
         <source>Browse</source>
         <translation>Durchsuchen</translation>
     </message>
     <message>
-        <location line="-13"/>
-        <source>Chooses the player program</source>
-        <translation>Wählt das Player-Programm</translation>
+        <location line="-16"/>
+        <source>Chooses the player program; now %1</source>
+        <translation>Wählt das Wiedergabeprogramm; jetzt %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>Left Clicking</source>
         <translation>Linksklick</translation>
     </message>
@@ -649,25 +697,29 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>frmmain</name>
     <message>
-        <location filename="../src/app/frmmain.cpp" line="+62"/>
-        <location line="+10"/>
+        <location filename="../src/app/frmmain.cpp" line="+70"/>
+        <location line="+15"/>
         <source>Tunewell</source>
         <translation>Tunewell</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+3"/>
-        <location filename="../src/app/frmmain_history.cpp" line="+172"/>
+        <location filename="../src/app/frmmain_history.cpp" line="+131"/>
         <source>Playlist</source>
         <translation>Wiedergabeliste</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="+1"/>
         <source>Work list</source>
         <translation>Arbeitsliste</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+4"/>
+        <source>Cover list</source>
+        <translation>Abdeckliste</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>First</source>
         <translation>Anfang</translation>
     </message>
@@ -807,7 +859,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Wiedergabeliste und Dateien in Ordner kopieren...</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_open.cpp" line="+58"/>
+        <location filename="../src/app/frmmain_open.cpp" line="+78"/>
         <source>%1 was not added: its name holds a line break.</source>
         <translation>%1 wurde nicht hinzugefügt: Sein Name enthält einen Zeilenumbruch.</translation>
     </message>
@@ -827,7 +879,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>%1 ist ein Ordner; Ordner werden nicht hinzugefügt.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+15"/>
         <source>%1 is %2, not a regular file.</source>
         <translation>%1 ist %2, keine reguläre Datei.</translation>
     </message>
@@ -838,7 +890,7 @@ Try &quot;tunewell --help&quot;.</source>
     </message>
     <message>
         <location filename="../src/app/frmmain_player.cpp" line="+24"/>
-        <location filename="../src/app/frmmain_playlist.cpp" line="+32"/>
+        <location filename="../src/app/frmmain_playlist.cpp" line="+38"/>
         <source>m3u Files (*.m3u) | *.m3u</source>
         <translation>m3u-Dateien (*.m3u) | *.m3u</translation>
     </message>
@@ -848,7 +900,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>MP3-Dateien (*.mp3)|*.mp3|m3u-Dateien (*.m3u)|*.m3u</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+31"/>
         <source>The temporary playlist could not be written, so the player was not started.
 
 %1</source>
@@ -887,7 +939,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Es wurde nichts hinzugefügt: Die Wiedergabeliste hätte %1 Einträge, und eine Wiedergabeliste fasst höchstens %2.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+30"/>
         <source>%1 was not added: only files whose names hold no line break can be added.</source>
         <translation>%1 wurde nicht hinzugefügt: Nur Dateien, deren Namen keinen Zeilenumbruch enthalten, können hinzugefügt werden.</translation>
     </message>
@@ -897,9 +949,52 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Die Wiedergabeliste wurde nicht gespeichert: %1 konnte nicht geschrieben werden (%2).</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+22"/>
+        <source>Saving the playlist...</source>
+        <translation>Wiedergabeliste wird gespeichert...</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>The playlist was not loaded: %1</source>
         <translation>Die Wiedergabeliste wurde nicht geladen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <location filename="../src/platform/safefile.cpp" line="+626"/>
+        <source>%1 holds the new playlist whole.</source>
+        <translation>%1 enthält die neue Wiedergabeliste vollständig.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; it holds its old content, as before.</source>
+        <translation>%1 wurde nicht gespeichert; die Datei enthält wie zuvor ihren alten Inhalt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; its old content was put back.</source>
+        <translation>%1 wurde nicht gespeichert; der alte Inhalt wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 may be damaged: its old content could not be put back (%2). It is kept in %3.</source>
+        <translation>%1 ist möglicherweise beschädigt: Der alte Inhalt konnte nicht wiederhergestellt werden (%2). Er ist in %3 aufbewahrt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is no longer the file that was saved over and was left as it is; its content from before the save is kept in %2.</source>
+        <translation>%1 ist nicht mehr die Datei, die überschrieben wurde, und blieb unverändert; ihr Inhalt von vor dem Speichern ist in %2 aufbewahrt.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The record %1 of a save could not be read and was left where it is.</source>
+        <translation>Der Speichervermerk %1 konnte nicht gelesen werden und wurde an seinem Ort belassen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Tunewell ended before a save over an existing playlist was complete.</source>
+        <translation>Tunewell wurde beendet, bevor das Speichern über eine vorhandene Wiedergabeliste abgeschlossen war.</translation>
     </message>
 </context>
 <context>
@@ -946,13 +1041,13 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::FileCopy</name>
     <message>
-        <location filename="../src/platform/filecopy.cpp" line="+149"/>
+        <location filename="../src/platform/filecopy.cpp" line="+217"/>
         <source>it is a folder</source>
         <translation>es ist ein Ordner</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>not a regular file</source>
         <translation>keine reguläre Datei</translation>
     </message>
@@ -960,12 +1055,12 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::FileDialogs</name>
     <message>
-        <location filename="../src/platform/filedialog.cpp" line="+198"/>
+        <location filename="../src/platform/filedialog.cpp" line="+241"/>
         <source>Please Select a Command Prompt</source>
         <translation>Bitte eine Eingabeaufforderung auswählen</translation>
     </message>
     <message>
-        <location filename="../src/platform/filedialog.h" line="+19"/>
+        <location filename="../src/platform/filedialog.h" line="+21"/>
         <source>Programs</source>
         <translation>Programme</translation>
     </message>
@@ -1112,7 +1207,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::SafeFile</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="+102"/>
+        <location filename="../src/platform/safefile.cpp" line="-519"/>
         <source>there is no cache folder</source>
         <translation>es gibt keinen Cache-Ordner</translation>
     </message>
@@ -1123,28 +1218,28 @@ Try &quot;tunewell --help&quot;.</source>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+22"/>
+        <location line="+131"/>
         <location line="+6"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="-23"/>
+        <location line="-132"/>
         <source>%1 is not a folder of this user&apos;s alone</source>
         <translation>%1 ist kein Ordner, der allein diesem Benutzer gehört</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+232"/>
         <source>not a regular file</source>
         <translation>keine reguläre Datei</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>the folder takes no new file, and the old content could not be kept for putting it back (%1)</source>
         <translation>der Ordner nimmt keine neue Datei auf, und der alte Inhalt konnte nicht zum Wiederherstellen aufbewahrt werden (%1)</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+94"/>
         <source>%1; the old content was put back</source>
         <translation>%1; der alte Inhalt wurde wiederhergestellt</translation>
     </message>
@@ -1158,6 +1253,39 @@ Try &quot;tunewell --help&quot;.</source>
         <source>it is %1, not a regular file</source>
         <translation>es ist %1, keine reguläre Datei</translation>
     </message>
+    <message>
+        <location line="+46"/>
+        <source>the folder belongs to another user</source>
+        <translation>der Ordner gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>other users may write into the folder</source>
+        <translation>andere Benutzer dürfen in den Ordner schreiben</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it is a symbolic link</source>
+        <translation>es ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it belongs to another user</source>
+        <translation>es gehört einem anderen Benutzer</translation>
+    </message>
+</context>
+<context>
+    <name>playlist::CopyPlan</name>
+    <message>
+        <location filename="../src/playlist/copyplan.cpp" line="+201"/>
+        <source>a Windows drive or share, not a file here</source>
+        <translation>ein Windows-Laufwerk oder eine Freigabe, keine Datei auf diesem Rechner</translation>
+    </message>
 </context>
 <context>
     <name>playlist::Editor</name>
@@ -1168,12 +1296,12 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Hinzufügen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Drop</source>
         <translation>Ablegen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>

@@ -118,7 +118,7 @@
 <context>
     <name>QPlatformTheme</name>
     <message>
-        <location filename="../src/platform/messagebox.cpp" line="+21"/>
+        <location filename="../src/platform/messagebox.cpp" line="+23"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -187,11 +187,18 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
     </message>
     <message>
         <location line="+3"/>
+        <location line="+12"/>
         <source>and %1 more.</source>
         <translation>et %1 de plus.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="-3"/>
+        <source>%1 → %2</source>
+        <extracomment>A file copied under the plain form of its name: its own name, and the one it got</extracomment>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>The folder the playlist and its files are copied to, such as a memory card</source>
         <translation>Le dossier dans lequel la liste de lecture et ses fichiers sont copiés, par exemple une carte mémoire</translation>
     </message>
@@ -246,7 +253,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>Choisir le dossier de destination</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Choose the folder to copy the playlist and its files to.</source>
         <translation>Choisissez le dossier où copier la liste de lecture et ses fichiers.</translation>
     </message>
@@ -261,7 +268,17 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>Le nom du fichier de la liste de lecture est un nom sans dossier, par exemple playlist.m3u.</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+53"/>
+        <source>%1 in %2 is the playlist being copied, which is never replaced. Type another name for the copied playlist.</source>
+        <translation>%1 dans %2 est la liste de lecture copiée, qui n&apos;est jamais remplacée. Saisissez un autre nom pour la liste de lecture copiée.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 already exists in %2. Replace it?</source>
+        <translation>%1 existe déjà dans %2. Le remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>Copied: %1 of %2.</source>
         <translation>Copiés&#xa0;: %1 sur %2.</translation>
     </message>
@@ -277,6 +294,16 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
     </message>
     <message>
         <location line="+3"/>
+        <source>The folder did not take these names, so the files were copied under plain ones:</source>
+        <translation>Le dossier n&apos;a pas accepté ces noms, les fichiers ont donc été copiés sous des noms simples&#xa0;:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The folder took neither the name nor a plain form of it for these files, which were left out of the playlist:</source>
+        <translation>Le dossier n&apos;a accepté ni le nom ni une forme simple de celui-ci pour ces fichiers, qui ont été laissés hors de la liste de lecture&#xa0;:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>The playlist was written without these entries, whose files are missing or cannot be read:</source>
         <translation>La liste de lecture a été écrite sans ces entrées, dont les fichiers sont absents ou illisibles&#xa0;:</translation>
     </message>
@@ -304,7 +331,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::CopyJob</name>
     <message>
-        <location filename="../src/app/copyjob.cpp" line="+173"/>
+        <location filename="../src/app/copyjob.cpp" line="+296"/>
         <source>every name like it is taken</source>
         <translation>tous les noms de ce genre sont pris</translation>
     </message>
@@ -312,7 +339,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::CopyProgress</name>
     <message>
-        <location filename="../src/app/copydialog.cpp" line="-216"/>
+        <location filename="../src/app/copydialog.cpp" line="-260"/>
         <source>Copying Playlist and Files</source>
         <translation>Copie de la liste de lecture et des fichiers</translation>
     </message>
@@ -448,7 +475,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::Player</name>
     <message>
-        <location filename="../src/app/player.cpp" line="+27"/>
+        <location filename="../src/app/player.cpp" line="+38"/>
         <source>the folder %1 could not be created</source>
         <translation>le dossier %1 n&apos;a pas pu être créé</translation>
     </message>
@@ -463,7 +490,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>le fichier ne contient pas la ligne écrite</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+35"/>
         <source>The player could not be started.
 
 Location: %1
@@ -474,15 +501,36 @@ Emplacement&#xa0;: %1
 Raison&#xa0;: %2</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+34"/>
         <source>%1: %2</source>
         <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 names a Windows drive, not a file here.</source>
+        <translation>%1 désigne un lecteur Windows, pas un fichier ici.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+4"/>
+        <source>%1 does not exist.</source>
+        <translation>%1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 could not be read (%2).</source>
+        <translation>%1 n&apos;a pas pu être lu (%2).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not a file.</source>
+        <translation>%1 n&apos;est pas un fichier.</translation>
     </message>
 </context>
 <context>
     <name>app::Startup</name>
     <message>
-        <location filename="../src/app/startup.cpp" line="+61"/>
+        <location filename="../src/app/startup.cpp" line="+63"/>
         <source>tunewell: the %1 could not be written (%2).</source>
         <translation>tunewell: la sortie de --%1 n&apos;a pas pu être écrite (%2).</translation>
     </message>
@@ -536,17 +584,17 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
     </message>
     <message>
         <location line="+6"/>
-        <location line="+15"/>
+        <location line="+22"/>
         <source>Browse</source>
         <translation>Parcourir</translation>
     </message>
     <message>
-        <location line="-13"/>
-        <source>Chooses the player program</source>
-        <translation>Choisit le programme de lecture</translation>
+        <location line="-16"/>
+        <source>Chooses the player program; now %1</source>
+        <translation>Choisit le programme de lecture&#xa0;; actuellement %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>Left Clicking</source>
         <translation>Clic gauche</translation>
     </message>
@@ -649,25 +697,29 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>frmmain</name>
     <message>
-        <location filename="../src/app/frmmain.cpp" line="+62"/>
-        <location line="+10"/>
+        <location filename="../src/app/frmmain.cpp" line="+70"/>
+        <location line="+15"/>
         <source>Tunewell</source>
         <translation>Tunewell</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+3"/>
-        <location filename="../src/app/frmmain_history.cpp" line="+172"/>
+        <location filename="../src/app/frmmain_history.cpp" line="+131"/>
         <source>Playlist</source>
         <translation>Liste de lecture</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="+1"/>
         <source>Work list</source>
         <translation>Liste de travail</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+4"/>
+        <source>Cover list</source>
+        <translation>Liste de couverture</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>First</source>
         <translation>Début</translation>
     </message>
@@ -807,7 +859,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Copier la liste de lecture et les fichiers dans un dossier...</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_open.cpp" line="+58"/>
+        <location filename="../src/app/frmmain_open.cpp" line="+78"/>
         <source>%1 was not added: its name holds a line break.</source>
         <translation>%1 n&apos;a pas été ajouté&#xa0;: son nom contient un saut de ligne.</translation>
     </message>
@@ -827,7 +879,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>%1 est un dossier&#xa0;; les dossiers ne sont pas ajoutés.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+15"/>
         <source>%1 is %2, not a regular file.</source>
         <translation>%1 est %2 et non un fichier ordinaire.</translation>
     </message>
@@ -838,7 +890,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
     </message>
     <message>
         <location filename="../src/app/frmmain_player.cpp" line="+24"/>
-        <location filename="../src/app/frmmain_playlist.cpp" line="+32"/>
+        <location filename="../src/app/frmmain_playlist.cpp" line="+38"/>
         <source>m3u Files (*.m3u) | *.m3u</source>
         <translation>Fichiers m3u (*.m3u) | *.m3u</translation>
     </message>
@@ -848,7 +900,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Fichiers MP3 (*.mp3)|*.mp3|Fichiers m3u (*.m3u)|*.m3u</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+31"/>
         <source>The temporary playlist could not be written, so the player was not started.
 
 %1</source>
@@ -887,7 +939,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Rien n&apos;a été ajouté&#xa0;: la liste de lecture contiendrait %1 entrées, et une liste de lecture en contient au plus %2.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+30"/>
         <source>%1 was not added: only files whose names hold no line break can be added.</source>
         <translation>%1 n&apos;a pas été ajouté&#xa0;: seuls les fichiers dont le nom ne contient aucun saut de ligne peuvent être ajoutés.</translation>
     </message>
@@ -897,9 +949,52 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>La liste de lecture n&apos;a pas été enregistrée&#xa0;: %1 n&apos;a pas pu être écrit (%2).</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+22"/>
+        <source>Saving the playlist...</source>
+        <translation>Enregistrement de la liste de lecture...</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>The playlist was not loaded: %1</source>
         <translation>La liste de lecture n&apos;a pas été chargée&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <location filename="../src/platform/safefile.cpp" line="+626"/>
+        <source>%1 holds the new playlist whole.</source>
+        <translation>%1 contient la nouvelle liste de lecture en entier.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; it holds its old content, as before.</source>
+        <translation>%1 n&apos;a pas été enregistré&#xa0;; il garde son ancien contenu, comme avant.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; its old content was put back.</source>
+        <translation>%1 n&apos;a pas été enregistré&#xa0;; son ancien contenu a été remis en place.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 may be damaged: its old content could not be put back (%2). It is kept in %3.</source>
+        <translation>%1 est peut-être endommagé&#xa0;: son ancien contenu n&apos;a pas pu être remis en place (%2). Il est conservé dans %3.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is no longer the file that was saved over and was left as it is; its content from before the save is kept in %2.</source>
+        <translation>%1 n&apos;est plus le fichier qui a été écrasé et a été laissé tel quel&#xa0;; son contenu d&apos;avant l&apos;enregistrement est conservé dans %2.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The record %1 of a save could not be read and was left where it is.</source>
+        <translation>L&apos;enregistrement %1 d&apos;une sauvegarde n&apos;a pas pu être lu et a été laissé à sa place.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Tunewell ended before a save over an existing playlist was complete.</source>
+        <translation>Tunewell s&apos;est arrêté avant la fin de l&apos;enregistrement sur une liste de lecture existante.</translation>
     </message>
 </context>
 <context>
@@ -946,13 +1041,13 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::FileCopy</name>
     <message>
-        <location filename="../src/platform/filecopy.cpp" line="+149"/>
+        <location filename="../src/platform/filecopy.cpp" line="+217"/>
         <source>it is a folder</source>
         <translation>c&apos;est un dossier</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>not a regular file</source>
         <translation>pas un fichier ordinaire</translation>
     </message>
@@ -960,12 +1055,12 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::FileDialogs</name>
     <message>
-        <location filename="../src/platform/filedialog.cpp" line="+198"/>
+        <location filename="../src/platform/filedialog.cpp" line="+241"/>
         <source>Please Select a Command Prompt</source>
         <translation>Veuillez sélectionner une invite de commandes</translation>
     </message>
     <message>
-        <location filename="../src/platform/filedialog.h" line="+19"/>
+        <location filename="../src/platform/filedialog.h" line="+21"/>
         <source>Programs</source>
         <translation>Programmes</translation>
     </message>
@@ -1112,7 +1207,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::SafeFile</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="+102"/>
+        <location filename="../src/platform/safefile.cpp" line="-519"/>
         <source>there is no cache folder</source>
         <translation>il n&apos;y a pas de dossier de cache</translation>
     </message>
@@ -1123,28 +1218,28 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
     </message>
     <message>
         <location line="+6"/>
-        <location line="+22"/>
+        <location line="+131"/>
         <location line="+6"/>
         <source>%1: %2</source>
         <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
-        <location line="-23"/>
+        <location line="-132"/>
         <source>%1 is not a folder of this user&apos;s alone</source>
         <translation>%1 n&apos;est pas un dossier réservé à cet utilisateur</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+232"/>
         <source>not a regular file</source>
         <translation>pas un fichier ordinaire</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>the folder takes no new file, and the old content could not be kept for putting it back (%1)</source>
         <translation>le dossier n&apos;accepte aucun nouveau fichier, et l&apos;ancien contenu n&apos;a pas pu être conservé pour être restauré (%1)</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+94"/>
         <source>%1; the old content was put back</source>
         <translation>%1&#xa0;; l&apos;ancien contenu a été restauré</translation>
     </message>
@@ -1158,6 +1253,39 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <source>it is %1, not a regular file</source>
         <translation>c&apos;est %1 et non un fichier ordinaire</translation>
     </message>
+    <message>
+        <location line="+46"/>
+        <source>the folder belongs to another user</source>
+        <translation>le dossier appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>other users may write into the folder</source>
+        <translation>d&apos;autres utilisateurs peuvent écrire dans le dossier</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it is a symbolic link</source>
+        <translation>c&apos;est un lien symbolique</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it is not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it belongs to another user</source>
+        <translation>il appartient à un autre utilisateur</translation>
+    </message>
+</context>
+<context>
+    <name>playlist::CopyPlan</name>
+    <message>
+        <location filename="../src/playlist/copyplan.cpp" line="+201"/>
+        <source>a Windows drive or share, not a file here</source>
+        <translation>un lecteur ou un partage Windows, pas un fichier ici</translation>
+    </message>
 </context>
 <context>
     <name>playlist::Editor</name>
@@ -1168,12 +1296,12 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Ajouter</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Drop</source>
         <translation>Déposer</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Open</source>
         <translation>Ouvrir</translation>
     </message>
