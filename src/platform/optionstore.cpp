@@ -93,21 +93,28 @@ bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) !=
 // An @ that may open a serialized value is hidden the same way, as U+DC40.
 struct EscapedCopy {
     QByteArray bytes;
-    bool changed = false; // false: Qt may read the file itself
+    bool changed = false;  // false: Qt may read the file itself
+    bool hiddenAt = false; // Qt would decode a serialized value
 };
 
-EscapedCopy escapeForQt(const QByteArray& file)
+// Without `keepBytes` the file is only scanned, and `bytes` stays empty.
+EscapedCopy escapeForQt(const QByteArray& file, bool keepBytes)
 {
     EscapedCopy copy;
-    QByteArray& out = copy.bytes;
-    out.reserve(file.size() * 2);
+    if (keepBytes)
+        copy.bytes.reserve(file.size() * 2);
+    const auto put = [&](QByteArrayView bytes) {
+        if (keepBytes)
+            copy.bytes += bytes;
+    };
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     bool escaped = false;    // Qt's escape runs on over any hex digit that follows it
     bool valueStart = true;  // what comes next may be the first character of a value
     const auto hide = [&](unsigned char byte) {
-        out += QByteArray("\\x") + QByteArray::number(0xDC00 + byte, 16);
+        put(QByteArray("\\x") + QByteArray::number(0xDC00 + byte, 16));
         escaped = true;
         copy.changed = true;
+        copy.hiddenAt = copy.hiddenAt || byte == '@';
     };
     for (qsizetype i = 0; i < file.size();) {
         qsizetype length = 1;
@@ -132,7 +139,7 @@ EscapedCopy escapeForQt(const QByteArray& file)
                 && mayOpenSerialized(QByteArrayView(file).sliced(end))) {
                 hide('@');
             } else {
-                out += QByteArrayView(file).sliced(i, end - i);
+                put(QByteArrayView(file).sliced(i, end - i));
                 escaped = false;
             }
             valueStart = !numeric && !QByteArrayView("abfnrtv\"?'\\").contains(kind);
@@ -163,12 +170,12 @@ EscapedCopy escapeForQt(const QByteArray& file)
             continue;
         }
         if (escaped && length == 1 && isHexDigit(file[i])) {
-            out += QByteArray("\\x") + QByteArray::number(static_cast<int>(lead), 16).rightJustified(4, '0');
+            put(QByteArray("\\x") + QByteArray::number(static_cast<int>(lead), 16).rightJustified(4, '0'));
             ++i;
             continue;
         }
         escaped = false;
-        out += QByteArrayView(file).sliced(i, length);
+        put(QByteArrayView(file).sliced(i, length));
         i += length;
     }
     return copy;
@@ -204,9 +211,10 @@ QByteArray valueBytes(const QVariant& value)
 // A value of the copy that Qt would have decoded as a serialized object: damaged.
 bool isSerialized(const QVariant& value)
 {
-    const QStringList texts = value.typeId() == QMetaType::QStringList ? value.toStringList()
-                              : value.typeId() == QMetaType::QString  ? QStringList{value.toString()}
-                                                                       : QStringList{};
+    // A list Qt decoded element by element comes as a QVariantList.
+    const bool textual = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QStringList
+                         || value.typeId() == QMetaType::QVariantList;
+    const QStringList texts = textual ? value.toStringList() : QStringList{};
     const QString hiddenAt(QChar(0xDC40));
     return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& text) {
         return text.endsWith(QLatin1Char(')'))
@@ -227,15 +235,15 @@ StoreCopy storeCopy()
     QFile file(expectedFileName());
     if (!safeToOpen() || !file.open(QIODevice::ReadOnly))
         return {};
-    // An option file is a few hundred bytes; a huge one holds no options of ours.
-    constexpr qint64 kLargestStore = 1 << 20;
-    if (file.size() > kLargestStore)
-        return {};
-    // Asked for no more than the file holds: a read makes room for all it may get.
+    // Asked for no more than the file holds: a read makes room for all it may
+    // get. Qt's reader holds the whole file as well.
     const QByteArray contents = file.read(file.size() + 1);
+    // An option file is a few hundred bytes; a huge one holds no options of
+    // ours and gets no copy. Qt reads it itself, unless it would decode a value.
+    constexpr qint64 kLargestStore = 1 << 20;
     if (contents.size() > kLargestStore)
-        return {};
-    const EscapedCopy escaped = escapeForQt(contents);
+        return StoreCopy{escapeForQt(contents, false).hiddenAt, nullptr};
+    const EscapedCopy escaped = escapeForQt(contents, true);
     if (!escaped.changed)
         return {};
     StoreCopy copy{true, std::make_unique<QTemporaryFile>()};
@@ -368,11 +376,13 @@ bool OptionStore::writeThroughCopy(QTemporaryFile* copy, const QString& key, con
         QSettings settings(copy->fileName(), QSettings::IniFormat);
         for (const QString& stored : settings.allKeys()) {
             const QVariant old = settings.value(stored);
+            if (isSerialized(old)) {
+                settings.remove(stored);
+                continue;
+            }
             if (!holdsHidden(stored) && !holdsHidden(textOf(old)))
                 continue;
             settings.remove(stored);
-            if (isSerialized(old))
-                continue;
             const QByteArray bytes = valueBytes(old);
             settings.setValue(QString(stored).replace(QChar(0xDC40), QLatin1Char('@')),
                               isUtf8(bytes) ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes));

@@ -173,7 +173,27 @@ INSTANTIATE_TEST_SUITE_P(Forms, SerializedValues, ::testing::Values(
     SerializedCase{"octal_escape", kOptions + "foo=\\100Variant(" + kPen + "\n"},
     SerializedCase{"skipped_escape", kOptions + "foo=\\@@Variant(" + kPen + "\n"},
     SerializedCase{"list", kOptions + "foo=a, @Variant(" + kPen + "\n"},
+    SerializedCase{"list_beside_byte_array", kOptions + "foo=@ByteArray(a), @Variant(" + kPen + "\n"},
     SerializedCase{"beside_stray_bytes", kOptions + "m3u_to_play=@Variant(" + kPen + "\nbar=\xe9\n"}));
+
+// Past a megabyte the store gets no private copy: Qt reads it itself, unless it
+// would decode a serialized value, and then the store cannot be read or written.
+TEST(Store, AHugeStoreIsLeftToQtOnlyWhereItDecodesNothing)
+{
+    const QByteArray huge = ";" + QByteArray(1 << 20, 'a') + "\n" + kOptions;
+    const QStringList keys{QStringLiteral("Location"), QStringLiteral("Leftclick")};
+    testsupport::writeStoreFile(huge);
+    EXPECT_EQ(ReadSettingsBytes(keys), (std::vector<QByteArray>{"/usr/bin/mp@v", "1"}));
+    EXPECT_TRUE(WriteSetting(QStringLiteral("autoplay"), QStringLiteral("1"))) << settingsError().toStdString();
+    EXPECT_EQ(ReadSetting(QStringLiteral("autoplay")), QStringLiteral("1"));
+
+    testsupport::writeStoreFile(huge + "foo=@Variant(" + kPen + "\n");
+    EXPECT_EQ(ReadSettingsBytes(keys), (std::vector<QByteArray>{"", ""}));
+    EXPECT_EQ(ReadSetting(QStringLiteral("Location")), QString());
+    EXPECT_FALSE(WriteSetting(QStringLiteral("autoplay"), QStringLiteral("1")));
+    EXPECT_FALSE(settingsError().isEmpty());
+    testsupport::clearStore();
+}
 
 TEST(Store, AtSignsOfTheProgramsOwnFormsSurviveWrites)
 {
