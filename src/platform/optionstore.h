@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QTemporaryFile;
 class QVariant;
 
 namespace platform {
@@ -42,6 +43,9 @@ public:
 private:
     QVariant value(const QString& key) const;
     bool writeValue(const QString& key, const QVariant& value);
+    // The write where Qt may not read the file itself: from a copy it may read
+    // (null when it could not be made), which then replaces the file.
+    bool writeThroughCopy(QTemporaryFile* copy, const QString& key, const QVariant& value);
 
     QString m_section;
     QString m_error;

@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 
+// An allocation past 2 GB fails the test as it fails a fuzz run: a reserve of
+// gigabytes that is never touched would otherwise pass unseen.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=2048"; }
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

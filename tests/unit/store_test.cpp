@@ -121,6 +121,95 @@ INSTANTIATE_TEST_SUITE_P(Lines, StrayBytes, ::testing::Values(
     StrayCase{"beside_real_utf8", "/x/\xc3\xa9\xe9", "/x/\xc3\xa9\xe9"},
     StrayCase{"quoted", "\"/x/a, \xe9\"", "/x/a, \xe9"}));
 
+// A value in the form Qt decodes as a serialized object, which the program
+// never writes, may name a length of gigabytes (here a pen's dash count): it is
+// damaged, reads as missing where it is an option, and is dropped by the next
+// write, while every other option is kept.
+struct SerializedCase {
+    const char* name;
+    QByteArray file;
+};
+
+void PrintTo(const SerializedCase& c, std::ostream* os) { *os << c.name; }
+
+// After the prefix, the bytes Qt's stream reads: a pen whose fields run on
+// into a dash count of 0x4d4d4d4d.
+const QByteArray kPen = "\\0\\0\\0\\x" + QByteArray(96, 'M') + "7f\\0\\0\\0\\aQString)";
+
+class SerializedValues : public ::testing::TestWithParam<SerializedCase> {
+protected:
+    void TearDown() override { testsupport::clearStore(); }
+};
+
+TEST_P(SerializedValues, ReadAsDamagedAndDroppedByAWrite)
+{
+    testsupport::writeStoreFile(GetParam().file);
+    const QStringList keys{QStringLiteral("Location"), QStringLiteral("m3u_to_play"), QStringLiteral("Leftclick")};
+    const std::vector<QByteArray> kept{"/usr/bin/mp@v", "", "1"};
+    EXPECT_EQ(ReadSettingsBytes(keys), kept);
+    EXPECT_EQ(ReadSetting(QStringLiteral("m3u_to_play")), QString());
+    EXPECT_EQ(ReadSetting(QStringLiteral("Location")), QStringLiteral("/usr/bin/mp@v"));
+    ASSERT_TRUE(WriteSetting(QStringLiteral("autoplay"), QStringLiteral("0"))) << settingsError().toStdString();
+    EXPECT_EQ(ReadSettingsBytes(keys), kept);
+    EXPECT_EQ(ReadSetting(QStringLiteral("autoplay")), QStringLiteral("0"));
+    QFile file(testsupport::storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_FALSE(written.contains("Variant(")) << written.toStdString();
+    EXPECT_FALSE(written.contains("DateTime(")) << written.toStdString();
+    EXPECT_TRUE(written.contains("[Mp3%20Player]")) << written.toStdString();
+}
+
+const QByteArray kOptions = "[Mp3%20Player]\nLocation=/usr/bin/mp@v\nLeftclick=1\n";
+
+INSTANTIATE_TEST_SUITE_P(Forms, SerializedValues, ::testing::Values(
+    SerializedCase{"other_section", "[General]\nx=@Variant(" + kPen + "\n" + kOptions},
+    SerializedCase{"own_section", kOptions + "foo=@Variant(" + kPen + "\n"},
+    SerializedCase{"own_key", kOptions + "m3u_to_play=@Variant(" + kPen + "\n"},
+    SerializedCase{"date_time", kOptions + "m3u_to_play=@DateTime(\\0\\0\\0\\x1" + kPen + "\n"},
+    SerializedCase{"quoted", kOptions + "foo=\"@Variant(" + kPen + "\"\n"},
+    SerializedCase{"hex_escape", kOptions + "foo=\\x40Variant(" + kPen + "\n"},
+    SerializedCase{"long_hex_escape", kOptions + "foo=\\x10040Variant(" + kPen + "\n"},
+    SerializedCase{"octal_escape", kOptions + "foo=\\100Variant(" + kPen + "\n"},
+    SerializedCase{"skipped_escape", kOptions + "foo=\\@@Variant(" + kPen + "\n"},
+    SerializedCase{"list", kOptions + "foo=a, @Variant(" + kPen + "\n"},
+    SerializedCase{"list_beside_byte_array", kOptions + "foo=@ByteArray(a), @Variant(" + kPen + "\n"},
+    SerializedCase{"beside_stray_bytes", kOptions + "m3u_to_play=@Variant(" + kPen + "\nbar=\xe9\n"}));
+
+// Past a megabyte the store gets no private copy: Qt reads it itself, unless it
+// would decode a serialized value, and then the store cannot be read or written.
+TEST(Store, AHugeStoreIsLeftToQtOnlyWhereItDecodesNothing)
+{
+    const QByteArray huge = ";" + QByteArray(1 << 20, 'a') + "\n" + kOptions;
+    const QStringList keys{QStringLiteral("Location"), QStringLiteral("Leftclick")};
+    testsupport::writeStoreFile(huge);
+    EXPECT_EQ(ReadSettingsBytes(keys), (std::vector<QByteArray>{"/usr/bin/mp@v", "1"}));
+    EXPECT_TRUE(WriteSetting(QStringLiteral("autoplay"), QStringLiteral("1"))) << settingsError().toStdString();
+    EXPECT_EQ(ReadSetting(QStringLiteral("autoplay")), QStringLiteral("1"));
+
+    testsupport::writeStoreFile(huge + "foo=@Variant(" + kPen + "\n");
+    EXPECT_EQ(ReadSettingsBytes(keys), (std::vector<QByteArray>{"", ""}));
+    EXPECT_EQ(ReadSetting(QStringLiteral("Location")), QString());
+    EXPECT_FALSE(WriteSetting(QStringLiteral("autoplay"), QStringLiteral("1")));
+    EXPECT_FALSE(settingsError().isEmpty());
+    testsupport::clearStore();
+}
+
+TEST(Store, AtSignsOfTheProgramsOwnFormsSurviveWrites)
+{
+    // "@@" and "@ByteArray(" are the forms Qt writes a leading @ and stray bytes in.
+    testsupport::writeStoreFile("[Mp3%20Player]\nLocation=@@Variant(x)\nm3u_to_play=@ByteArray(/m/\\xe9@)\n"
+                                "Leftclick=@@\n[a@b]\nk@=v@\n");
+    const QStringList keys{QStringLiteral("Location"), QStringLiteral("m3u_to_play"), QStringLiteral("Leftclick")};
+    const std::vector<QByteArray> stored{"@Variant(x)", "/m/\xe9@", "@"};
+    EXPECT_EQ(ReadSettingsBytes(keys), stored);
+    ASSERT_TRUE(WriteSetting(QStringLiteral("autoplay"), QStringLiteral("1"))) << settingsError().toStdString();
+    EXPECT_EQ(ReadSettingsBytes(keys), stored);
+    const QSettings file(testsupport::storePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("a@b/k@")).toString(), QStringLiteral("v@"));
+    testsupport::clearStore();
+}
+
 TEST(Store, BytesThatAreUtf8AreStoredAsText)
 {
     testsupport::clearStore();
