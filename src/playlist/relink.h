@@ -1,0 +1,41 @@
+#pragma once
+// Relink Missing Files, the playlist's side: which entries name no file, and
+// how an entry is written once the file it meant has been found elsewhere.
+// Which file that is, the finder's name matcher says (finder/namematch.h).
+#include "cleanups.h"
+#include "entries.h"
+#include "listfolder.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace playlist {
+
+// The entries (not '#' lines, not empty ones, not stream addresses) that name
+// no existing regular file: a Windows drive or share path always, any other
+// path when, read against folder (empty: the working folder at start), check
+// says no. check and keepGoing as for missingPositions; when keepGoing says
+// no, the result is meaningless.
+Positions unlinkedPositions(const Entries& entries, const QByteArray& folder, const FileCheck& check,
+                            const std::function<bool(int checked)>& keepGoing = {});
+// Whether any entry does; stops at the first.
+bool hasUnlinkedEntry(const Entries& entries, const QByteArray& folder, const FileCheck& check);
+
+// entry rewritten to name file (an absolute path): relative to folder (empty:
+// the working folder at start) where entry was relative and a relative path
+// leads there, else absolute. A Windows drive or share path counts as
+// absolute. A leading UTF-8 byte-order mark stays.
+Entry relinkedEntry(const Entry& entry, const QByteArray& file, const QByteArray& folder,
+                    const SameFileCheck& same = sameFile);
+
+// One entry's new text, at its position.
+struct Relink {
+    int position;
+    Entry entry;
+    friend bool operator==(const Relink&, const Relink&) = default;
+};
+// The list with those entries rewritten; nothing when no byte changes.
+std::optional<Entries> relinked(const Entries& entries, const std::vector<Relink>& relinks);
+
+} // namespace playlist
