@@ -201,6 +201,7 @@ private:
     std::shared_ptr<MissingAnswer> m_missingAnswer; // the last, for the list it was asked about
     bool m_checkingMissing = false;
     void checkForMissing();
+    void takeMissingAnswer(const std::shared_ptr<MissingAnswer>& answer);
     QAction* m_copyItem = nullptr;
     bool m_showingCurrent = false; // the window itself is changing lst_mp3's selection
     struct PlayerState;

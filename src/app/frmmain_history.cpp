@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPromise>
+#include <QSemaphore>
 #include <QtConcurrent>
 
 
@@ -107,9 +108,10 @@ void frmmain::makePathsRelative() { m_editor->makePathsRelative(); }
 void frmmain::relinkMissingFiles() { app::relinkMissingFiles(this, *m_editor); }
 
 // Whether some entry names no file is known only by asking the disk, which
-// may be slow (a network share): the menu asks on a pool thread at each
-// opening and the item follows the answer, also while the menu is open.
-// Until then it shows the last answer for the same list, or, without one,
+// may be slow (a network share). The menu asks on a pool thread at each
+// opening and waits a moment for the answer, which local files give at once;
+// an answer that comes later sets the item while the menu is open. Until
+// then the item shows the last answer for the same list, or, without one,
 // what the list tells without the disk: a Windows path names no file here.
 struct frmmain::MissingAnswer {
     Entries entries;
@@ -117,24 +119,37 @@ struct frmmain::MissingAnswer {
     bool any = false;
 };
 
+namespace {
+constexpr int kMissingWaitMs = 150;
+}
+
 void frmmain::checkForMissing()
 {
     if (m_checkingMissing)
         return; // one question at a time: a stuck share holds one thread only
     m_checkingMissing = true;
     auto asked = std::make_shared<MissingAnswer>(MissingAnswer{m_editor->entries(), m_editor->folder(), false});
+    auto answered = std::make_shared<QSemaphore>();
     const playlist::FileCheck check = playlist::fileCheck();
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, asked] {
         watcher->deleteLater();
         m_checkingMissing = false;
-        m_missingAnswer = asked;
-        if (playlist::sameEntries(asked->entries, m_editor->entries()) && asked->folder == m_editor->folder())
-            m_relinkItem->setEnabled(asked->any);
+        takeMissingAnswer(asked);
     });
-    watcher->setFuture(QtConcurrent::run(playlist::fileCheckPool(), [asked, check] {
+    watcher->setFuture(QtConcurrent::run(playlist::fileCheckPool(), [asked, check, answered] {
         asked->any = playlist::hasUnlinkedEntry(asked->entries, asked->folder, check);
+        answered->release();
     }));
+    if (answered->tryAcquire(1, kMissingWaitMs))
+        takeMissingAnswer(asked);
+}
+
+void frmmain::takeMissingAnswer(const std::shared_ptr<MissingAnswer>& answer)
+{
+    m_missingAnswer = answer;
+    if (playlist::sameEntries(answer->entries, m_editor->entries()) && answer->folder == m_editor->folder())
+        m_relinkItem->setEnabled(answer->any);
 }
 
 void frmmain::copyPlaylistAndFiles() { app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder()); }

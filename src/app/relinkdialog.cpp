@@ -177,7 +177,7 @@ RelinkDialog::RelinkDialog(QWidget* parent, playlist::Editor& editor, const QByt
     layout->addWidget(lst_relink, 1);
     layout->addWidget(lbl_status);
     layout->addWidget(buttons);
-    setMinimumSize(620, 360);
+    setMinimumSize(720, 360);
 
     cmd_search->setDefault(true);
     txt_folder->setFocus();
