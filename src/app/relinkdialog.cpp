@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace app {
 
@@ -29,7 +30,9 @@ namespace app {
 // the match.
 struct RelinkFound {
     std::vector<int> positions;
-    finder::RelinkOutcome outcome;
+    std::vector<finder::NameMatch> matches; // one per position
+    int folders = 0;
+    int skippedCount = 0;
 };
 
 // Shared with the search's thread, which may outlive the dialog.
@@ -251,33 +254,53 @@ void RelinkDialog::cmd_search_Click()
     const playlist::FileCheck check = playlist::fileCheck();
     const auto search = [entries = m_searched, listFolder = m_searchedFolder, start, check,
                          progress]() -> std::shared_ptr<RelinkFound> {
-        auto found = std::make_shared<RelinkFound>();
-        // 1. Which entries name no file.
-        found->positions = playlist::unlinkedPositions(entries, listFolder, check, [&](int checked) {
+        // The walk runs on a thread of its own while this one asks the disk
+        // which entries name no file: the walk looks for the names of every
+        // path entry, and only those found missing are matched at the end.
+        std::vector<int> paths; // positions of the entries that name a path
+        std::vector<QByteArray> named;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (playlist::namesFile(entries[i])) {
+                paths.push_back(int(i));
+                named.push_back(entries[i]);
+            }
+        }
+        finder::RelinkOutcome outcome;
+        progress->walking = true;
+        std::thread walker([&] {
+            outcome = finder::relinkSearch(named, start, finder::pseudoFileSystemDevices(),
+                                           [&](const QByteArray& folder) {
+                                               if (!folder.isEmpty()) {
+                                                   ++progress->folders;
+                                                   const std::lock_guard lock(progress->mutex);
+                                                   progress->folder = folder;
+                                               }
+                                               return !progress->cancelled;
+                                           });
+            progress->walking = false;
+        });
+        playlist::Positions missing = playlist::unlinkedPositions(entries, listFolder, check, [&](int checked) {
             progress->checked = checked;
             return !progress->cancelled;
         });
-        if (progress->cancelled)
+        // A stop reaches the walk at its next folder, or while it waits for a slow read.
+        walker.join();
+        if (outcome.stopped || progress->cancelled)
             return {};
-        std::vector<QByteArray> missing;
-        missing.reserve(found->positions.size());
-        for (const int at : found->positions)
-            missing.push_back(entries[size_t(at)]);
-        if (missing.empty())
-            return found;
-        // 2. The walk, which matches them with the files it lists.
-        progress->walking = true;
-        found->outcome = finder::relinkSearch(missing, start, finder::pseudoFileSystemDevices(),
-                                              [&](const QByteArray& folder) {
-                                                  if (!folder.isEmpty()) {
-                                                      ++progress->folders;
-                                                      const std::lock_guard lock(progress->mutex);
-                                                      progress->folder = folder;
-                                                  }
-                                                  return !progress->cancelled;
-                                              });
-        if (found->outcome.stopped)
-            return {};
+        auto found = std::make_shared<RelinkFound>();
+        found->positions = std::move(missing);
+        // Both lists ascend: each missing position's index among the path entries.
+        std::vector<int> which;
+        which.reserve(found->positions.size());
+        size_t at = 0;
+        for (const int position : found->positions) {
+            while (at < paths.size() && paths[at] < position)
+                ++at;
+            which.push_back(int(at));
+        }
+        found->matches = outcome.matcher->matches(which);
+        found->folders = outcome.folders;
+        found->skippedCount = outcome.skippedCount;
         return found;
     };
     // A question to a dead share may never come back: the pool that asks
@@ -327,7 +350,7 @@ void RelinkDialog::searchFinished()
     std::vector<RelinkRows::Row> rows;
     int proposed = 0;
     int ambiguous = 0;
-    const std::vector<finder::NameMatch>& matches = found->outcome.matches;
+    const std::vector<finder::NameMatch>& matches = found->matches;
     for (size_t i = 0; i < matches.size(); ++i) {
         const finder::NameMatch& match = matches[i];
         if (match.kind == finder::NameMatch::Kind::NotFound)
@@ -343,7 +366,7 @@ void RelinkDialog::searchFinished()
     if (ambiguous > 0)
         lines << (ambiguous == 1 ? tr("1 entry fits several files equally well and is not relinked.")
                                  : tr("%1 entries fit several files equally well and are not relinked.").arg(ambiguous));
-    const int skipped = found->outcome.skippedCount;
+    const int skipped = found->skippedCount;
     if (skipped > 0)
         lines << (skipped == 1 ? tr("1 folder could not be read and was skipped.")
                                : tr("%1 folders could not be read and were skipped.").arg(skipped));

@@ -12,7 +12,7 @@
 #include <QByteArrayView>
 #include <QHash>
 
-#include <memory>
+#include <string>
 #include <vector>
 
 namespace finder {
@@ -51,23 +51,34 @@ public:
     // A file the walk listed: the folder it is in (absolute, as the walk
     // names it) and its name. Names no entry wants are ignored.
     void addFile(const QByteArray& folder, const QByteArray& name);
+    // All the files of one folder.
+    void addFiles(const QByteArray& folder, const std::vector<QByteArray>& names);
     // The same for a whole path (for tests and small callers).
     void addPath(const QByteArray& path);
 
     // For each entry, in the order given, the file it is matched with.
     std::vector<NameMatch> matches();
+    // The same for the entries at those indexes only, in that order.
+    std::vector<NameMatch> matches(const std::vector<int>& which);
 
 private:
     struct Folder {
         int parent;     // -1 above the root
         int name;       // folded name's id
         QByteArray path;
+        // The wanted files in it: the name's index and the file's among the
+        // candidates of that name.
+        std::vector<std::pair<int, int>> files;
     };
-    struct Node;
-    int nameId(QByteArrayView folded);
+    int nameId(const QByteArray& folded);
     int folderOf(const QByteArray& path);
-    // Splits a node's members by the folder one level further up.
-    void expand(Node& node);
+    // The index of folders by their last names, made once the walk is done.
+    void makeIndex();
+    // How many of the folder's last `depth` names are those of the entry's.
+    int shared(int folder, const std::vector<int>& names, int most) const;
+    void matchRange(const std::vector<int>& which, size_t from, size_t to, std::vector<NameMatch>& out) const;
+    // The files of that name in the folder (their indexes among its candidates).
+    std::pair<const std::pair<int, int>*, const std::pair<int, int>*> filesNamed(int folder, int name) const;
 
     // Folded names, of files and folders alike, by id.
     QHash<QByteArray, int> m_names;
@@ -84,15 +95,50 @@ private:
         std::vector<int> folders; // the entry's folders, nearest first, by id
     };
     std::vector<Wanted> m_entries;
-    // Folded file names the entries want, each with its index.
-    QHash<QByteArray, int> m_wanted;
+    // Folded file names the entries want, each with its index: an
+    // open-addressed table over a hash made while folding, since every name
+    // the walk lists is looked up.
+    struct WantedSlot {
+        quint64 hash;
+        int index; // -1: an empty slot
+    };
+    std::vector<WantedSlot> m_wantedSlots;
+    std::vector<QByteArray> m_wantedNames; // by index
+    int wantedIndex(const QByteArray& folded, quint64 hash) const;
+    int addWanted(const QByteArray& folded);
+    // Folds name into m_folding and gives its index, or -1.
+    int lookUp(const QByteArray& name);
     // By that index: the files of that name (folder, name as listed).
     struct Candidate {
         int folder; // -1: the root
-        QByteArray name;
+        // The name as listed, in m_listedNames: one buffer for all, so that
+        // keeping 400,000 names costs no allocation each.
+        qsizetype nameAt;
+        int nameSize;
     };
+    std::string m_listedNames;
     std::vector<std::vector<Candidate>> m_candidates;
-    std::vector<std::unique_ptr<Node>> m_nodes;
+    // For each folder that holds a wanted file and each depth d: the hash of
+    // its last d names, sorted by hash. A folder's path lies in its names,
+    // so entries find the folders that end as theirs do in a look-up,
+    // however many files share a name.
+    struct Suffix {
+        quint64 hash;
+        int folder;
+        bool operator<(const Suffix& other) const { return hash < other.hash; }
+    };
+    std::vector<Suffix> m_index;
+    // Where each hash's run starts and ends in m_index: an open-addressed
+    // table, since a search through the sorted index would miss the cache at
+    // every step, for every entry.
+    struct Run {
+        quint64 hash;
+        int begin;
+        int end; // 0: an empty slot
+    };
+    std::vector<Run> m_runs;
+    bool m_indexed = false;
+    const Suffix* findRun(quint64 hash, const Suffix** end) const;
 };
 
 } // namespace finder

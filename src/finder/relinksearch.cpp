@@ -10,7 +10,7 @@ RelinkOutcome relinkSearch(const std::vector<QByteArray>& entries, const QByteAr
                            std::shared_ptr<const DirectoryReader> reader)
 {
     RelinkOutcome outcome;
-    NameMatcher matcher(entries);
+    auto matcher = std::make_unique<NameMatcher>(entries);
     Reads reads(std::move(reader), start);
     const std::function<bool()> waiting = [&] { return !keepGoing || keepGoing({}); };
     WalkHooks hooks;
@@ -22,9 +22,10 @@ RelinkOutcome relinkSearch(const std::vector<QByteArray>& entries, const QByteAr
         ++outcome.folders;
         return !keepGoing || keepGoing(path);
     };
+    // The names are looked up right here: on two processors a thread of
+    // their own only takes its time from the walk's reads.
     hooks.files = [&](const QByteArray& path, const Listing& listing) {
-        for (const QByteArray& name : listing->files)
-            matcher.addFile(path, name);
+        matcher->addFiles(path, listing->files);
         return true;
     };
     hooks.skipped = [&](const QByteArray& path, const ReadFailure& failure) {
@@ -36,7 +37,7 @@ RelinkOutcome relinkSearch(const std::vector<QByteArray>& entries, const QByteAr
         outcome.stopped = true;
         return outcome;
     }
-    outcome.matches = matcher.matches();
+    outcome.matcher = std::move(matcher);
     return outcome;
 }
 

@@ -15,14 +15,16 @@
 namespace finder {
 
 struct RelinkOutcome {
-    bool stopped = false;            // keepGoing said no; the matches are then empty
-    std::vector<NameMatch> matches;  // one per entry, in their order
+    bool stopped = false;            // keepGoing said no; the matcher is then empty
+    // The entries with every file of their names the walk listed: ask it
+    // for the matches of the entries that turned out to name no file.
+    std::unique_ptr<NameMatcher> matcher;
     int folders = 0;                 // folders entered
     int skippedCount = 0;            // folders that could not be read
     std::vector<SkippedFolder> firstSkipped; // the first Search::kSkippedNamed of them
 };
 
-// entries: the lines of the entries that name no file. keepGoing is asked at
+// entries: the lines of the entries that may name no file. keepGoing is asked at
 // each folder entered (with its path) and while a slow read is waited for
 // (with an empty path); false stops the walk.
 RelinkOutcome relinkSearch(const std::vector<QByteArray>& entries, const QByteArray& start,

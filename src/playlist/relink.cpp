@@ -2,9 +2,14 @@
 
 #include "entrykind.h"
 
-#include <QtConcurrent>
+#include <QHash>
+#include <QSet>
 
-#include <atomic>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
 
 namespace playlist {
 
@@ -12,8 +17,84 @@ namespace {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 
-// Whether the entry at i names no file, for a real entry; false for the rest.
-bool namesNoFile(const Entry& entry, const QByteArray& folder, const FileCheck& check)
+// Which folders are there, each asked once: the entries of a list mostly
+// share their folders, and once one is known missing, so is all below it.
+class Folders {
+public:
+    explicit Folders(const ExistsCheck& exists) : m_exists(exists) {}
+
+    bool there(QByteArrayView folder)
+    {
+        while (folder.size() > 1 && folder.endsWith('/'))
+            folder.chop(1);
+        if (folder.isEmpty() || folder == "/")
+            return true;
+        const QByteArray key = folder.toByteArray();
+        const auto known = m_known.constFind(key);
+        if (known != m_known.constEnd())
+            return known.value();
+        const qsizetype slash = folder.lastIndexOf('/');
+        // A path is walked step by step: no step below a missing folder is there.
+        const bool there = (slash <= 0 || this->there(folder.first(slash))) && m_exists(key);
+        m_known.insert(key, there);
+        return there;
+    }
+
+    // Whether path names a file, its folder asked first. In a folder asked
+    // about many times (the list's own, for a list whose entries all moved),
+    // the folder's names are read once: a name not among them is no file.
+    bool file(const QByteArray& path, const FileCheck& check)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash > 0) {
+            const QByteArrayView folder = QByteArrayView(path).first(slash);
+            if (!there(folder))
+                return false;
+            if (const QSet<QByteArray>* names = namesIn(folder); names && !names->contains(path.mid(slash + 1)))
+                return false;
+        }
+        return check(path);
+    }
+
+private:
+    static constexpr int kAsksBeforeListing = 64;
+
+    const QSet<QByteArray>* namesIn(QByteArrayView folder)
+    {
+        const QByteArray key = folder.toByteArray();
+        auto listed = m_listed.find(key);
+        if (listed == m_listed.end()) {
+            if (++m_asks[key] < kAsksBeforeListing)
+                return nullptr;
+            listed = m_listed.insert(key, readNames(key));
+        }
+        return listed->has_value() ? &**listed : nullptr;
+    }
+
+    // Every name in the folder, or nothing when it cannot be read.
+    static std::optional<QSet<QByteArray>> readNames(const QByteArray& folder)
+    {
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir)
+            return std::nullopt;
+        QSet<QByteArray> names;
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir))
+            names.insert(QByteArray(entry->d_name));
+        const bool complete = errno == 0;
+        ::closedir(dir);
+        return complete ? std::optional<QSet<QByteArray>>(std::move(names)) : std::nullopt;
+    }
+
+    const ExistsCheck& m_exists;
+    QHash<QByteArray, bool> m_known;
+    QHash<QByteArray, int> m_asks;
+    QHash<QByteArray, std::optional<QSet<QByteArray>>> m_listed;
+};
+
+// Whether a real entry names no file; false for the rest. Resolved as
+// resolvedEntry resolves it, a Windows path never.
+bool namesNoFile(const Entry& entry, const QByteArray& base, const FileCheck& check, Folders& folders)
 {
     switch (kindOf(entry)) {
     case EntryKind::WindowsPath:
@@ -26,53 +107,59 @@ bool namesNoFile(const Entry& entry, const QByteArray& folder, const FileCheck& 
     // A NUL would cut the path short and ask about another file.
     if (entry.contains('\0'))
         return true;
-    return !check(resolvedEntry(entry, folder, check));
+    const QByteArray path = withoutBom(entry).toByteArray();
+    if (path.startsWith('/'))
+        return !folders.file(path, check);
+    if (folders.file(base + path, check))
+        return false;
+    if (!path.contains('\\'))
+        return true;
+    QByteArray slashed = path;
+    slashed.replace('\\', '/');
+    return !folders.file(slashed.startsWith('/') ? slashed : base + slashed, check);
+}
+
+QByteArray baseOf(const QByteArray& folder)
+{
+    const QByteArray base = folder.isEmpty() ? startFolder() : folder;
+    return base.endsWith('/') ? base : base + '/';
 }
 
 } // namespace
 
-Positions unlinkedPositions(const Entries& entries, const QByteArray& folder, const FileCheck& check,
-                            const std::function<bool(int)>& keepGoing)
+bool isFolder(const QByteArray& path)
 {
-    // Runs of the list asked in parallel: a slow file system (a network
-    // share) keeps more than one question open.
-    constexpr size_t kRun = 1024;
-    const size_t runCount = (entries.size() + kRun - 1) / kRun;
-    std::vector<Positions> found(runCount);
-    std::vector<size_t> runs(runCount);
-    for (size_t i = 0; i < runCount; ++i)
-        runs[i] = i;
-    std::atomic<int> checked{0};
-    std::atomic<bool> stopped{false};
-    QtConcurrent::blockingMap(fileCheckPool(), runs, [&](size_t run) {
-        const size_t end = std::min(entries.size(), (run + 1) * kRun);
-        for (size_t i = run * kRun; i < end; ++i) {
-            if ((i % 64) == 0 && keepGoing && !keepGoing(checked.load()))
-                stopped = true;
-            if (stopped)
-                return;
-            checked.fetch_add(1);
-            if (namesNoFile(entries[i], folder, check))
-                found[run].push_back(int(i));
-        }
-    });
+    struct stat info;
+    return !path.contains('\0') && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Positions unlinkedPositions(const Entries& entries, const QByteArray& folder, const FileCheck& check,
+                            const std::function<bool(int)>& keepGoing, const ExistsCheck& folderExists)
+{
+    const QByteArray base = baseOf(folder);
+    Folders folders(folderExists);
     Positions out;
-    if (stopped)
-        return out;
-    for (const Positions& part : found)
-        out.insert(out.end(), part.begin(), part.end());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i % 64 == 0 && keepGoing && !keepGoing(int(i)))
+            return {};
+        if (namesNoFile(entries[i], base, check, folders))
+            out.push_back(int(i));
+    }
     return out;
 }
 
-bool hasUnlinkedEntry(const Entries& entries, const QByteArray& folder, const FileCheck& check)
+bool hasUnlinkedEntry(const Entries& entries, const QByteArray& folder, const FileCheck& check,
+                      const ExistsCheck& folderExists)
 {
     // A Windows path answers without the disk.
     for (const Entry& entry : entries) {
         if (kindOf(entry) == EntryKind::WindowsPath)
             return true;
     }
+    const QByteArray base = baseOf(folder);
+    Folders folders(folderExists);
     for (const Entry& entry : entries) {
-        if (namesNoFile(entry, folder, check))
+        if (namesNoFile(entry, base, check, folders))
             return true;
     }
     return false;

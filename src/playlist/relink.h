@@ -12,15 +12,22 @@
 
 namespace playlist {
 
+// Whether a path names a folder (symbolic links followed).
+bool isFolder(const QByteArray& path);
+
 // The entries (not '#' lines, not empty ones, not stream addresses) that name
 // no existing regular file: a Windows drive or share path always, any other
 // path when, read against folder (empty: the working folder at start), check
-// says no. check and keepGoing as for missingPositions; when keepGoing says
-// no, the result is meaningless.
+// says no. Asked on this thread alone, in order. A path whose folder is not
+// there names no file: each folder is asked once (folderExists, by the path
+// as written), so that a list whose music moved away asks little of the disk.
+// When keepGoing says no, the result is meaningless.
 Positions unlinkedPositions(const Entries& entries, const QByteArray& folder, const FileCheck& check,
-                            const std::function<bool(int checked)>& keepGoing = {});
+                            const std::function<bool(int checked)>& keepGoing = {},
+                            const ExistsCheck& folderExists = isFolder);
 // Whether any entry does; stops at the first.
-bool hasUnlinkedEntry(const Entries& entries, const QByteArray& folder, const FileCheck& check);
+bool hasUnlinkedEntry(const Entries& entries, const QByteArray& folder, const FileCheck& check,
+                      const ExistsCheck& folderExists = isFolder);
 
 // entry rewritten to name file (an absolute path): relative to folder (empty:
 // the working folder at start) where entry was relative and a relative path

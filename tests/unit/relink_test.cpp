@@ -85,12 +85,13 @@ TEST(NameMatcher, NamesWithoutCaseAndTrailingFoldersDecideTiesNameNone)
 TEST(NameMatcher, ManyEntriesShareOneIndexAndEachGetsItsOwnFile)
 {
     // Every album holds the same track names; the folders tell them apart.
+    // More than 4,096 entries: a long list is matched on two threads.
     std::vector<QByteArray> entries;
     std::vector<QByteArray> expected;
     finder::NameMatcher* matcher = nullptr;
-    for (int artist = 0; artist < 5; ++artist) {
-        for (int album = 0; album < 4; ++album) {
-            for (int track = 0; track < 3; ++track) {
+    for (int artist = 0; artist < 50; ++artist) {
+        for (int album = 0; album < 10; ++album) {
+            for (int track = 0; track < 10; ++track) {
                 const QByteArray tail = "Artist " + QByteArray::number(artist) + "/Album " + QByteArray::number(album)
                                         + "/0" + QByteArray::number(track) + ".mp3";
                 QByteArray entry = "C:\\Music\\" + tail;
@@ -118,7 +119,7 @@ TEST(NameMatcher, ManyEntriesShareOneIndexAndEachGetsItsOwnFile)
         EXPECT_EQ(got[i].folders, 3) << entries[i].constData();
     }
     EXPECT_EQ(got.back().kind, Kind::Ambiguous);
-    EXPECT_EQ(got.back().candidates, 20);
+    EXPECT_EQ(got.back().candidates, 500);
     // Folders count from the nearest up: "Music" above "Artist 9" is not reached.
     EXPECT_EQ(got.back().folders, 0);
 }
@@ -162,11 +163,18 @@ TEST(RelinkSearch, WalksAsTheFinderDoes)
         return true;
     });
     ASSERT_FALSE(outcome.stopped);
-    ASSERT_EQ(outcome.matches.size(), 4u);
-    EXPECT_EQ(outcome.matches[0].kind, Kind::Found);
-    EXPECT_EQ(outcome.matches[0].path, start + "/Artist/one.mp3");
+    ASSERT_TRUE(outcome.matcher);
+    const std::vector<NameMatch> matches = outcome.matcher->matches();
+    ASSERT_EQ(matches.size(), 4u);
+    EXPECT_EQ(matches[0].kind, Kind::Found);
+    EXPECT_EQ(matches[0].path, start + "/Artist/one.mp3");
     for (size_t i = 1; i < 4; ++i)
-        EXPECT_EQ(outcome.matches[i].kind, Kind::NotFound) << entries[i].constData();
+        EXPECT_EQ(matches[i].kind, Kind::NotFound) << entries[i].constData();
+    // Asked for some of them only, in the order asked.
+    const std::vector<NameMatch> some = outcome.matcher->matches({3, 0});
+    ASSERT_EQ(some.size(), 2u);
+    EXPECT_EQ(some[0].kind, Kind::NotFound);
+    EXPECT_EQ(some[1].path, start + "/Artist/one.mp3");
     EXPECT_EQ(outcome.folders, 3); // new, Other, Artist
     EXPECT_EQ(visited.size(), 3u);
 
@@ -175,7 +183,7 @@ TEST(RelinkSearch, WalksAsTheFinderDoes)
     const finder::RelinkOutcome stopped =
         finder::relinkSearch(entries, start, {}, [&](const QByteArray&) { return ++asked < 2; });
     EXPECT_TRUE(stopped.stopped);
-    EXPECT_TRUE(stopped.matches.empty());
+    EXPECT_FALSE(stopped.matcher);
 }
 
 // ---- the playlist's side ----------------------------------------------------
@@ -183,6 +191,18 @@ TEST(RelinkSearch, WalksAsTheFinderDoes)
 playlist::FileCheck holding(std::set<QByteArray> paths)
 {
     return [paths = std::move(paths)](const QByteArray& path) { return paths.count(path) > 0; };
+}
+
+// The folders of a disk that holds exactly these files.
+playlist::ExistsCheck foldersOf(std::set<QByteArray> paths)
+{
+    return [paths = std::move(paths)](const QByteArray& folder) {
+        for (const QByteArray& path : paths) {
+            if (path.startsWith(folder + '/'))
+                return true;
+        }
+        return false;
+    };
 }
 
 TEST(RelinkEntries, MissingAreRealEntriesNamingNoFileAndWindowsPathsAlways)
@@ -198,15 +218,49 @@ TEST(RelinkEntries, MissingAreRealEntriesNamingNoFileAndWindowsPathsAlways)
                              "sub\\b.mp3", // names /list/sub/b.mp3 with '\' read as '/'
                              "/abs/gone.mp3",
                              "/abs/here.mp3"};
-    const auto check = holding({"/list/here.mp3", "/list/C:\\here.mp3", "/list/C:/here.mp3",
-                                "/list/\\\\server\\share\\here.mp3", "/list/sub/b.mp3", "/abs/here.mp3"});
-    EXPECT_EQ(playlist::unlinkedPositions(entries, "/list", check), (playlist::Positions{3, 6, 7, 9}));
-    EXPECT_TRUE(playlist::hasUnlinkedEntry(entries, "/list", check));
-    EXPECT_FALSE(playlist::hasUnlinkedEntry({"#EXTM3U", "here.mp3", "/abs/here.mp3", ""}, "/list", check));
-    EXPECT_TRUE(playlist::hasUnlinkedEntry({"here.mp3", "D:\\x.mp3"}, "/list", [](const QByteArray&) { return true; }));
+    const std::set<QByteArray> disk = {"/list/here.mp3", "/list/C:\\here.mp3", "/list/C:/here.mp3",
+                                       "/list/\\\\server\\share\\here.mp3", "/list/sub/b.mp3", "/abs/here.mp3"};
+    const auto check = holding(disk);
+    const auto folders = foldersOf(disk);
+    EXPECT_EQ(playlist::unlinkedPositions(entries, "/list", check, {}, folders), (playlist::Positions{3, 6, 7, 9}));
+    EXPECT_TRUE(playlist::hasUnlinkedEntry(entries, "/list", check, folders));
+    EXPECT_FALSE(playlist::hasUnlinkedEntry({"#EXTM3U", "here.mp3", "/abs/here.mp3", ""}, "/list", check, folders));
+    EXPECT_TRUE(playlist::hasUnlinkedEntry({"here.mp3", "D:\\x.mp3"}, "/list", [](const QByteArray&) { return true; },
+                                           folders));
 
     // Stopped: meaningless, and empty.
-    EXPECT_TRUE(playlist::unlinkedPositions(entries, "/list", check, [](int) { return false; }).empty());
+    EXPECT_TRUE(playlist::unlinkedPositions(entries, "/list", check, [](int) { return false; }, folders).empty());
+}
+
+TEST(RelinkEntries, AFolderThatIsNotThereIsAskedOnceAndNoFileInItAtAll)
+{
+    // A list whose music moved away: 300 entries below two folders that are gone.
+    Entries entries;
+    for (int i = 0; i < 300; ++i)
+        entries.push_back((i % 2 ? "../../Music/Album " : "/old/home/Music/Album ") + QByteArray::number(i % 3) + "/"
+                          + QByteArray::number(i) + ".mp3");
+    entries.push_back("present.mp3");
+    std::vector<QByteArray> filesAsked;
+    std::multiset<QByteArray> foldersAsked;
+    const playlist::Positions missing = playlist::unlinkedPositions(
+        entries, "/lists/a",
+        [&](const QByteArray& path) {
+            filesAsked.push_back(path);
+            return path == "/lists/a/present.mp3";
+        },
+        {},
+        [&](const QByteArray& folder) {
+            foldersAsked.insert(folder);
+            return folder == "/lists" || folder == "/lists/a" || folder == "/lists/a/.." || folder == "/lists/a/../.."
+                   || folder == "/old";
+        });
+    EXPECT_EQ(missing.size(), 300u);
+    EXPECT_EQ(filesAsked, (std::vector<QByteArray>{"/lists/a/present.mp3"}));
+    for (const QByteArray& folder : foldersAsked)
+        EXPECT_EQ(foldersAsked.count(folder), 1u) << folder.constData();
+    EXPECT_EQ(foldersAsked.count("/lists/a/../../Music"), 1u);
+    EXPECT_EQ(foldersAsked.count("/old/home"), 1u);
+    EXPECT_EQ(foldersAsked.count("/old/home/Music"), 0u); // below a missing folder: not asked
 }
 
 TEST(RelinkEntries, RelativeStaysRelativeAbsoluteBecomesAbsolute)
