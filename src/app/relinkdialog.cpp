@@ -348,6 +348,7 @@ void RelinkDialog::searchFinished()
     }
 
     std::vector<RelinkRows::Row> rows;
+    rows.reserve(found->matches.size());
     int proposed = 0;
     int ambiguous = 0;
     const std::vector<finder::NameMatch>& matches = found->matches;

@@ -119,6 +119,9 @@ NameMatcher::NameMatcher(const std::vector<QByteArray>& entries)
         m_entries.push_back(std::move(one));
     }
     m_candidates.resize(m_wantedNames.size());
+    // No entry asks for more of a folder's names than it has folders itself.
+    for (const Wanted& entry : m_entries)
+        m_deepest = std::max(m_deepest, entry.folders.size());
 }
 
 NameMatcher::~NameMatcher() = default;
@@ -152,6 +155,14 @@ int NameMatcher::folderOf(const QByteArray& path)
             id = int(m_folders.size());
             m_folders.push_back({parent, nameId(folded), trimmed, {}});
             m_folderByPath.insert(trimmed, id);
+            // Its last names' hashes, as deep as an entry asks, made while the
+            // walk goes: what is left for the end is the sort.
+            quint64 hash = 0;
+            int depth = 0;
+            for (int up = id; up >= 0 && size_t(depth) < m_deepest; up = m_folders[size_t(up)].parent) {
+                hash = extended(hash, m_folders[size_t(up)].name, ++depth);
+                addSuffix(hash, id);
+            }
         }
     }
     m_hasLast = true;
@@ -250,8 +261,11 @@ void NameMatcher::addFiles(const QByteArray& folder, const std::vector<QByteArra
         const int wanted = lookUp(name);
         if (wanted < 0)
             continue;
-        if (in == -2)
+        if (in == -2) {
             in = folderOf(folder);
+            if (in >= 0)
+                m_folders[size_t(in)].files.reserve(names.size());
+        }
         std::vector<Candidate>& named = m_candidates[size_t(wanted)];
         if (in >= 0)
             m_folders[size_t(in)].files.emplace_back(wanted, int(named.size()));
@@ -271,52 +285,51 @@ void NameMatcher::addPath(const QByteArray& path)
 void NameMatcher::makeIndex()
 {
     m_indexed = true;
-    // No entry asks for more names than its own folders hold.
-    size_t deepest = 0;
-    for (const Wanted& entry : m_entries)
-        deepest = std::max(deepest, entry.folders.size());
-    for (size_t f = 0; f < m_folders.size(); ++f) {
-        Folder& folder = m_folders[f];
-        if (folder.files.empty())
-            continue;
-        std::sort(folder.files.begin(), folder.files.end());
-        quint64 hash = 0;
-        int depth = 0;
-        for (int up = int(f); up >= 0 && size_t(depth) < deepest; up = m_folders[size_t(up)].parent) {
-            hash = extended(hash, m_folders[size_t(up)].name, ++depth);
-            m_index.push_back({hash, int(f)});
-        }
-    }
-    std::sort(m_index.begin(), m_index.end());
-    size_t runs = 0;
-    for (size_t i = 0; i < m_index.size(); ++i)
-        runs += i == 0 || m_index[i].hash != m_index[i - 1].hash;
-    size_t tableSize = 16;
-    while (tableSize < 2 * runs)
-        tableSize *= 2;
-    m_runs.assign(tableSize, Run{0, 0, 0});
-    for (size_t begin = 0; begin < m_index.size();) {
-        size_t end = begin + 1;
-        while (end < m_index.size() && m_index[end].hash == m_index[begin].hash)
-            ++end;
-        size_t slot = size_t(m_index[begin].hash) & (tableSize - 1);
-        while (m_runs[slot].end != 0)
-            slot = (slot + 1) & (tableSize - 1);
-        m_runs[slot] = {m_index[begin].hash, int(begin), int(end)};
-        begin = end;
+    // A few files are looked through; only a folder with many is sorted.
+    for (Folder& folder : m_folders) {
+        if (folder.files.size() > kLookedThrough)
+            std::sort(folder.files.begin(), folder.files.end());
     }
 }
 
-const NameMatcher::Suffix* NameMatcher::findRun(quint64 hash, const Suffix** end) const
+void NameMatcher::addSuffix(quint64 hash, int folder)
 {
-    const size_t mask = m_runs.size() - 1;
-    for (size_t slot = size_t(hash) & mask; m_runs[slot].end != 0; slot = (slot + 1) & mask) {
-        if (m_runs[slot].hash == hash) {
-            *end = m_index.data() + m_runs[slot].end;
-            return m_index.data() + m_runs[slot].begin;
+    // Kept at most half full.
+    if (2 * (m_headsUsed + 1) > m_heads.size()) {
+        std::vector<Head> grown(std::max<size_t>(1024, 2 * m_heads.size()));
+        for (const Head& old : m_heads) {
+            if (old.last < 0)
+                continue;
+            size_t slot = size_t(old.hash) & (grown.size() - 1);
+            while (grown[slot].last >= 0)
+                slot = (slot + 1) & (grown.size() - 1);
+            grown[slot] = old;
         }
+        m_heads = std::move(grown);
     }
-    *end = nullptr;
+    const size_t mask = m_heads.size() - 1;
+    size_t slot = size_t(hash) & mask;
+    while (m_heads[slot].last >= 0 && m_heads[slot].hash != hash)
+        slot = (slot + 1) & mask;
+    Head& head = m_heads[slot];
+    if (head.last < 0) {
+        head.hash = hash;
+        ++m_headsUsed;
+    }
+    m_suffixes.push_back({folder, head.last});
+    head.last = int(m_suffixes.size()) - 1;
+    ++head.count;
+}
+
+const NameMatcher::Head* NameMatcher::headOf(quint64 hash) const
+{
+    if (m_heads.empty())
+        return nullptr;
+    const size_t mask = m_heads.size() - 1;
+    for (size_t slot = size_t(hash) & mask; m_heads[slot].last >= 0; slot = (slot + 1) & mask) {
+        if (m_heads[slot].hash == hash)
+            return &m_heads[slot];
+    }
     return nullptr;
 }
 
@@ -331,14 +344,23 @@ int NameMatcher::shared(int folder, const std::vector<int>& names, int most) con
     return count;
 }
 
-std::pair<const std::pair<int, int>*, const std::pair<int, int>*> NameMatcher::filesNamed(int folder, int name) const
+NameMatcher::InFolder NameMatcher::filesNamed(int folder, int name) const
 {
     const std::vector<std::pair<int, int>>& files = m_folders[size_t(folder)].files;
-    const auto first = std::lower_bound(files.begin(), files.end(), std::make_pair(name, -1));
-    auto last = first;
-    while (last != files.end() && last->first == name)
-        ++last;
-    return {files.data() + (first - files.begin()), files.data() + (last - files.begin())};
+    InFolder found;
+    if (files.size() <= kLookedThrough) {
+        for (const auto& [wanted, candidate] : files) {
+            if (wanted == name && found.count++ == 0)
+                found.first = candidate;
+        }
+        return found;
+    }
+    for (auto at = std::lower_bound(files.begin(), files.end(), std::make_pair(name, -1));
+         at != files.end() && at->first == name; ++at) {
+        if (found.count++ == 0)
+            found.first = at->second;
+    }
+    return found;
 }
 
 std::vector<NameMatch> NameMatcher::matches()
@@ -389,26 +411,32 @@ void NameMatcher::matchRange(const std::vector<int>& which, size_t from, size_t 
         } else {
             // The hashes of the entry's last 1, 2, ... names; then from the
             // most names down, the first depth some file's folders reach.
-            std::vector<quint64> hashes;
-            hashes.reserve(entry.folders.size());
+            // Most entries have a few folders: their hashes fit on the stack.
+            constexpr size_t kOnStack = 32;
+            quint64 onStack[kOnStack];
+            std::vector<quint64> onHeap;
+            quint64* hashes = onStack;
+            if (entry.folders.size() > kOnStack) {
+                onHeap.resize(entry.folders.size());
+                hashes = onHeap.data();
+            }
             quint64 hash = 0;
             for (size_t d = 0; d < entry.folders.size(); ++d)
-                hashes.push_back(hash = extended(hash, entry.folders[d], int(d) + 1));
-            for (int depth = int(hashes.size()); depth > 0 && tied == 0; --depth) {
-                const Suffix* last = nullptr;
-                const Suffix* first = findRun(hashes[size_t(depth) - 1], &last);
-                if (!first)
+                hashes[d] = hash = extended(hash, entry.folders[d], int(d) + 1);
+            for (int depth = int(entry.folders.size()); depth > 0 && tied == 0; --depth) {
+                const Head* head = headOf(hashes[size_t(depth) - 1]);
+                if (!head)
                     continue;
-                const std::pair<const Suffix*, const Suffix*> range{first, last};
                 // Whichever is shorter: the folders that end so, or the files of that name.
-                if (size_t(range.second - range.first) <= candidates.size()) {
-                    for (auto at = range.first; at != range.second; ++at) {
-                        if (shared(at->folder, entry.folders, depth) != depth)
+                if (size_t(head->count) <= candidates.size()) {
+                    for (int at = head->last; at >= 0; at = m_suffixes[size_t(at)].next) {
+                        const int folder = m_suffixes[size_t(at)].folder;
+                        if (shared(folder, entry.folders, depth) != depth)
                             continue; // another run of names with the same hash
-                        const auto files = filesNamed(at->folder, entry.name);
-                        if (files.first != files.second && !taken)
-                            taken = &candidates[size_t(files.first->second)];
-                        tied += int(files.second - files.first);
+                        const InFolder files = filesNamed(folder, entry.name);
+                        if (files.count > 0 && !taken)
+                            taken = &candidates[size_t(files.first)];
+                        tied += files.count;
                     }
                 } else {
                     for (const Candidate& candidate : candidates) {
@@ -431,8 +459,9 @@ void NameMatcher::matchRange(const std::vector<int>& which, size_t from, size_t 
             match.kind = NameMatch::Kind::Ambiguous;
         } else {
             match.kind = NameMatch::Kind::Found;
-            const QByteArray name(m_listedNames.data() + taken->nameAt, taken->nameSize);
-            match.path = taken->folder < 0 ? QByteArray("/") + name : joinPath(m_folders[size_t(taken->folder)].path, name);
+            const QByteArray& folder = taken->folder < 0 ? QByteArray() : m_folders[size_t(taken->folder)].path;
+            match.path.reserve(folder.size() + 1 + taken->nameSize);
+            match.path.append(folder).append('/').append(m_listedNames.data() + taken->nameAt, taken->nameSize);
         }
         out[slot] = std::move(match);
     }

@@ -72,13 +72,18 @@ private:
     };
     int nameId(const QByteArray& folded);
     int folderOf(const QByteArray& path);
-    // The index of folders by their last names, made once the walk is done.
+    // Once the walk is done: each folder's files ready to be looked up.
     void makeIndex();
     // How many of the folder's last `depth` names are those of the entry's.
     int shared(int folder, const std::vector<int>& names, int most) const;
     void matchRange(const std::vector<int>& which, size_t from, size_t to, std::vector<NameMatch>& out) const;
-    // The files of that name in the folder (their indexes among its candidates).
-    std::pair<const std::pair<int, int>*, const std::pair<int, int>*> filesNamed(int folder, int name) const;
+    // How many files of that name the folder holds, and the first of them
+    // (its index among the candidates of that name).
+    struct InFolder {
+        int count = 0;
+        int first = -1;
+    };
+    InFolder filesNamed(int folder, int name) const;
 
     // Folded names, of files and folders alike, by id.
     QHash<QByteArray, int> m_names;
@@ -118,27 +123,27 @@ private:
     };
     std::string m_listedNames;
     std::vector<std::vector<Candidate>> m_candidates;
-    // For each folder that holds a wanted file and each depth d: the hash of
-    // its last d names, sorted by hash. A folder's path lies in its names,
-    // so entries find the folders that end as theirs do in a look-up,
-    // however many files share a name.
+    // For each folder and each depth d, as deep as an entry asks: the hash
+    // of its last d names, in an open-addressed table filled while the walk
+    // goes. A folder's path lies in its names, so an entry finds the folders
+    // that end as it does in one look-up, however many files share a name.
     struct Suffix {
-        quint64 hash;
         int folder;
-        bool operator<(const Suffix& other) const { return hash < other.hash; }
+        int next; // the one before it with the same hash, or -1
     };
-    std::vector<Suffix> m_index;
-    // Where each hash's run starts and ends in m_index: an open-addressed
-    // table, since a search through the sorted index would miss the cache at
-    // every step, for every entry.
-    struct Run {
+    std::vector<Suffix> m_suffixes;
+    struct Head {
         quint64 hash;
-        int begin;
-        int end; // 0: an empty slot
+        int last = -1; // -1: an empty slot
+        int count = 0;
     };
-    std::vector<Run> m_runs;
+    std::vector<Head> m_heads;
+    size_t m_headsUsed = 0;
+    size_t m_deepest = 0; // the most folders an entry has
+    static constexpr size_t kLookedThrough = 16;
     bool m_indexed = false;
-    const Suffix* findRun(quint64 hash, const Suffix** end) const;
+    void addSuffix(quint64 hash, int folder);
+    const Head* headOf(quint64 hash) const;
 };
 
 } // namespace finder

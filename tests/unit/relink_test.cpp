@@ -53,6 +53,8 @@ TEST(NameMatcher, NamesWithoutCaseAndTrailingFoldersDecideTiesNameNone)
          {"/new/Artist/Other/01.mp3", "/new/Music/Album/01.mp3"}, Kind::Found, "/new/Music/Album/01.mp3", 1},
         {"a tie names none", "C:\\Music\\Artist\\01.mp3", {"/a/Artist/01.mp3", "/b/Artist/01.mp3"}, Kind::Ambiguous,
          {}, 1},
+        {"names that differ in case in one folder tie", "C:\\M\\a.mp3", {"/x/M/a.mp3", "/x/M/A.mp3", "/y/a.mp3"},
+         Kind::Ambiguous, {}, 1},
         {"a tie with no folder shared", "C:\\Music\\01.mp3", {"/a/01.mp3", "/b/01.mp3"}, Kind::Ambiguous, {}, 0},
         {"a tie below a better one does not count", "C:\\Music\\Artist\\01.mp3",
          {"/a/Artist/01.mp3", "/b/Artist/01.mp3", "/c/Music/Artist/01.mp3"}, Kind::Found, "/c/Music/Artist/01.mp3",
@@ -91,7 +93,7 @@ TEST(NameMatcher, ManyEntriesShareOneIndexAndEachGetsItsOwnFile)
     finder::NameMatcher* matcher = nullptr;
     for (int artist = 0; artist < 50; ++artist) {
         for (int album = 0; album < 10; ++album) {
-            for (int track = 0; track < 10; ++track) {
+            for (int track = 0; track < 20; ++track) { // more than a folder's files looked through
                 const QByteArray tail = "Artist " + QByteArray::number(artist) + "/Album " + QByteArray::number(album)
                                         + "/0" + QByteArray::number(track) + ".mp3";
                 QByteArray entry = "C:\\Music\\" + tail;
