@@ -125,6 +125,10 @@ public:
     void reverseOrder();
     void makePathsAbsolute();
     void makePathsRelative();
+    // Opens the relink dialog for the playlist as it stands now.
+    void relinkMissingFiles();
+    // The menu is still asking the disk whether some entry names no file.
+    bool missingCheckRunning() const { return m_checkingMissing; }
     // Opens the copy dialog for the playlist as it stands now.
     void copyPlaylistAndFiles();
     // The playlist's context menu at globalPos, until it closes: one menu,
@@ -201,6 +205,12 @@ private:
     QAction* m_reverseItem = nullptr;
     QAction* m_absoluteItem = nullptr;
     QAction* m_relativeItem = nullptr;
+    QAction* m_relinkItem = nullptr;
+    struct MissingAnswer;
+    std::shared_ptr<MissingAnswer> m_missingAnswer; // the last, for the list it was asked about
+    bool m_checkingMissing = false;
+    void checkForMissing();
+    void takeMissingAnswer(const std::shared_ptr<MissingAnswer>& answer);
     QAction* m_copyItem = nullptr;
     bool m_showingCurrent = false; // the window itself is changing lst_mp3's selection
     struct PlayerState;

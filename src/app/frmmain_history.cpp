@@ -6,7 +6,9 @@
 
 #include "copydialog.h"
 #include "inputgate.h"
+#include "relinkdialog.h"
 #include "playlist/cleanups.h"
+#include "playlist/relink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPromise>
+#include <QSemaphore>
 #include <QtConcurrent>
 
 
@@ -60,6 +63,53 @@ void frmmain::reverseOrder() { m_editor->reverseOrder(); }
 void frmmain::makePathsAbsolute() { m_editor->makePathsAbsolute(); }
 
 void frmmain::makePathsRelative() { m_editor->makePathsRelative(); }
+
+void frmmain::relinkMissingFiles() { app::relinkMissingFiles(this, *m_editor); }
+
+// Whether some entry names no file is known only by asking the disk, which
+// may be slow (a network share). The menu asks on a pool thread at each
+// opening and waits a moment for the answer, which local files give at once;
+// an answer that comes later sets the item while the menu is open. Until
+// then the item shows the last answer for the same list, or, without one,
+// what the list tells without the disk: a Windows path names no file here.
+struct frmmain::MissingAnswer {
+    Entries entries;
+    QByteArray folder;
+    bool any = false;
+};
+
+namespace {
+constexpr int kMissingWaitMs = 150;
+}
+
+void frmmain::checkForMissing()
+{
+    if (m_checkingMissing)
+        return; // one question at a time: a stuck share holds one thread only
+    m_checkingMissing = true;
+    auto asked = std::make_shared<MissingAnswer>(MissingAnswer{m_editor->entries(), m_editor->folder(), false});
+    auto answered = std::make_shared<QSemaphore>();
+    const playlist::FileCheck check = playlist::fileCheck();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, asked] {
+        watcher->deleteLater();
+        m_checkingMissing = false;
+        takeMissingAnswer(asked);
+    });
+    watcher->setFuture(QtConcurrent::run(playlist::fileCheckPool(), [asked, check, answered] {
+        asked->any = playlist::hasUnlinkedEntry(asked->entries, asked->folder, check);
+        answered->release();
+    }));
+    if (answered->tryAcquire(1, kMissingWaitMs))
+        takeMissingAnswer(asked);
+}
+
+void frmmain::takeMissingAnswer(const std::shared_ptr<MissingAnswer>& answer)
+{
+    m_missingAnswer = answer;
+    if (playlist::sameEntries(answer->entries, m_editor->entries()) && answer->folder == m_editor->folder())
+        m_relinkItem->setEnabled(answer->any);
+}
 
 void frmmain::copyPlaylistAndFiles() { app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder()); }
 
@@ -146,6 +196,7 @@ void frmmain::buildPlaylistMenu()
     m_playlistMenu->addSeparator();
     m_absoluteItem = item(tr("Make Paths Absolute"), &frmmain::makePathsAbsolute);
     m_relativeItem = item(tr("Make Paths Relative"), &frmmain::makePathsRelative);
+    m_relinkItem = item(tr("Relink Missing Files..."), &frmmain::relinkMissingFiles);
     m_playlistMenu->addSeparator();
     m_copyItem = item(tr("Copy Playlist and Files to Folder..."), &frmmain::copyPlaylistAndFiles);
 }
@@ -161,6 +212,14 @@ void frmmain::showPlaylistMenu(const QPoint& globalPos)
     m_reverseItem->setEnabled(m_editor->canReverseOrder());
     m_absoluteItem->setEnabled(m_editor->canMakePathsAbsolute());
     m_relativeItem->setEnabled(m_editor->canMakePathsRelative());
+    const Entries& entries = m_editor->entries();
+    const bool known = m_missingAnswer && playlist::sameEntries(m_missingAnswer->entries, entries)
+                       && m_missingAnswer->folder == m_editor->folder();
+    m_relinkItem->setEnabled(known ? m_missingAnswer->any
+                                   : std::any_of(entries.begin(), entries.end(), [](const playlist::Entry& entry) {
+                                         return playlist::kindOf(entry) == playlist::EntryKind::WindowsPath;
+                                     }));
+    checkForMissing();
     m_copyItem->setEnabled(app::canCopyPlaylist(m_editor->entries()));
     m_playlistMenu->exec(globalPos);
     // A platform that activates popups (the offscreen one) leaves the closed

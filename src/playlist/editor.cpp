@@ -398,4 +398,12 @@ void Editor::makePathsAbsolute() { rewritePaths(tr("Make Paths Absolute"), absol
 
 void Editor::makePathsRelative() { rewritePaths(tr("Make Paths Relative"), relativePaths(entries(), m_folder)); }
 
+bool Editor::relinkMissingFiles(const Entries& checked, const std::vector<Relink>& relinks)
+{
+    if (!sameEntries(checked, entries()))
+        return false;
+    rewritePaths(tr("Relink Missing Files"), relinked(entries(), relinks));
+    return true;
+}
+
 } // namespace playlist

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "entries.h"
 #include "playlistmodel.h"
+#include "relink.h"
 #include "reorder.h"
 
 #include <QByteArray>
@@ -116,6 +117,10 @@ public:
     bool canMakePathsRelative() const;
     void makePathsAbsolute();
     void makePathsRelative();
+    // Relink Missing Files: the entries at the given positions get their new
+    // text, in one step. Nothing, and false, when the playlist no longer
+    // holds checked (a change came in while the user chose).
+    bool relinkMissingFiles(const Entries& checked, const std::vector<Relink>& relinks);
 
     void undo() { m_history.undo(); }
     void redo() { m_history.redo(); }

@@ -49,9 +49,10 @@ shown=$(windows)
 more_windows() { [ "$(windows)" -gt "$shown" ]; }
 dt_click_in "$main" 120 83 3 # the right button on the playlist, twips 120 240 3375 2010
 dt_wait 5 more_windows || dt_fail "no menu opened"
-# Up from no item goes to the last one (the copy), then past the path items;
+# Up from no item goes to the last one (the copy), then past Relink Missing
+# Files... (on: no song is on disk) and the path items;
 # Make Paths Absolute is off here (every entry is absolute), so it is skipped.
-xdotool key Up Up Up Return
+xdotool key Up Up Up Up Return
 save reversed.m3u
 tac "$list" | cmp -s - "$work/reversed.m3u" || dt_fail "the menu did not reverse the playlist: $(tr '\r\n' ' ' <"$work/reversed.m3u")"
 dt_no_window songdock || dt_fail "a message box appeared"

@@ -246,21 +246,24 @@ TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
     EXPECT_EQ(items(), (Items{{"Undo", false}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
                               {"Remove Missing Files", false}, {"--", true}, {"Sort by Path", false},
                               {"Sort by File Name", false}, {"Reverse Order", false}, {"--", true},
-                              {"Make Paths Absolute", false}, {"Make Paths Relative", false}, {"--", true},
+                              {"Make Paths Absolute", false}, {"Make Paths Relative", false},
+                              {"Relink Missing Files...", false}, {"--", true},
                               {"Copy Playlist and Files to Folder...", false}}));
 
     load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
     EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", true},
                               {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
                               {"Sort by File Name", true}, {"Reverse Order", false}, {"--", true},
-                              {"Make Paths Absolute", false}, {"Make Paths Relative", true}, {"--", true},
+                              {"Make Paths Absolute", false}, {"Make Paths Relative", true},
+                              {"Relink Missing Files...", true}, {"--", true},
                               {"Copy Playlist and Files to Folder...", true}}));
     undo();
     load("/b/2.mp3\r\n/a/3.mp3\r\n", "sorted.m3u"); // in file name order already, not in path order
     EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
                               {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
                               {"Sort by File Name", false}, {"Reverse Order", true}, {"--", true},
-                              {"Make Paths Absolute", false}, {"Make Paths Relative", true}, {"--", true},
+                              {"Make Paths Absolute", false}, {"Make Paths Relative", true},
+                              {"Relink Missing Files...", true}, {"--", true},
                               {"Copy Playlist and Files to Folder...", true}}));
     undo();
     EXPECT_TRUE(window->redoAction->isEnabled());
@@ -275,7 +278,7 @@ TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
                                   QStringLiteral("Remove Duplicates"), QStringLiteral("Remove Missing Files"),
                                   QString(), QStringLiteral("Sort by Path"), QStringLiteral("Sort by File Name"),
                                   QStringLiteral("Reverse Order"), QString(), QStringLiteral("Make Paths Absolute"),
-                                  QStringLiteral("Make Paths Relative"), QString(),
+                                  QStringLiteral("Make Paths Relative"), QStringLiteral("Relink Missing Files..."), QString(),
                                   QStringLiteral("Copy Playlist and Files to Folder...")};
     const std::function<void()> opens[] = {
         [&] { openByRightClick(); },

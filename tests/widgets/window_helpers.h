@@ -141,6 +141,11 @@ inline std::vector<std::pair<std::string, bool>> menuItems(frmmain& w)
 {
     std::vector<std::pair<std::string, bool>> out;
     withMenu(w, [&] { rightClickRow(w, 0); }, [&](QMenu& menu) {
+        // Whether some entry names no file is the disk's answer, which
+        // comes while the menu is open.
+        for (int waited = 0; w.missingCheckRunning() && waited < 10000; waited += 10)
+            QTest::qWait(10);
+        EXPECT_FALSE(w.missingCheckRunning());
         for (const QAction* action : menu.actions())
             out.emplace_back(action->isSeparator() ? "--" : action->text().toStdString(), action->isEnabled());
     });
