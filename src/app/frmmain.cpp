@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
+#include "playlist/keeper.h"
 #include "settings/frmconfig.h"
 #include "settings/options.h"
 #include "settings/settings.h"
@@ -251,6 +252,9 @@ void frmmain::endProgram()
     if (m_finder)
         m_finder->hide();
     hide();
+    // The last change reaches the disk; the user sees the program gone.
+    if (m_keeper)
+        m_keeper->finish();
     emit programEnding();
     QCoreApplication::quit();
 }

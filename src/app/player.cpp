@@ -3,6 +3,7 @@
 #include "platform/boundedread.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/privatefiles.h"
 #include "platform/process.h"
 #include "platform/safefile.h"
 #include "platform/shownpath.h"
@@ -23,11 +24,19 @@ const QString kTemporaryName = QStringLiteral("tmp.m3u");
 QString writeLine(const QString& path, const QByteArray& entry)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    // The per-user folder is the user's alone, like the file made in it.
+    const bool ours = folder == platform::cacheFolder();
+    if (ours) {
+        if (const QString refused = platform::privateFolder(folder); !refused.isEmpty())
+            return QCoreApplication::translate("app::Player", "the folder %1 could not be made private (%2)")
+                .arg(platform::shownPath(folder), refused);
+    } else if (!QDir().mkpath(folder)) {
         return QCoreApplication::translate("app::Player", "the folder %1 could not be created")
             .arg(platform::shownPath(folder));
+    }
     const QByteArray line = entry + "\r\n";
-    const platform::FileWrite write = platform::writeWholeFile(path, line);
+    const platform::FileWrite write = platform::writeWholeFile(
+        path, line, ours ? platform::FileAccess::OwnerOnly : platform::FileAccess::AsBefore);
     if (!write.written)
         return write.describe();
     // The player reads what is there, so what is there is what counts.

@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "instance.h"
 #include "platform/display.h"
+#include "platform/privatefiles.h"
 #include "platform/sessionbus.h"
 #include "platform/warmup.h"
 
@@ -155,8 +156,12 @@ int run(int argc, char* argv[])
                              waiting.push_back(asked);
                      });
 
+    // What an older version made readable to all is the user's alone again.
+    platform::tightenPrivateFolders();
     frmmain mainWindow;
     window = &mainWindow;
+    // Before any file comes in: each change is kept from the first on.
+    mainWindow.keepPlaylist(platform::stateFolder());
     if (!request.files.empty())
         act(request);
     for (const OpenRequest& asked : waiting)

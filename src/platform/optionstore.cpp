@@ -1,5 +1,7 @@
 #include "optionstore.h"
 
+#include "privatefiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +226,9 @@ bool OptionStore::writeValue(const QString& key, const QVariant& value)
     // Qt writes the whole file anew from what it decoded; values whose bytes
     // it cannot decode go back in the form that keeps them.
     const std::map<QString, QByteArray> stray = strayValues();
+    // The options name the user's files and player; only the user reads
+    // them. Qt would make the folder as the umask says.
+    privateFolder(QFileInfo(expectedFileName()).absolutePath());
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
     for (const auto& [strayKey, bytes] : stray)
         settings.setValue(strayKey, bytes);
@@ -231,6 +236,9 @@ bool OptionStore::writeValue(const QString& key, const QVariant& value)
     settings.setValue(key, value);
     settings.endGroup();
     settings.sync();
+    // A new file gets the umask's permissions; Qt keeps them at every
+    // later write.
+    privateFile(expectedFileName());
     if (settings.status() == QSettings::NoError)
         return true;
     // Qt reports FormatError for an old file it could not parse, even when it
