@@ -16,7 +16,7 @@ from desktop_lib import x_window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
-ITEMS = ["Undo", "Redo", "Remove Duplicates", "Remove Missing Files", "Sort by Path", "Sort by File Name",
+ITEMS = ["Undo", "Redo", "Restore Last Playlist", "Remove Duplicates", "Remove Missing Files", "Sort by Path", "Sort by File Name",
          "Reverse Order", "Make Paths Absolute", "Make Paths Relative", "Copy Playlist and Files to Folder..."]
 
 
