@@ -302,7 +302,7 @@ TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
             for (const QAction* action : menu.actions())
                 seen << action->text();
             EXPECT_EQ(seen, captions);
-            duplicatesOn.push_back(menu.actions().at(3)->isEnabled());
+            duplicatesOn.push_back(menu.actions().at(4)->isEnabled());
             if (duplicatesOn.size() == 2)
                 choose(menu, QStringLiteral("Remove Duplicates"));
         });
