@@ -3,8 +3,8 @@
 // the write starts at once; beside it the floor, the same bytes written by
 // the complete-or-nothing write alone. A change within a second of the last
 // write waits for that second by design, so its time is this plus up to
-// one second. Also what a write costs the interface thread: the snapshot
-// and the hand-over to the worker.
+// one second. Also what a write costs the interface thread (the snapshot
+// and the hand-over to the worker), and what keeping adds to start-up there.
 #include "bench_support.h"
 #include "platform/privatefiles.h"
 #include "platform/safefile.h"
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
@@ -114,6 +115,37 @@ void BM_WriteStartOnTheInterfaceThread(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WriteStartOnTheInterfaceThread)->Arg(playlist::kMaxEntries)->Unit(benchmark::kMicrosecond);
+
+// What keeping adds to start-up on the interface thread: the folders made
+// private, the lock, and the set-aside handed to the worker (a full kept
+// playlist of the last run waits there).
+void BM_StartOnTheInterfaceThread(benchmark::State& state)
+{
+    const QString folder = benchsupport::scratch(QStringLiteral("starts"));
+    {
+        playlist::Editor editor;
+        playlist::Keeper keeper(folder, editor);
+        keeper.start();
+        editor.load(numbered(playlist::kMaxEntries), "/lists");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<playlist::Editor>();
+        state.ResumeTiming();
+        auto keeper = std::make_unique<playlist::Keeper>(folder, *editor);
+        platform::tightenPrivateFolders();
+        if (!keeper->start())
+            state.SkipWithError("the state folder could not be had");
+        state.PauseTiming();
+        keeper->finish();
+        // Each round finds the same playlist left.
+        QFile::rename(keeper->previousFile(), keeper->currentFile());
+        keeper.reset();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartOnTheInterfaceThread)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
