@@ -172,6 +172,10 @@ void Keeper::startWrite()
 void Keeper::wrote(bool ok)
 {
     m_pacer.finished();
+    // A playlist that did not reach the disk is written again with the
+    // next change, even when that change brings it back.
+    if (!ok)
+        m_lastWritten.reset();
     emit written(ok);
     arrange();
 }
