@@ -136,7 +136,8 @@ double startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus,
                   "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
                   "Startup=0\nStartupsys=0\nstarthide=0\n");
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + home + "/config",
-                                    "XDG_RUNTIME_DIR=" + home + "/runtime", "XDG_CACHE_HOME=" + home + "/cache"};
+                                    "XDG_RUNTIME_DIR=" + home + "/runtime", "XDG_CACHE_HOME=" + home + "/cache",
+                                    "XDG_STATE_HOME=" + home + "/state"};
     if (bus)
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + g_bus);
     const double seconds = timeToFirstMap(g_display, argv, env, home + "/output", title);

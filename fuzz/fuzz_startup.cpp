@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     check(h.home->isValid(), "no temporary folder");
     qputenv("XDG_CONFIG_HOME", QDir(h.home->path()).filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", QDir(h.home->path()).filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", QDir(h.home->path()).filePath(QStringLiteral("state")).toLocal8Bit());
     h.app = new QApplication(*argc, *argv);
     QApplication::setQuitOnLastWindowClosed(false);
     h.storePath = platform::OptionStore::fileName();

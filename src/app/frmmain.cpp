@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
+#include "playlist/keeper.h"
 #include "settings/frmconfig.h"
 #include "settings/options.h"
 #include "settings/settings.h"
@@ -264,6 +265,9 @@ void frmmain::endProgram()
     if (m_finder)
         m_finder->hide();
     hide();
+    // The last change reaches the disk; the user sees the program gone.
+    if (m_keeper)
+        m_keeper->finish();
     emit programEnding();
     QCoreApplication::quit();
 }

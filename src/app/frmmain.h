@@ -32,6 +32,9 @@ class QMenu;
 class QPushButton;
 class frmconfig;
 class FindFile;
+namespace playlist {
+class Keeper;
+}
 
 class frmmain : public QWidget, public platform::TrayNotificationReceiver {
     Q_OBJECT
@@ -129,6 +132,14 @@ public:
     void relinkMissingFiles();
     // The menu is still asking the disk whether some entry names no file.
     bool missingCheckRunning() const { return m_checkingMissing; }
+    // Keeps the playlist in folder (the user's state folder) from now on,
+    // and offers what the previous run left there to Restore Last Playlist.
+    void keepPlaylist(const QString& folder);
+    playlist::Keeper* keeper() const { return m_keeper.get(); }
+    // Restore Last Playlist, and whether it would do anything: the previous
+    // run's playlist is known, not empty, and not the one shown.
+    bool canRestoreLastPlaylist() const;
+    void restoreLastPlaylist();
     // Opens the copy dialog for the playlist as it stands now.
     void copyPlaylistAndFiles();
     // The playlist's context menu at globalPos, until it closes: one menu,
@@ -198,6 +209,7 @@ private:
 
     playlist::Editor* m_editor = nullptr; // a child of the window, made after the views
     QMenu* m_playlistMenu = nullptr;
+    QAction* m_restoreItem = nullptr;
     QAction* m_removeDuplicatesItem = nullptr;
     QAction* m_removeMissingItem = nullptr;
     QAction* m_sortByPathItem = nullptr;
@@ -218,4 +230,7 @@ private:
         void operator()(PlayerState* state) const;
     };
     std::unique_ptr<PlayerState, PlayerStateDeleter> m_player;
+    // Goes before the editor (a child of the window), whose playlist it
+    // writes one last time.
+    std::unique_ptr<playlist::Keeper> m_keeper;
 };

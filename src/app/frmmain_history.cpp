@@ -8,6 +8,7 @@
 #include "inputgate.h"
 #include "relinkdialog.h"
 #include "playlist/cleanups.h"
+#include "playlist/keeper.h"
 #include "playlist/relink.h"
 
 #include <QAction>
@@ -111,6 +112,26 @@ void frmmain::takeMissingAnswer(const std::shared_ptr<MissingAnswer>& answer)
         m_relinkItem->setEnabled(answer->any);
 }
 
+void frmmain::keepPlaylist(const QString& folder)
+{
+    m_keeper = std::make_unique<playlist::Keeper>(folder, *m_editor);
+    m_keeper->start();
+}
+
+bool frmmain::canRestoreLastPlaylist() const
+{
+    if (!m_keeper || !m_keeper->lastPlaylist())
+        return false;
+    const playlist::KeptPlaylist& last = *m_keeper->lastPlaylist();
+    return !last.entries.empty() && last != m_editor->kept();
+}
+
+void frmmain::restoreLastPlaylist()
+{
+    if (canRestoreLastPlaylist())
+        m_editor->restoreLastPlaylist(*m_keeper->lastPlaylist());
+}
+
 void frmmain::copyPlaylistAndFiles() { app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder()); }
 
 void frmmain::removeMissingFiles()
@@ -181,12 +202,13 @@ void frmmain::buildPlaylistMenu()
     m_playlistMenu->setAccessibleName(tr("Playlist"));
     m_playlistMenu->addAction(undoAction);
     m_playlistMenu->addAction(redoAction);
-    m_playlistMenu->addSeparator();
     const auto item = [&](const QString& caption, void (frmmain::*clean)()) {
         QAction* action = m_playlistMenu->addAction(caption);
         connect(action, &QAction::triggered, this, clean);
         return action;
     };
+    m_restoreItem = item(tr("Restore Last Playlist"), &frmmain::restoreLastPlaylist);
+    m_playlistMenu->addSeparator();
     m_removeDuplicatesItem = item(tr("Remove Duplicates"), &frmmain::removeDuplicates);
     m_removeMissingItem = item(tr("Remove Missing Files"), &frmmain::removeMissingFiles);
     m_playlistMenu->addSeparator();
@@ -205,6 +227,7 @@ void frmmain::showPlaylistMenu(const QPoint& globalPos)
 {
     // An item that would change nothing is off. Whether files are missing is
     // known only by asking the disk, which the check itself does.
+    m_restoreItem->setEnabled(canRestoreLastPlaylist());
     m_removeDuplicatesItem->setEnabled(m_editor->canRemoveDuplicates());
     m_removeMissingItem->setEnabled(m_editor->canRemoveMissingFiles());
     m_sortByPathItem->setEnabled(m_editor->canSortByPath());

@@ -3,6 +3,7 @@
 #include "platform/boundedread.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/privatefiles.h"
 #include "platform/process.h"
 #include "platform/safefile.h"
 #include "platform/shownpath.h"
@@ -30,13 +31,16 @@ const QString kTemporaryName = QStringLiteral("tmp.m3u");
 QString writeLine(const QString& path, const QByteArray& entry)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    // A folder made here is the user's alone whatever the umask, or the
-    // check below would refuse it under a umask of 002.
-    if (!QFileInfo::exists(folder) && QDir().mkpath(QFileInfo(folder).absolutePath()))
-        ::mkdir(QFile::encodeName(folder).constData(), 0700);
-    if (!QDir().mkpath(folder))
+    // The per-user folder is the user's alone, like the file made in it.
+    const bool ours = folder == platform::cacheFolder();
+    if (ours) {
+        if (const QString refused = platform::privateFolder(folder); !refused.isEmpty())
+            return QCoreApplication::translate("app::Player", "the folder %1 could not be made private (%2)")
+                .arg(platform::shownPath(folder), refused);
+    } else if (!QDir().mkpath(folder)) {
         return QCoreApplication::translate("app::Player", "the folder %1 could not be created")
             .arg(platform::shownPath(folder));
+    }
     const QByteArray line = entry + "\r\n";
     const platform::FileWrite write = platform::writeOwnFile(folder, QFileInfo(path).fileName(), line);
     if (!write.written)

@@ -6,6 +6,7 @@
 #include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/messagebox.h"
+#include "platform/privatefiles.h"
 #include "platform/safefile.h"
 #include "platform/sessionbus.h"
 #include "platform/warmup.h"
@@ -169,11 +170,15 @@ int run(int argc, char* argv[])
                              waiting.push_back(asked);
                      });
 
+    // What an older version made readable to all is the user's alone again.
+    platform::tightenPrivateFolders();
     // Before the window reads any playlist (autoplay does): a save over a file
     // that a crash cut short is finished first, and told once the window is up.
     const QString interrupted = platform::interruptedSavesText(platform::finishInterruptedSaves());
     frmmain mainWindow;
     window = &mainWindow;
+    // Before any file comes in: each change is kept from the first on.
+    mainWindow.keepPlaylist(platform::stateFolder());
     if (!interrupted.isEmpty())
         platform::messageBoxes().information(&mainWindow, interrupted);
     if (!request.files.empty())

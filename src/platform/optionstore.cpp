@@ -1,5 +1,6 @@
 #include "optionstore.h"
 
+#include "privatefiles.h"
 #include "safefile.h"
 
 #include <QCoreApplication>
@@ -342,6 +343,9 @@ bool OptionStore::writeValue(const QString& key, const QVariant& value)
         m_error = QCoreApplication::translate("platform::OptionStore", "not a regular file");
         return false;
     }
+    // The options name the user's files and player; only the user reads
+    // them. Qt would make the folder as the umask says.
+    privateFolder(QFileInfo(expectedFileName()).absolutePath());
     if (StoreCopy copy = storeCopy(); copy.needed)
         return writeThroughCopy(copy.file.get(), key, value);
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
@@ -349,6 +353,9 @@ bool OptionStore::writeValue(const QString& key, const QVariant& value)
     settings.setValue(key, value);
     settings.endGroup();
     settings.sync();
+    // A new file gets the umask's permissions; Qt keeps them at every
+    // later write.
+    privateFile(expectedFileName());
     if (settings.status() == QSettings::NoError)
         return true;
     // Qt reports FormatError for an old file it could not parse, even when it
@@ -401,7 +408,7 @@ bool OptionStore::writeThroughCopy(QTemporaryFile* copy, const QString& key, con
         m_error = unreadable;
         return false;
     }
-    const FileWrite result = writeWholeFile(expectedFileName(), written.readAll());
+    const FileWrite result = writeWholeFile(expectedFileName(), written.readAll(), FileAccess::OwnerOnly);
     if (!result.written) {
         m_error = result.describe();
         return false;

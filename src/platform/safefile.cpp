@@ -2,6 +2,7 @@
 
 #include "boundedread.h"
 #include "descriptor.h"
+#include "privatefiles.h"
 #include "shownpath.h"
 
 #include <QCoreApplication>
@@ -124,14 +125,13 @@ bool copyBytes(int from, int to, bool sparse, qint64* copied, QCryptographicHash
 // Sets *problem and gives "" otherwise.
 QByteArray keepingFolder(QString* problem)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty()) {
+    const QString folder = cacheFolder();
+    if (folder.isEmpty()) {
         *problem = QCoreApplication::translate("platform::SafeFile", "there is no cache folder");
         return {};
     }
-    const QString folder = QDir(cache).filePath(QStringLiteral("Tunewell"));
-    if (!QDir().mkpath(folder)) {
-        *problem = QCoreApplication::translate("platform::SafeFile", "%1 could not be made").arg(shownPath(folder));
+    if (const QString refused = privateFolder(folder); !refused.isEmpty()) {
+        *problem = QCoreApplication::translate("platform::SafeFile", "%1 could not be made (%2)").arg(shownPath(folder), refused);
         return {};
     }
     const QByteArray name = QFile::encodeName(folder);
@@ -363,7 +363,7 @@ bool folderRefusesPermission(const QString& path)
 // in the cache folder so that a failure can put them back (and so that they
 // survive a crash in between). Sets *opened to false, and changes nothing,
 // when the file cannot be opened for writing at all.
-FileWrite writeInPlace(const QString& path, const QByteArray& bytes, bool* opened)
+FileWrite writeInPlace(const QString& path, const QByteArray& bytes, FileAccess access, bool* opened)
 {
     *opened = false;
     const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -375,6 +375,8 @@ FileWrite writeInPlace(const QString& path, const QByteArray& bytes, bool* opene
         return failure(systemReason());
     if (!S_ISREG(status.st_mode))
         return failure(QCoreApplication::translate("platform::SafeFile", "not a regular file"));
+    if (access == FileAccess::OwnerOnly && (status.st_mode & 077) != 0 && ::fchmod(fd.get(), status.st_mode & 07700) != 0)
+        return failure(systemReason());
     // The record names the file as the system does, links resolved.
     const QString canonical = QFileInfo(path).canonicalFilePath();
     QString problem;
@@ -484,7 +486,7 @@ QString FileWrite::describe() const
     return reason;
 }
 
-FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
+FileWrite writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     // A pipe or a device would be replaced by a regular file, not written to.
     if (const QString kind = irregularKind(path); !kind.isEmpty())
@@ -500,12 +502,16 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes)
         // space, no inode, a read-only disk) fails the save like any other.
         if (QFileInfo(path).isFile() && folderRefusesPermission(path)) {
             bool opened = false;
-            FileWrite inPlace = writeInPlace(path, bytes, &opened);
+            FileWrite inPlace = writeInPlace(path, bytes, access, &opened);
             if (opened)
                 return inPlace;
         }
         return failure(reason);
     }
+    // The temporary file takes the old file's permissions, or the umask's;
+    // narrowed before the first byte goes in.
+    if (access == FileAccess::OwnerOnly && ::fchmod(file.handle(), 0600) != 0)
+        return failure(systemReason());
     // Each step's reason is taken at once: cancelWriting() and commit() would
     // put their own words in its place.
     if (!writeAll(file, bytes))

@@ -27,6 +27,11 @@ struct FileWrite {
     QString describe() const;
 };
 
+// Who may read the file written: as the old file allowed (the umask's
+// choice for a new one), or its owner alone (the files in the program's own
+// folders, privatefiles.h).
+enum class FileAccess { AsBefore, OwnerOnly };
+
 // Writes bytes as the whole new content of path. The bytes go to a temporary
 // file in the same folder, which replaces path only after every byte was
 // written, flushed and synced. A folder that refuses the user new files,
@@ -35,7 +40,7 @@ struct FileWrite {
 // (never held in memory), and written back if the rewrite fails. When no such
 // copy can be made the save is refused. Any other failure to make the
 // temporary file fails the save with the old file untouched.
-FileWrite writeWholeFile(const QString& path, const QByteArray& bytes);
+FileWrite writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::AsBefore);
 
 // A rewrite in place first makes a record of the save durable beside the copy
 // of the old bytes, and removes both when it is over. A start after a crash

@@ -19,7 +19,11 @@ bool sameEntries(const Entries& a, const Entries& b)
            });
 }
 
-Editor::Editor(QObject* parent) : QObject(parent) { m_history.setUndoLimit(kStepsKept); }
+Editor::Editor(QObject* parent) : QObject(parent)
+{
+    m_history.setUndoLimit(kStepsKept);
+    connect(&m_history, &QUndoStack::indexChanged, this, &Editor::playlistChanged);
+}
 
 Entry Editor::currentText() const
 {
@@ -69,6 +73,7 @@ void Editor::edit(const QString& label, bool clearsCurrent, const std::function<
     noteChanges(step);
     // Set even when no entry changes: an empty list read still names the
     // folder that entries added later are meant against.
+    const bool folderChanges = folder && *folder != m_folder;
     if (folder)
         m_folder = *folder;
     if (clearsCurrent)
@@ -83,6 +88,8 @@ void Editor::edit(const QString& label, bool clearsCurrent, const std::function<
     setButtons(states);
     if (changes)
         step->setAfter(frame());
+    if (changes || folderChanges)
+        emit playlistChanged();
 }
 
 void Editor::select(int row)
@@ -199,6 +206,22 @@ void Editor::load(std::optional<Entries> read, const QByteArray& folder)
         applyAddOrLoad, wasRead ? std::optional<QByteArray>(folder) : std::nullopt);
 }
 
+void Editor::restoreLastPlaylist(const KeptPlaylist& kept)
+{
+    edit(
+        tr("Restore Last Playlist"), true,
+        [&](QUndoCommand* step) {
+            // Only the folder differing is a step too: the entries are
+            // read against it, and Ctrl+Z gives the old one back.
+            if (kept.entries == entries() && kept.folder == m_folder)
+                return;
+            makeSortKeys(kept.entries);
+            new ReplaceList(m_cover, kept.entries, step);
+            new ReplaceList(m_entries, kept.entries, step);
+        },
+        applyAddOrLoad, kept.folder);
+}
+
 std::optional<Entries> Editor::entriesSavedInto(const QByteArray& folder) const
 {
     return savedAsPaths(entries(), m_folder, folder);
@@ -216,6 +239,7 @@ void Editor::saved(const QByteArray& folder, std::optional<Entries> written)
             new ReplaceList(m_cover, std::move(*cover), step);
         new ReplaceList(m_entries, std::move(*written), step);
     }
+    const bool folderChanges = folder != m_folder;
     m_folder = folder;
     const bool changes = step->childCount() > 0;
     if (changes) {
@@ -239,6 +263,8 @@ void Editor::saved(const QByteArray& folder, std::optional<Entries> written)
     setButtons(states);
     if (changes)
         step->setAfter(frame());
+    if (changes || folderChanges)
+        emit playlistChanged();
 }
 
 void Editor::finderClosed()

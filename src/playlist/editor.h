@@ -9,6 +9,7 @@
 #include "cleanups.h"
 #include "commands.h"
 #include "entries.h"
+#include "keptplaylist.h"
 #include "playlistmodel.h"
 #include "relink.h"
 #include "reorder.h"
@@ -88,6 +89,12 @@ public:
     // Load, once its dialog has closed: the entries read (none when the
     // dialog was cancelled or the file refused) replace both lists.
     void load(std::optional<Entries> read, const QByteArray& folder);
+    // Restore Last Playlist: the playlist a previous run left, entries and
+    // folder, replaces both lists as Load does, in one step.
+    void restoreLastPlaylist(const KeptPlaylist& kept);
+    // What the playlist is now, as it would be kept.
+    KeptPlaylist kept() const { return {entries(), m_folder}; }
+
     // What Save As.. writes into folder: the entries with each relative one
     // rewritten to name the same file from there; nothing when every byte
     // stays (the same folder, or no relative entry).
@@ -136,6 +143,9 @@ signals:
     // a view can let its selection go before its rows do.
     void currentChanged(int row);
     void buttonsChanged(const ButtonStates& states);
+    // The entries or the list's folder changed: a step was made, taken back
+    // or made again, or a save or an empty read named another folder.
+    void playlistChanged();
 
 private:
     friend class EditStep;

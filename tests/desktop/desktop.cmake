@@ -14,7 +14,7 @@
 # ctest -j. COMMAND may use generator expressions ($<TARGET_FILE:tunewell>).
 # It runs through scripts/desktop-run, so it sees:
 #   DISPLAY                  the session's display
-#   XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR
+#   XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR
 #                            fresh and private to this one test (the option
 #                            store starts empty: $XDG_CONFIG_HOME/Tunewell/Tunewell.conf)
 #   TUNEWELL_TEST_DIR        an empty scratch folder of the test's own

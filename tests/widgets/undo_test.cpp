@@ -243,7 +243,8 @@ TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
 {
     const auto items = [&] { return testsupport::menuItems(*window); };
     using Items = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(items(), (Items{{"Undo", false}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
+    EXPECT_EQ(items(), (Items{{"Undo", false}, {"Redo", false},
+                              {"Restore Last Playlist", false}, {"--", true}, {"Remove Duplicates", false},
                               {"Remove Missing Files", false}, {"--", true}, {"Sort by Path", false},
                               {"Sort by File Name", false}, {"Reverse Order", false}, {"--", true},
                               {"Make Paths Absolute", false}, {"Make Paths Relative", false},
@@ -251,7 +252,8 @@ TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
                               {"Copy Playlist and Files to Folder...", false}}));
 
     load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
-    EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", true},
+    EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false},
+                              {"Restore Last Playlist", false}, {"--", true}, {"Remove Duplicates", true},
                               {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
                               {"Sort by File Name", true}, {"Reverse Order", false}, {"--", true},
                               {"Make Paths Absolute", false}, {"Make Paths Relative", true},
@@ -259,7 +261,8 @@ TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
                               {"Copy Playlist and Files to Folder...", true}}));
     undo();
     load("/b/2.mp3\r\n/a/3.mp3\r\n", "sorted.m3u"); // in file name order already, not in path order
-    EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false}, {"--", true}, {"Remove Duplicates", false},
+    EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false},
+                              {"Restore Last Playlist", false}, {"--", true}, {"Remove Duplicates", false},
                               {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
                               {"Sort by File Name", false}, {"Reverse Order", true}, {"--", true},
                               {"Make Paths Absolute", false}, {"Make Paths Relative", true},
@@ -274,7 +277,8 @@ TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
 TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
 {
     load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
-    const QStringList captions = {QStringLiteral("Undo"), QStringLiteral("Redo"), QString(),
+    const QStringList captions = {QStringLiteral("Undo"), QStringLiteral("Redo"),
+                                  QStringLiteral("Restore Last Playlist"), QString(),
                                   QStringLiteral("Remove Duplicates"), QStringLiteral("Remove Missing Files"),
                                   QString(), QStringLiteral("Sort by Path"), QStringLiteral("Sort by File Name"),
                                   QStringLiteral("Reverse Order"), QString(), QStringLiteral("Make Paths Absolute"),
@@ -301,7 +305,7 @@ TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
             for (const QAction* action : menu.actions())
                 seen << action->text();
             EXPECT_EQ(seen, captions);
-            duplicatesOn.push_back(menu.actions().at(3)->isEnabled());
+            duplicatesOn.push_back(menu.actions().at(4)->isEnabled());
             if (duplicatesOn.size() == 2)
                 choose(menu, QStringLiteral("Remove Duplicates"));
         });
