@@ -476,11 +476,16 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
     <name>app::Player</name>
     <message>
         <location filename="../src/app/player.cpp" line="+38"/>
+        <source>the folder %1 could not be made private (%2)</source>
+        <translation>der Ordner %1 konnte nicht privat gemacht werden (%2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>the folder %1 could not be created</source>
         <translation>der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>it could not be read back (%1)</source>
         <translation>die Datei konnte nicht zurückgelesen werden (%1)</translation>
     </message>
@@ -528,9 +533,144 @@ Grund: %2</translation>
     </message>
 </context>
 <context>
+    <name>app::RelinkDialog</name>
+    <message>
+        <location filename="../src/app/relinkdialog.cpp" line="+50"/>
+        <source>Relink Missing Files</source>
+        <translation>Fehlende Dateien neu verknüpfen</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>%1 → ambiguous: %2 files of that name fit equally well</source>
+        <extracomment>An entry for which several files of its name fit equally well</extracomment>
+        <translation>%1 → mehrdeutig: %2 Dateien dieses Namens passen gleich gut</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 → %2</source>
+        <extracomment>An entry and the file it would name from now on</extracomment>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;Look in folder:</source>
+        <translation>Suchen &amp;in Ordner:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The folder below which files of the missing entries&apos; names are looked for</source>
+        <translation>Der Ordner, unter dem nach Dateien mit den Namen der fehlenden Einträge gesucht wird</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Chooses the folder to look in</source>
+        <translation>Wählt den Ordner, in dem gesucht wird</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Search</source>
+        <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Looks below the folder for a file for each entry that names no file</source>
+        <translation>Sucht unter dem Ordner eine Datei für jeden Eintrag, der keine Datei bezeichnet</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Files found</source>
+        <translation>Gefundene Dateien</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Each ticked entry is rewritten to name the file after the arrow</source>
+        <translation>Jeder angekreuzte Eintrag wird so umgeschrieben, dass er die Datei nach dem Pfeil bezeichnet</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Relink</source>
+        <translation>&amp;Neu verknüpfen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Rewrites the ticked entries; one Undo takes it all back</source>
+        <translation>Schreibt die angekreuzten Einträge um; ein Rückgängig nimmt alles zurück</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Choose the Folder to Look In</source>
+        <translation>Ordner für die Suche auswählen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Choose the folder to look in.</source>
+        <translation>Wählen Sie den Ordner, in dem gesucht werden soll.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The folder %1 does not exist.</source>
+        <translation>Der Ordner %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <location line="+83"/>
+        <source>Checking the files of the playlist... %1 of %2</source>
+        <translation>Dateien der Wiedergabeliste werden geprüft... %1 von %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Searching: %1 folders so far, now in %2</source>
+        <translation>Suche: bisher %1 Ordner, jetzt in %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The search was stopped.</source>
+        <translation>Die Suche wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 of %2 missing files found</source>
+        <translation>%1 von %2 fehlenden Dateien gefunden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 entry fits several files equally well and is not relinked.</source>
+        <translation>1 Eintrag passt gleich gut zu mehreren Dateien und wird nicht neu verknüpft.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 entries fit several files equally well and are not relinked.</source>
+        <translation>%1 Einträge passen gleich gut zu mehreren Dateien und werden nicht neu verknüpft.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>1 folder could not be read and was skipped.</source>
+        <translation>1 Ordner konnte nicht gelesen werden und wurde übersprungen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 folders could not be read and were skipped.</source>
+        <translation>%1 Ordner konnten nicht gelesen werden und wurden übersprungen.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>The playlist changed meanwhile. Search again.</source>
+        <translation>Die Wiedergabeliste hat sich inzwischen geändert. Bitte erneut suchen.</translation>
+    </message>
+</context>
+<context>
     <name>app::Startup</name>
     <message>
-        <location filename="../src/app/startup.cpp" line="+63"/>
+        <location filename="../src/app/startup.cpp" line="+64"/>
         <source>tunewell: the %1 could not be written (%2).</source>
         <translation>tunewell: Die Ausgabe von --%1 konnte nicht geschrieben werden (%2).</translation>
     </message>
@@ -697,14 +837,14 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>frmmain</name>
     <message>
-        <location filename="../src/app/frmmain.cpp" line="+70"/>
+        <location filename="../src/app/frmmain.cpp" line="+71"/>
         <location line="+15"/>
         <source>Tunewell</source>
         <translation>Tunewell</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../src/app/frmmain_history.cpp" line="+131"/>
+        <location filename="../src/app/frmmain_history.cpp" line="+202"/>
         <source>Playlist</source>
         <translation>Wiedergabeliste</translation>
     </message>
@@ -799,7 +939,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Sie müssen den Pfad zu Ihrem MP3-Player festlegen.</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_history.cpp" line="-101"/>
+        <location filename="../src/app/frmmain_history.cpp" line="-168"/>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -809,7 +949,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+123"/>
         <source>Checking the files of the playlist...</source>
         <translation>Die Dateien der Wiedergabeliste werden geprüft...</translation>
     </message>
@@ -819,7 +959,12 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+50"/>
+        <source>Restore Last Playlist</source>
+        <translation>Letzte Wiedergabeliste wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Remove Duplicates</source>
         <translation>Doppelte entfernen</translation>
     </message>
@@ -852,6 +997,11 @@ Try &quot;tunewell --help&quot;.</source>
         <location line="+1"/>
         <source>Make Paths Relative</source>
         <translation>Pfade relativ machen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Relink Missing Files...</source>
+        <translation>Fehlende Dateien neu verknüpfen...</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -962,7 +1112,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="+626"/>
+        <location filename="../src/platform/safefile.cpp" line="+632"/>
         <source>%1 holds the new playlist whole.</source>
         <translation>%1 enthält die neue Wiedergabeliste vollständig.</translation>
     </message>
@@ -1145,17 +1295,19 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::OptionStore</name>
     <message>
-        <location filename="../src/platform/optionstore.cpp" line="+221"/>
+        <location filename="../src/platform/optionstore.cpp" line="+343"/>
         <source>not a regular file</source>
         <translation>keine reguläre Datei</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
+        <location line="+35"/>
         <source>access denied</source>
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-34"/>
+        <location line="+6"/>
         <source>the file is not in a readable format</source>
         <translation>die Datei hat kein lesbares Format</translation>
     </message>
@@ -1207,14 +1359,14 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::SafeFile</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="-519"/>
+        <location filename="../src/platform/safefile.cpp" line="-524"/>
         <source>there is no cache folder</source>
         <translation>es gibt keinen Cache-Ordner</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>%1 could not be made</source>
-        <translation>%1 konnte nicht angelegt werden</translation>
+        <location line="+4"/>
+        <source>%1 could not be made (%2)</source>
+        <translation>%1 konnte nicht angelegt werden (%2)</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -1234,7 +1386,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>keine reguläre Datei</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>the folder takes no new file, and the old content could not be kept for putting it back (%1)</source>
         <translation>der Ordner nimmt keine neue Datei auf, und der alte Inhalt konnte nicht zum Wiederherstellen aufbewahrt werden (%1)</translation>
     </message>
@@ -1254,7 +1406,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>es ist %1, keine reguläre Datei</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+50"/>
         <source>the folder belongs to another user</source>
         <translation>der Ordner gehört einem anderen Benutzer</translation>
     </message>
@@ -1290,7 +1442,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>playlist::Editor</name>
     <message>
-        <location filename="../src/playlist/editor.cpp" line="+116"/>
+        <location filename="../src/playlist/editor.cpp" line="+123"/>
         <location line="+2"/>
         <source>Add</source>
         <translation>Hinzufügen</translation>
@@ -1341,12 +1493,17 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Laden</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+14"/>
+        <source>Restore Last Playlist</source>
+        <translation>Letzte Wiedergabeliste wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Save As..</source>
         <translation>Speichern unter..</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+91"/>
         <source>Remove Duplicates</source>
         <translation>Doppelte entfernen</translation>
     </message>
@@ -1379,6 +1536,11 @@ Try &quot;tunewell --help&quot;.</source>
         <location line="+2"/>
         <source>Make Paths Relative</source>
         <translation>Pfade relativ machen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Relink Missing Files</source>
+        <translation>Fehlende Dateien neu verknüpfen</translation>
     </message>
 </context>
 <context>

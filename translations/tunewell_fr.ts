@@ -476,11 +476,16 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
     <name>app::Player</name>
     <message>
         <location filename="../src/app/player.cpp" line="+38"/>
+        <source>the folder %1 could not be made private (%2)</source>
+        <translation>le dossier %1 n&apos;a pas pu être rendu privé (%2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>the folder %1 could not be created</source>
         <translation>le dossier %1 n&apos;a pas pu être créé</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>it could not be read back (%1)</source>
         <translation>le fichier n&apos;a pas pu être relu (%1)</translation>
     </message>
@@ -528,9 +533,144 @@ Raison&#xa0;: %2</translation>
     </message>
 </context>
 <context>
+    <name>app::RelinkDialog</name>
+    <message>
+        <location filename="../src/app/relinkdialog.cpp" line="+50"/>
+        <source>Relink Missing Files</source>
+        <translation>Relier les fichiers manquants</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>%1 → ambiguous: %2 files of that name fit equally well</source>
+        <extracomment>An entry for which several files of its name fit equally well</extracomment>
+        <translation>%1 → ambigu&#xa0;: %2 fichiers de ce nom conviennent aussi bien</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 → %2</source>
+        <extracomment>An entry and the file it would name from now on</extracomment>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;Look in folder:</source>
+        <translation>&amp;Chercher dans le dossier&#xa0;:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The folder below which files of the missing entries&apos; names are looked for</source>
+        <translation>Le dossier sous lequel sont cherchés les fichiers portant le nom des entrées manquantes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Parcourir...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Chooses the folder to look in</source>
+        <translation>Choisit le dossier où chercher</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Search</source>
+        <translation>&amp;Rechercher</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Looks below the folder for a file for each entry that names no file</source>
+        <translation>Cherche sous le dossier un fichier pour chaque entrée qui ne désigne aucun fichier</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Files found</source>
+        <translation>Fichiers trouvés</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Each ticked entry is rewritten to name the file after the arrow</source>
+        <translation>Chaque entrée cochée est réécrite pour désigner le fichier après la flèche</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Relink</source>
+        <translation>Re&amp;lier</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Rewrites the ticked entries; one Undo takes it all back</source>
+        <translation>Réécrit les entrées cochées&#xa0;; une seule annulation rétablit tout</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Choose the Folder to Look In</source>
+        <translation>Choisir le dossier où chercher</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Choose the folder to look in.</source>
+        <translation>Choisissez le dossier où chercher.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The folder %1 does not exist.</source>
+        <translation>Le dossier %1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <location line="+83"/>
+        <source>Checking the files of the playlist... %1 of %2</source>
+        <translation>Vérification des fichiers de la liste de lecture... %1 sur %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Searching: %1 folders so far, now in %2</source>
+        <translation>Recherche&#xa0;: %1 dossiers jusqu&apos;ici, maintenant dans %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The search was stopped.</source>
+        <translation>La recherche a été arrêtée.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 of %2 missing files found</source>
+        <translation>%1 fichiers manquants trouvés sur %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 entry fits several files equally well and is not relinked.</source>
+        <translation>1 entrée correspond aussi bien à plusieurs fichiers et n&apos;est pas reliée.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 entries fit several files equally well and are not relinked.</source>
+        <translation>%1 entrées correspondent aussi bien à plusieurs fichiers et ne sont pas reliées.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>1 folder could not be read and was skipped.</source>
+        <translation>1 dossier n&apos;a pas pu être lu et a été ignoré.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 folders could not be read and were skipped.</source>
+        <translation>%1 dossiers n&apos;ont pas pu être lus et ont été ignorés.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>The playlist changed meanwhile. Search again.</source>
+        <translation>La liste de lecture a changé entre-temps. Recherchez à nouveau.</translation>
+    </message>
+</context>
+<context>
     <name>app::Startup</name>
     <message>
-        <location filename="../src/app/startup.cpp" line="+63"/>
+        <location filename="../src/app/startup.cpp" line="+64"/>
         <source>tunewell: the %1 could not be written (%2).</source>
         <translation>tunewell: la sortie de --%1 n&apos;a pas pu être écrite (%2).</translation>
     </message>
@@ -697,14 +837,14 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>frmmain</name>
     <message>
-        <location filename="../src/app/frmmain.cpp" line="+70"/>
+        <location filename="../src/app/frmmain.cpp" line="+71"/>
         <location line="+15"/>
         <source>Tunewell</source>
         <translation>Tunewell</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../src/app/frmmain_history.cpp" line="+131"/>
+        <location filename="../src/app/frmmain_history.cpp" line="+202"/>
         <source>Playlist</source>
         <translation>Liste de lecture</translation>
     </message>
@@ -799,7 +939,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Vous devez indiquer l&apos;emplacement de votre lecteur MP3.</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_history.cpp" line="-101"/>
+        <location filename="../src/app/frmmain_history.cpp" line="-168"/>
         <source>Undo</source>
         <translation>Annuler</translation>
     </message>
@@ -809,7 +949,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Rétablir</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+123"/>
         <source>Checking the files of the playlist...</source>
         <translation>Vérification des fichiers de la liste de lecture...</translation>
     </message>
@@ -819,7 +959,12 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Annuler</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+50"/>
+        <source>Restore Last Playlist</source>
+        <translation>Restaurer la dernière liste de lecture</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Remove Duplicates</source>
         <translation>Supprimer les doublons</translation>
     </message>
@@ -852,6 +997,11 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <location line="+1"/>
         <source>Make Paths Relative</source>
         <translation>Rendre les chemins relatifs</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Relink Missing Files...</source>
+        <translation>Relier les fichiers manquants...</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -962,7 +1112,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="+626"/>
+        <location filename="../src/platform/safefile.cpp" line="+632"/>
         <source>%1 holds the new playlist whole.</source>
         <translation>%1 contient la nouvelle liste de lecture en entier.</translation>
     </message>
@@ -1145,17 +1295,19 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::OptionStore</name>
     <message>
-        <location filename="../src/platform/optionstore.cpp" line="+221"/>
+        <location filename="../src/platform/optionstore.cpp" line="+343"/>
         <source>not a regular file</source>
         <translation>pas un fichier ordinaire</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
+        <location line="+35"/>
         <source>access denied</source>
         <translation>accès refusé</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-34"/>
+        <location line="+6"/>
         <source>the file is not in a readable format</source>
         <translation>le fichier n&apos;est pas dans un format lisible</translation>
     </message>
@@ -1207,14 +1359,14 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::SafeFile</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="-519"/>
+        <location filename="../src/platform/safefile.cpp" line="-524"/>
         <source>there is no cache folder</source>
         <translation>il n&apos;y a pas de dossier de cache</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>%1 could not be made</source>
-        <translation>%1 n&apos;a pas pu être créé</translation>
+        <location line="+4"/>
+        <source>%1 could not be made (%2)</source>
+        <translation>%1 n&apos;a pas pu être créé (%2)</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -1234,7 +1386,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>pas un fichier ordinaire</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>the folder takes no new file, and the old content could not be kept for putting it back (%1)</source>
         <translation>le dossier n&apos;accepte aucun nouveau fichier, et l&apos;ancien contenu n&apos;a pas pu être conservé pour être restauré (%1)</translation>
     </message>
@@ -1254,7 +1406,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>c&apos;est %1 et non un fichier ordinaire</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+50"/>
         <source>the folder belongs to another user</source>
         <translation>le dossier appartient à un autre utilisateur</translation>
     </message>
@@ -1290,7 +1442,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>playlist::Editor</name>
     <message>
-        <location filename="../src/playlist/editor.cpp" line="+116"/>
+        <location filename="../src/playlist/editor.cpp" line="+123"/>
         <location line="+2"/>
         <source>Add</source>
         <translation>Ajouter</translation>
@@ -1341,12 +1493,17 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Charger</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+14"/>
+        <source>Restore Last Playlist</source>
+        <translation>Restaurer la dernière liste de lecture</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Save As..</source>
         <translation>Enregistrer sous..</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+91"/>
         <source>Remove Duplicates</source>
         <translation>Supprimer les doublons</translation>
     </message>
@@ -1379,6 +1536,11 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <location line="+2"/>
         <source>Make Paths Relative</source>
         <translation>Rendre les chemins relatifs</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Relink Missing Files</source>
+        <translation>Relier les fichiers manquants</translation>
     </message>
 </context>
 <context>
