@@ -37,6 +37,19 @@ QString readPlaylist(const QByteArray& path, playlist::Entries& entries)
     return {};
 }
 
+// The list in the playlist file at path joins arriving, or why it could not
+// be read joins problems. Its relative entries are meant against its own folder.
+void addListFile(playlist::Arrivals& arriving, const QByteArray& path, QStringList& problems)
+{
+    playlist::Entries listed;
+    if (const QString problem = readPlaylist(path, listed); !problem.isEmpty()) {
+        problems << problem;
+        return;
+    }
+    const QByteArray folder = path.left(path.lastIndexOf('/'));
+    arriving.addList(listed, folder.isEmpty() ? QByteArray("/") : folder);
+}
+
 } // namespace
 
 playlist::Arrivals frmmain::droppedArrivals(const playlist::Entries& dropped, QStringList& problems) const
@@ -48,13 +61,7 @@ playlist::Arrivals frmmain::droppedArrivals(const playlist::Entries& dropped, QS
             arriving.addFile(path);
             continue;
         }
-        playlist::Entries listed;
-        if (const QString problem = readPlaylist(path, listed); !problem.isEmpty()) {
-            problems << problem;
-            continue;
-        }
-        const QByteArray folder = path.left(path.lastIndexOf('/'));
-        arriving.addList(listed, folder.isEmpty() ? QByteArray("/") : folder);
+        addListFile(arriving, path, problems);
     }
     return arriving;
 }
@@ -91,14 +98,7 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
             continue;
         }
         if (playlist::isPlaylistName(path)) {
-            playlist::Entries listed;
-            if (const QString problem = readPlaylist(path, listed); !problem.isEmpty()) {
-                problems << problem;
-                continue;
-            }
-            // Its relative entries are meant against its own folder.
-            const QByteArray folder = path.left(path.lastIndexOf('/'));
-            arriving.addList(listed, folder.isEmpty() ? QByteArray("/") : folder);
+            addListFile(arriving, path, problems);
             continue;
         }
         if (const QString kind = platform::irregularKind(info); !kind.isEmpty()) {
