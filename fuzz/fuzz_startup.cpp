@@ -30,6 +30,11 @@
 #include <vector>
 
 // Qt keeps caches (fonts, styles) for the life of the process; they are no leak.
+// The heap holds the same after each input. What the process takes still
+// grows, by some KB an input, in ASan's store of allocation stacks: its fast
+// unwinder walks on through library frames built without frame pointers and
+// brings back new stacks each time. With malloc_context_size=0 (or
+// fast_unwind_on_malloc=0) in ASAN_OPTIONS that growth is gone.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {

@@ -13,9 +13,11 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace app {
@@ -36,7 +39,7 @@ const QByteArray kRequestPrefix = QByteArrayLiteral("tunewell-open 2 ");
 const qsizetype kMaxLengthDigits = QByteArray::number(kMaxRequestBody).size();
 // A peer that starts a request and never finishes it is dropped after this.
 constexpr int kRequestTimeoutMs = 3000;
-// With no descriptor free, accepting waits this long before it tries again.
+// With no descriptor to spare, accepting waits this long before it tries again.
 constexpr int kAcceptPauseMs = 200;
 // The longest path a socket's address holds, its ending NUL aside.
 constexpr qsizetype kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
@@ -132,6 +135,33 @@ bool sendAll(int fd, QByteArrayView bytes, const Deadline& deadline)
         return false;
     }
     return true;
+}
+
+// How many more descriptors the process may open: its limit less those open
+// now, in every thread. 0 when not even the count can be taken; no bound when
+// the system does not show the open ones.
+long long descriptorsLeft()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<long long>::max();
+    DIR* open = ::opendir("/proc/self/fd");
+    if (!open)
+        return errno == EMFILE || errno == ENFILE ? 0 : std::numeric_limits<long long>::max();
+    long long count = -1; // the listing's own descriptor
+    while (const dirent* entry = ::readdir(open)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    ::closedir(open);
+    return std::max(0LL, static_cast<long long>(limit.rlim_cur) - count);
+}
+
+// A connection waits in the queue.
+bool connectionWaiting(int listening)
+{
+    pollfd ready{listening, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
 }
 
 } // namespace
@@ -329,9 +359,9 @@ Instance::Instance(const QByteArray& folder, const QByteArray& name)
 
 Instance::~Instance()
 {
-    if (m_listenFd >= 0) {
+    if (m_listen.valid()) {
         delete m_notifier;
-        ::close(m_listenFd);
+        m_listen.reset();
         ::unlink(m_socketPath.constData()); // ours: we still hold the lock
     }
     releaseLock();
@@ -339,26 +369,23 @@ Instance::~Instance()
 
 void Instance::releaseLock()
 {
-    if (m_lockFd >= 0)
-        ::close(m_lockFd); // the lock goes with the descriptor
-    m_lockFd = -1;
+    m_lock.reset(); // the lock goes with the descriptor
 }
 
 Instance::Role Instance::claim()
 {
     if (m_lockPath.isEmpty())
         return Role::Unavailable;
-    m_lockFd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lockFd < 0) {
+    m_lock.reset(::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!m_lock.valid()) {
         m_problem = tr("%1 could not be opened (%2)").arg(shown(m_lockPath), systemError(errno));
         return Role::Unavailable;
     }
     // The kernel lets go of the lock when its holder ends, however it ends.
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
+    if (::flock(m_lock.get(), LOCK_EX | LOCK_NB) == 0)
         return Role::First;
     const int error = errno;
-    ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lock.reset();
     if (error == EWOULDBLOCK)
         return Role::Later;
     m_problem = tr("%1 could not be locked (%2)").arg(shown(m_lockPath), systemError(error));
@@ -428,19 +455,19 @@ bool Instance::listen()
         if (::unlink(m_socketPath.constData()) != 0)
             return failWith(errno);
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    m_listen.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!m_listen.valid())
         return failWith(errno);
+    const int fd = m_listen.get();
     const sockaddr_un address = socketAddress(m_socketPath);
     // Only this user may connect: the folder is private, and the socket too.
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::chmod(m_socketPath.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         const int error = errno;
-        ::close(fd);
+        m_listen.reset();
         ::unlink(m_socketPath.constData());
         return failWith(error);
     }
-    m_listenFd = fd;
     m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &Instance::acceptConnections);
     // Called once now, while descriptors are free: the sanitizers' first
@@ -452,8 +479,16 @@ bool Instance::listen()
 
 void Instance::acceptConnections()
 {
-    for (;;) {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    // A few connections a turn, then back to the event loop: a flood of them
+    // must not keep the window from being drawn.
+    for (int turn = 0; turn < kMaxPeers && connectionWaiting(m_listen.get()); ++turn) {
+        if (!makeRoomForAPeer()) {
+            // The program needs what is left more than a connection does;
+            // the waiting ones stay queued until there is room again.
+            pauseAccepting();
+            return;
+        }
+        const int fd = ::accept4(m_listen.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             take(fd);
             continue;
@@ -461,27 +496,36 @@ void Instance::acceptConnections()
         switch (errno) {
         case EINTR:
         case ECONNABORTED:
-            continue;
         case EAGAIN:
-            return;
+            continue;
         default:
-            // Out of descriptors or memory: the waiting peers stay queued
-            // until some are free again. The server itself goes on.
-            m_notifier->setEnabled(false);
-            QTimer::singleShot(kAcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+            // Out of descriptors or memory after all: wait, as above.
+            pauseAccepting();
             return;
         }
     }
+}
+
+void Instance::pauseAccepting()
+{
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(kAcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
 }
 
 // One accepted connection while its request comes in. The notifier goes
 // before the descriptor it watches.
 class Instance::Peer final : public QObject {
 public:
-    Peer(int fd, QObject* parent) : QObject(parent), m_socket(fd), m_notifier(qintptr(fd), QSocketNotifier::Read) {}
+    Peer(int fd, QObject* parent)
+        : QObject(parent), m_socket(fd), m_notifier(qintptr(fd), QSocketNotifier::Read), m_lastHeard(Clock::now())
+    {
+    }
     int fd() const { return m_socket.get(); }
     QSocketNotifier* notifier() { return &m_notifier; }
     QByteArray received;
+    void heard() { m_lastHeard = Clock::now(); }
+    // Since when it has sent nothing.
+    auto silentSince() const { return m_lastHeard; }
 
     // Closes the connection at once; the object goes from the event loop,
     // since this may be called from its notifier's signal.
@@ -493,19 +537,51 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     platform::Descriptor m_socket;
     QSocketNotifier m_notifier;
+    Clock::time_point m_lastHeard;
 };
+
+// Room for one more peer, both in number and in descriptors, with the
+// reserve kept whole once it is taken. The peer that has been silent longest
+// makes room: a later start that is sending its files is heard from all the
+// time, a connection that only waits is not.
+bool Instance::makeRoomForAPeer()
+{
+    const auto room = [this] {
+        return qsizetype(m_peers.size()) < kMaxPeers && descriptorsLeft() > kReservedDescriptors;
+    };
+    while (!room()) {
+        if (m_peers.empty())
+            return false;
+        const auto oldest = std::min_element(m_peers.begin(), m_peers.end(), [](const Peer* a, const Peer* b) {
+            return a->silentSince() < b->silentSince();
+        });
+        dropPeer(*oldest);
+    }
+    return true;
+}
+
+void Instance::dropPeer(Peer* peer)
+{
+    const auto it = std::find(m_peers.begin(), m_peers.end(), peer);
+    if (it == m_peers.end())
+        return; // dropped already; the object is on its way out
+    m_peers.erase(it);
+    peer->drop();
+}
 
 void Instance::take(int descriptor)
 {
     if (!peerIsThisUser(descriptor)) {
-        ::close(descriptor);
+        platform::Descriptor(descriptor).reset(); // another user's: closed unanswered
         return;
     }
     auto* peer = new Peer(descriptor, this);
+    m_peers.push_back(peer);
     connect(peer->notifier(), &QSocketNotifier::activated, this, [this, peer] { readRequest(peer); });
-    QTimer::singleShot(kRequestTimeoutMs, peer, [peer] { peer->drop(); });
+    QTimer::singleShot(kRequestTimeoutMs, peer, [this, peer] { dropPeer(peer); });
     readRequest(peer); // what came with the connection
 }
 
@@ -523,9 +599,10 @@ void Instance::readRequest(Peer* peer)
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return; // the rest comes later
         if (got <= 0) { // gone, or broken, before the request was whole
-            peer->drop();
+            dropPeer(peer);
             return;
         }
+        peer->heard();
         parsed = parseRequest(received);
         if (parsed.status != ParsedRequest::Status::Incomplete)
             break;
@@ -533,14 +610,14 @@ void Instance::readRequest(Peer* peer)
 
     if (parsed.status == ParsedRequest::Status::Invalid) {
         // Not a request of ours: nothing is done, nothing answered.
-        peer->drop();
+        dropPeer(peer);
         return;
     }
     // The answer fits the empty buffer of a new socket. A peer that has gone
     // meanwhile does not see it, but its request was whole and is acted on.
     while (::send(peer->fd(), kAcknowledgement, sizeof kAcknowledgement - 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
-    peer->drop();
+    dropPeer(peer);
     // Acted on from the event loop, not inside the socket's signal: adding
     // files may show a message box, which runs an event loop of its own.
     QMetaObject::invokeMethod(

@@ -4,6 +4,8 @@
 // finds the lock taken, hands its files to the running one over the socket and
 // ends. A crashed instance leaves its socket file behind, but its lock dies
 // with it, so the next start takes over.
+#include "platform/descriptor.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -73,6 +75,16 @@ QByteArray instanceName(const QByteArray& display);
 // True when the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr socketDescriptor);
 
+// ---- how much of the descriptor table the channel may take ------------------
+
+// Connections held at once while their requests come in. A later start sends
+// its request as it connects, so more are only ever held for a flood.
+inline constexpr int kMaxPeers = 16;
+// Descriptors the channel leaves free for the rest of the program: a thread
+// that starts needs one for its event loop, a file dialog or a save a few, and
+// the event loop may abort the program when it cannot have one.
+inline constexpr int kReservedDescriptors = 16;
+
 // ---- the instance -----------------------------------------------------------
 
 class Instance final : public QObject {
@@ -114,17 +126,21 @@ private:
     class Peer; // one accepted connection while its request comes in
 
     void acceptConnections();
+    bool makeRoomForAPeer();
+    void pauseAccepting();
     void take(int descriptor);
     void readRequest(Peer* peer);
+    void dropPeer(Peer* peer);
     void releaseLock();
 
     QByteArray m_lockPath;
     QByteArray m_socketPath;
     QString m_socketProblem; // why there is no socket path
     QString m_problem;
-    int m_lockFd = -1;
-    int m_listenFd = -1;
+    platform::Descriptor m_lock;
+    platform::Descriptor m_listen;
     QSocketNotifier* m_notifier = nullptr;
+    std::vector<Peer*> m_peers; // in the order they were accepted
 };
 
 } // namespace app

@@ -16,11 +16,12 @@ public:
     ~Descriptor() { reset(); }
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
-    void reset()
+    // Closes what it holds and holds fd instead.
+    void reset(int fd = -1)
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        m_fd = -1;
+        m_fd = fd;
     }
     // Closes and says whether the system took the last of the data.
     bool close()

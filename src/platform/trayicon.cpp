@@ -81,6 +81,10 @@ std::uint32_t windowHandle(QWidget* window)
     if (!window)
         return 0;
     auto& table = windows();
+    // A window that is gone lets go of its entry: otherwise every main window
+    // made and destroyed (the tests, the start-up fuzz target) kept one for
+    // the rest of the process. Its handle is not given out again.
+    table.removeIf([](QHash<std::uint32_t, QPointer<QWidget>>::iterator entry) { return entry.value().isNull(); });
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         if (it.value() == window)
             return it.key();
@@ -92,6 +96,11 @@ std::uint32_t windowHandle(QWidget* window)
 }
 
 QWidget* windowFromHandle(std::uint32_t handle) { return windows().value(handle); }
+
+std::size_t windowHandlesHeld()
+{
+    return static_cast<std::size_t>(windows().size());
+}
 
 std::uint32_t iconHandle(const QIcon& icon)
 {

@@ -60,6 +60,9 @@ public:
 // handle must outlive its use in a record; 0 is never a valid handle.
 std::uint32_t windowHandle(QWidget* window);
 QWidget* windowFromHandle(std::uint32_t handle);
+// How many entries the handle table keeps: one for each window given a
+// handle, and, until the next handle is given, those that have gone since.
+std::size_t windowHandlesHeld();
 std::uint32_t iconHandle(const QIcon& icon);
 QIcon iconFromHandle(std::uint32_t handle); // a null icon for an unknown handle
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One Tunewell per display on a real desktop.
 #   instance_desktop.sh CASE PATH-OF-TUNEWELL [PATH-OF-HELPER-PROGRAM]
-# The helper is a window of another program (later_start_shows) or the drag
-# source (drag_latin1_name).
+# The helper is a window of another program (later_start_shows), the drag
+# source (drag_latin1_name) or the flood of connections (connection_flood).
 # Runs under scripts/desktop-run (private option store and XDG_RUNTIME_DIR).
 set -uo pipefail
 # shellcheck source=desktop-lib.sh
@@ -218,14 +218,9 @@ stale_socket)
   ;;
 descriptors_run_out)
   # The first start may hold 64 descriptors; 100 peers connect and stay.
-  # The sanitizers' type check opens a pipe of its own the first time it
-  # meets a type, so a sanitized program reports a fault at the first such
-  # call made while no descriptor is free. (unit_instance covers the server
-  # under a full descriptor table in any build.)
-  if grep -q __ubsan_handle "$tunewell"; then
-    echo "SKIP: a sanitized build cannot run out of descriptors without a false report"
-    exit 77
-  fi
+  # The channel keeps a reserve free, so not even a sanitized build, whose
+  # type check opens a pipe of its own the first time it meets a type, runs
+  # out. (unit_instance covers the server under a full descriptor table.)
   tray_mode
   prlimit --nofile=64 "$tunewell" >>"$log" 2>&1 &
   pid=$!
@@ -254,6 +249,60 @@ PY
   dt_step "once the peers are gone, a later start hands over"
   later_start
   one_main_window_in_front
+  exit_program
+  ;;
+connection_flood)
+  # A first start that may hold 64 descriptors, with a song in its playlist;
+  # 200 clients connect, close and reconnect while three later starts come,
+  # one after another. Each later start is answered or opens a window of its
+  # own; the first one lives on with its playlist.
+  window_mode
+  : >"$work/song.mp3"
+  (ulimit -n 64 && exec "$tunewell" "$work/song.mp3") >>"$log" 2>&1 &
+  pid=$!
+  dt_wait_window Tunewell >/dev/null || dt_fail "no main window"
+  socket=$(socket_path)
+  dt_wait 10 test -S "$socket" || dt_fail "no socket at $socket"
+
+  dt_step "200 clients connect, close and reconnect"
+  "$helper" "$socket" "$pid" "$work" &
+  flood=$!
+  if ! dt_wait 20 test -e "$work/flood.started"; then
+    dt_ended "$pid" && dt_fail "the first start ended under the flood"
+    dt_fail "the flood did not start"
+  fi
+  answered=() own_windows=0
+  for n in 1 2 3; do
+    dt_step "later start $n during the flood"
+    : >"$work/later$n.mp3"
+    "$tunewell" "$work/later$n.mp3" >>"$log" 2>&1 &
+    later=$!
+    ended_or_own_window() { dt_ended "$later" || main_windows 2; }
+    dt_wait 20 ended_or_own_window || dt_fail "later start $n neither ended nor opened a window"
+    if dt_wait_exit "$later" 0; then
+      [ "$DT_STATUS" = 0 ] || dt_fail "later start $n ended with status $DT_STATUS"
+      answered+=("$work/later$n.mp3")
+    else
+      # Not answered in time: its own window, with its file (a look at the log
+      # is all that can tell them apart from here).
+      own_windows=$((own_windows + 1))
+      kill "$later"
+      dt_wait_exit "$later" 10 || dt_fail "later start $n did not end when told to"
+      dt_wait 10 main_windows 1 || dt_fail "the window of later start $n stayed"
+    fi
+    dt_ended "$pid" && dt_fail "the first start ended during the flood"
+  done
+  : >"$work/flood.stop"
+  wait "$flood" || dt_fail "the flood failed"
+  dt_ended "$pid" && dt_fail "the first start ended during the flood"
+  echo "flood figures: $(tr '\n' ' ' <"$work/flood.figures")"
+  echo "later starts answered: ${#answered[@]} of 3; in windows of their own: $own_windows"
+  most=$(sed -n 's/^most_descriptors //p' "$work/flood.figures")
+  [ "$most" -le $((64 - 16)) ] || dt_fail "the first start held $most of its 64 descriptors"
+
+  dt_step "the playlist is whole: the song and every file handed over"
+  save_playlist "$work/saved.m3u"
+  expect_bytes "$work/saved.m3u" "$work/song.mp3" "${answered[@]}"
   exit_program
   ;;
 cannot_listen)

@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -638,6 +641,221 @@ TEST_F(RunningEnd, APeerGoneBeforeTheAnswerDoesNotEndTheProgram)
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 5000));
     received.clear();
     EXPECT_TRUE(aLaterStartIsStillServed());
+}
+
+// Descriptors open in this process now, in every thread.
+int openDescriptors()
+{
+    DIR* open = ::opendir("/proc/self/fd");
+    if (!open)
+        return -1;
+    int count = -1; // the listing's own
+    while (const dirent* entry = ::readdir(open))
+        count += entry->d_name[0] != '.';
+    ::closedir(open);
+    return count;
+}
+
+// Has the running end closed this client's connection?
+bool closedByTheRunningEnd(int fd)
+{
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Clients that connect and then say nothing, as a flood does.
+struct SilentClients {
+    SilentClients(const QByteArray& path, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            fds.push_back(connectTo(path));
+    }
+    ~SilentClients()
+    {
+        for (const int fd : fds)
+            ::close(fd);
+    }
+    bool allConnected() const { return std::none_of(fds.begin(), fds.end(), [](int fd) { return fd < 0; }); }
+    // The ones still held open, by their place in the order they connected.
+    std::vector<int> held() const
+    {
+        std::vector<int> places;
+        for (int i = 0; i < int(fds.size()); ++i)
+            if (!closedByTheRunningEnd(fds[size_t(i)]))
+                places.push_back(i);
+        return places;
+    }
+    std::vector<int> fds;
+};
+
+std::vector<int> lastPlaces(int count, int of)
+{
+    std::vector<int> places;
+    for (int i = of - count; i < of; ++i)
+        places.push_back(i);
+    return places;
+}
+
+// The flood that killed the program: every connection it accepted held a
+// descriptor until its request was whole or its time up.
+TEST_F(RunningEnd, AFloodOfSilentConnectionsIsHeldSixteenAtATimeTheOldestDroppedFirst)
+{
+    const SilentClients flood(first.socketPath(), 100);
+    ASSERT_TRUE(flood.allConnected());
+    // The queue is taken in the order of connecting; each one past the
+    // sixteenth sends off the one silent longest.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.held().size() <= size_t(app::kMaxPeers); }, 2500))
+        << flood.held().size() << " held";
+    EXPECT_EQ(flood.held(), lastPlaces(app::kMaxPeers, 100));
+    // A later start is not kept waiting behind them.
+    EXPECT_TRUE(aLaterStartIsStillServed());
+}
+
+// Sets the soft limit of descriptors for one test.
+struct ScopedDescriptorLimit {
+    explicit ScopedDescriptorLimit(rlim_t soft)
+    {
+        ok = ::getrlimit(RLIMIT_NOFILE, &old) == 0;
+        rlimit low = old;
+        low.rlim_cur = std::min(soft, old.rlim_max);
+        ok = ok && ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    ~ScopedDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old); }
+    rlimit old{};
+    bool ok = false;
+};
+
+TEST_F(RunningEnd, TheChannelLeavesItsReserveOfDescriptorsToTheRestOfTheProgram)
+{
+    const SilentClients flood(first.socketPath(), 20);
+    ASSERT_TRUE(flood.allConnected());
+    // Room for four peers above the reserve, with the 20 clients' own ends
+    // counted: the process's descriptors are one table.
+    const int inUse = openDescriptors();
+    ASSERT_GT(inUse, 0);
+    const int limit = inUse + app::kReservedDescriptors + 4;
+    int most = 0;
+    {
+        const ScopedDescriptorLimit low{rlim_t(limit)};
+        ASSERT_TRUE(low.ok);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                most = std::max(most, openDescriptors());
+                return flood.held().size() <= 4;
+            },
+            2500))
+            << flood.held().size() << " held";
+        EXPECT_LE(most, limit - app::kReservedDescriptors);
+        EXPECT_EQ(flood.held(), lastPlaces(4, 20));
+        // A later start still gets through: a peer makes room for it.
+        EXPECT_TRUE(aLaterStartIsStillServed());
+    }
+}
+
+// Starts body in a child process as nobody; its exit status is what it gives.
+// The child makes system calls only: it is a copy of a process with threads.
+pid_t startAsNobody(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
+            || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(100);
+        ::_exit(body());
+    }
+    return child;
+}
+
+int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Runs body as nobody while this thread's event loop runs; -1 when it fails
+// to end in time.
+int asNobody(const std::function<int()>& body, int timeoutMs)
+{
+    const pid_t child = startAsNobody(body);
+    if (child < 0)
+        return -1;
+    int status = 0;
+    if (!QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, timeoutMs)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
+    return exitStatus(status);
+}
+
+// What another user's client saw.
+enum Seen { Refused = 0, Answered = 1, CouldNotConnect = 2, NoWordInTime = 3 };
+
+TEST_F(RunningEnd, AHandOverFromAnotherUserIsClosedUnansweredAndNotActedOn)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can run a client as another user";
+    // As if the folder and the socket had been opened to others: only the
+    // peer's user is left to tell who connects.
+    ASSERT_EQ(::chmod(folder.constData(), 0711), 0);
+    ASSERT_EQ(::chmod(first.socketPath().constData(), 0666), 0);
+    const QByteArray request = app::encodeRequest({"/m", B({"/m/a.mp3"})});
+    const QByteArray path = first.socketPath();
+    const int seen = asNobody(
+        [&] {
+            const int fd = connectTo(path);
+            if (fd < 0)
+                return int(CouldNotConnect);
+            const timeval wait{5, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            if (!sendAllOf(fd, request))
+                return int(Refused); // closed before all of it went
+            char answer[8];
+            const ssize_t got = ::recv(fd, answer, sizeof answer, 0);
+            if (got > 0)
+                return int(Answered);
+            // Closed with the request unread: a reset rather than an end.
+            return got == 0 || errno == ECONNRESET ? int(Refused) : int(NoWordInTime);
+        },
+        8000);
+    EXPECT_EQ(seen, Refused);
+    QTest::qWait(50); // a request taken would be acted on from the event loop
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_TRUE(aLaterStartIsStillServed());
+}
+
+TEST_F(Channel, ALaterStartHandsNothingToASocketOfAnotherUser)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can listen as another user";
+    const QByteArray folder = QFile::encodeName(dir.path());
+    app::Instance holder(folder, "tunewell-x");
+    ASSERT_EQ(holder.claim(), app::Instance::Role::First);
+    app::Instance later(folder, "tunewell-x");
+    ASSERT_EQ(later.claim(), app::Instance::Role::Later);
+    // Another user's program where the running instance would listen: bound
+    // there by root, listening as nobody, which the kernel reports as its user.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(later.socketPath());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const pid_t child = startAsNobody([&] {
+        const timeval wait{5, 0};
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait); // for accept and recv
+        if (::listen(listener, 4) != 0)
+            return 2;
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return 3; // nobody connected
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char piece[64];
+        const ssize_t got = ::recv(fd, piece, sizeof piece, 0);
+        if (got > 0)
+            sendAllOf(fd, "ok\n");
+        return got > 0 ? 1 : 0; // 1: it was handed something
+    });
+    ASSERT_GT(child, 0);
+    // Connecting is tried again until the child listens.
+    EXPECT_FALSE(later.handOver({"/m", B({"/m/a.mp3"})}, 3000));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(exitStatus(status), 0) << "1: handed the request, 3: never connected";
+    ::close(listener);
 }
 
 // A socket where the later start looks for the running instance, listening

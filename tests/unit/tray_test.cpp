@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,22 @@ TEST_F(Tray, AddFillsTheRecordAndHandsItOver)
     EXPECT_NE(data.hIcon, 0u);
     EXPECT_STREQ(data.szTip.data(), "Tunewell");
     EXPECT_EQ(std::memcmp(&app::TrayIconData, &data, sizeof data), 0);
+}
+
+// Each start-up of the fuzz target made and destroyed a main window, and the
+// handle table kept an entry for every one of them.
+TEST_F(Tray, AWindowThatIsGoneLetsGoOfItsHandle)
+{
+    std::vector<std::uint32_t> handles;
+    for (int start = 0; start < 3; ++start) {
+        QWidget window;
+        handles.push_back(platform::windowHandle(&window));
+        EXPECT_EQ(platform::windowHandle(&window), handles.back());
+        EXPECT_EQ(platform::windowHandlesHeld(), 1u) << start;
+    }
+    for (const std::uint32_t handle : handles)
+        EXPECT_EQ(platform::windowFromHandle(handle), nullptr);
+    EXPECT_EQ(std::set<std::uint32_t>(handles.begin(), handles.end()).size(), handles.size());
 }
 
 // Icon handles are never given back, so every window that shows the program's

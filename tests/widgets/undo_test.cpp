@@ -1,6 +1,7 @@
 // Undo and redo through the real main window: every kind of step taken back
 // and made again exactly, what is no step, the context menu's items and
-// states, each clean-up from the menu, and a cancelled Remove Missing Files.
+// states, each clean-up from the menu, and a cancelled Remove Missing Files
+// or one whose list changed while it checked.
 #include "app/frmmain.h"
 #include "support/recording_services.h"
 #include "playlist/cleanups.h"
@@ -465,6 +466,43 @@ TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
     EXPECT_EQ(seen(*window), before);
     EXPECT_EQ(steps(), stepsBefore);
     EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+}
+
+// Files handed over by a later start reach the playlist while its files are
+// checked; the check's positions are then those of a list that is gone, and
+// its result is dropped: nothing is removed, the new entry stays.
+TEST_F(Undo, RemoveMissingFilesDropsItsResultWhenTheListChangedMeanwhile)
+{
+    load("/no/1.mp3\r\n/no/2.mp3\r\n");
+    ASSERT_TRUE(writeFile(path("handed.mp3"), ""));
+    const QByteArray handed = QFile::encodeName(path("handed.mp3"));
+    const int stepsBefore = steps();
+    auto gate = std::make_shared<Gate>();
+    playlist::ScopedFileCheck slow([gate](const QByteArray& p) { return gate->check(p); });
+
+    bool handedOver = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+        {
+            std::lock_guard lock(gate->mutex);
+            if (handedOver || gate->asked == 0)
+                return; // the check has not begun
+        }
+        handedOver = true;
+        window->openFiles({handed});
+        gate->let(); // every entry found missing, by positions in the old list
+    });
+    watch.start();
+    fromMenu(QStringLiteral("Remove Missing Files"));
+    watch.stop();
+    gate->let();
+    playlist::fileCheckPool()->waitForDone();
+
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(window->playlistEntries(), E({"/no/1.mp3", "/no/2.mp3", handed.constData()}));
+    EXPECT_EQ(steps(), stepsBefore + 1); // the hand-over's, and no removal
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace
