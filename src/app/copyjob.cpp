@@ -285,7 +285,9 @@ CopyOutcome CopyJob::copy()
             bool synced = true;
             QString reason;
             if (batch.size() > 0) {
-                results = batch.finish([this](qint64) { return !m_cancelled.load(); });
+                // A name refused unforeseen makes the plan again with safe
+                // names, each tried first: no other file is named before.
+                results = batch.finish([this](qint64) { return !m_cancelled.load(); }, !safeNames);
                 if (std::any_of(results.begin(), results.end(), [](const platform::FileCopy& copied) {
                         return copied.status == platform::FileCopy::Status::Copied;
                     }))

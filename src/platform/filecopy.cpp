@@ -399,7 +399,7 @@ FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, cons
     return copy;
 }
 
-std::vector<FileCopy> CopyBatch::finish(const CopyStep& step)
+std::vector<FileCopy> CopyBatch::finish(const CopyStep& step, bool stopAtRefusal)
 {
     std::vector<std::unique_ptr<Pending>> files;
     files.swap(m_pending);
@@ -423,7 +423,7 @@ std::vector<FileCopy> CopyBatch::finish(const CopyStep& step)
         results.push_back(files[i]->name(step));
         const FileCopy::Status status = results.back().status;
         if (status == FileCopy::Status::WriteFailed || status == FileCopy::Status::Occupied
-            || status == FileCopy::Status::Stopped)
+            || status == FileCopy::Status::Stopped || (stopAtRefusal && status == FileCopy::Status::NameRefused))
             break;
     }
     return results; // the files not reached are removed with their Pending

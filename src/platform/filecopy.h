@@ -73,9 +73,10 @@ public:
     qint64 bytes() const { return m_bytes; }
     // Flushes every waiting file, then renames each in the order added (the
     // step and next as in copyFile, for a name refused only now). One result
-    // per file, in order, until a WriteFailed, Occupied or Stopped one: those
-    // after it are removed unnamed. The folder is not synced here.
-    std::vector<FileCopy> finish(const CopyStep& step);
+    // per file, in order, until a WriteFailed, Occupied or Stopped one (or,
+    // with stopAtRefusal, a NameRefused one): those after it are removed
+    // unnamed. The folder is not synced here.
+    std::vector<FileCopy> finish(const CopyStep& step, bool stopAtRefusal = false);
 
 private:
     struct Pending;
