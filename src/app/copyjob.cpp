@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <sys/stat.h>
@@ -19,6 +22,11 @@ namespace {
 // interface thread spends next to nothing on it.
 constexpr qint64 kProgressEveryMs = 50;
 
+// Files wait for their flush together, up to so many or so many bytes: few
+// files open at once in a long list, and not long unnamed on a slow card.
+constexpr int kBatchFiles = 64;
+constexpr qint64 kBatchBytes = qint64(256) << 20;
+
 std::mutex g_hookMutex;
 CopyJob::StepHook g_hook;
 CopyJob::FileCopier g_copier;
@@ -29,15 +37,11 @@ CopyJob::StepHook currentHook()
     return g_hook;
 }
 
+// Empty unless a test set one.
 CopyJob::FileCopier currentCopier()
 {
     std::lock_guard lock(g_hookMutex);
-    if (g_copier)
-        return g_copier;
-    return [](const QByteArray& source, const QByteArray& folder, const QByteArray& name,
-              const platform::CopyStep& step, const platform::NextName& next, bool tryNames) {
-        return platform::copyFile(source, folder, name, step, next, tryNames);
-    };
+    return g_copier;
 }
 
 playlist::SourceFile probe(const QByteArray& path)
@@ -149,7 +153,7 @@ CopyOutcome CopyJob::copy()
         return out;
     }
     const StepHook hook = currentHook();
-    const FileCopier copyFile = currentCopier();
+    const FileCopier testCopier = currentCopier();
     bool safeNames = platform::takesOnlySafeNames(where.fileSystem);
     std::vector<QByteArray> createdNow; // copies this run made, by name
     bool cleaned = false;
@@ -224,83 +228,157 @@ CopyOutcome CopyJob::copy()
         sinceProgress.start();
         std::vector<QByteArray> names(plan.files.size());
         bool refused = false;
-        for (int i = 0; i < files && !refused; ++i) {
-            const playlist::PlannedFile& file = plan.files[i];
-            if (m_cancelled) {
-                out.status = CopyOutcome::Status::Cancelled;
-                return out;
-            }
-            QByteArray name = file.name;
-            emit progressed(i, files, bytesDone, plan.totalBytes, QFile::decodeName(name));
+        // The files since the last batch was finished, in order: each with
+        // its result, or waiting in the batch for it.
+        struct Tried {
+            int index;
+            QByteArray name; // the one tried now
+            playlist::NameSequence others;
             qint64 doneOfFile = 0;
-            const platform::CopyStep step = [&](qint64 bytes) {
-                doneOfFile += bytes;
-                bytesDone += bytes;
-                if (hook)
-                    hook(name, doneOfFile);
-                if (sinceProgress.elapsed() >= kProgressEveryMs) {
-                    sinceProgress.restart();
-                    emit progressed(i, files, bytesDone, plan.totalBytes, QFile::decodeName(name));
-                }
-                return !m_cancelled.load();
-            };
-            // Something else there keeps its name, and the copy takes the
-            // next free variant; a name the destination refuses is tried in
-            // its plain form.
-            const qint64 bytesBefore = bytesDone;
-            playlist::NameSequence others(file.name, safeNames, isTaken);
-            const platform::NextName next = [&](platform::FileCopy::Status why) -> QByteArray {
-                const bool refusedName = why == platform::FileCopy::Status::NameRefused;
-                // Unforeseen: the plan is made again with safe names.
-                if (refusedName && !safeNames)
-                    return {};
-                // What was compared under the last name counts no more.
-                bytesDone = bytesBefore;
-                doneOfFile = 0;
-                QByteArray another = others.next(refusedName);
-                if (!another.isEmpty())
-                    name = another;
-                return another;
-            };
-            const platform::FileCopy copied = copyFile(file.source, folder, name, step, next, safeNames);
-            bytesDone = bytesBefore + file.size;
-
+            bool writing = true;
+            std::optional<platform::FileCopy> result;
+        };
+        std::vector<std::unique_ptr<Tried>> tried;
+        platform::CopyBatch batch;
+        enum class Go { On, Refused, Stop };
+        const auto settle = [&](const Tried& file, const platform::FileCopy& copied) {
+            const playlist::PlannedFile& planned = plan.files[file.index];
             switch (copied.status) {
             case platform::FileCopy::Status::Copied:
                 createdNow.push_back(copied.name);
                 [[fallthrough]];
             case platform::FileCopy::Status::AlreadyThere:
-                names[i] = copied.name;
+                names[file.index] = copied.name;
                 taken.insert(playlist::nameKey(copied.name, safeNames));
                 ++out.filesCopied;
-                if (others.plain())
-                    out.renamed.push_back({baseName(file.source), copied.name});
+                if (file.others.plain())
+                    out.renamed.push_back({baseName(planned.source), copied.name});
                 break;
             case platform::FileCopy::Status::SourceFailed:
-                out.skipped.push_back({file.source, copied.reason});
+                out.skipped.push_back({planned.source, copied.reason});
                 break;
             case platform::FileCopy::Status::NameRefused:
-                if (!safeNames) {
-                    refused = true;
-                    break;
-                }
+                if (!safeNames)
+                    return Go::Refused;
                 // Neither the name nor its plain form: this file stays out,
                 // and the others go on.
-                out.refused.push_back({file.source, copied.reason});
+                out.refused.push_back({planned.source, copied.reason});
                 break;
             case platform::FileCopy::Status::Occupied:
             case platform::FileCopy::Status::WriteFailed:
                 out.status = CopyOutcome::Status::WriteFailed;
-                out.failedName = name;
+                out.failedName = file.name;
                 out.reason = copied.status == platform::FileCopy::Status::Occupied
                                  ? tr("every name like it is taken")
                                  : copied.reason;
-                return out;
+                return Go::Stop;
             case platform::FileCopy::Status::Stopped:
                 out.status = CopyOutcome::Status::Cancelled;
+                return Go::Stop;
+            }
+            return Go::On;
+        };
+        // The waiting files flushed, then named, then the folder synced; then
+        // every file's result taken in order. false: the copy ends, as out says.
+        const auto finishBatch = [&]() {
+            std::vector<platform::FileCopy> results;
+            bool synced = true;
+            QString reason;
+            if (batch.size() > 0) {
+                // A name refused unforeseen makes the plan again with safe
+                // names, each tried first: no other file is named before.
+                results = batch.finish([this](qint64) { return !m_cancelled.load(); }, !safeNames);
+                if (std::any_of(results.begin(), results.end(), [](const platform::FileCopy& copied) {
+                        return copied.status == platform::FileCopy::Status::Copied;
+                    }))
+                    synced = platform::syncFolder(folder, &reason);
+            }
+            std::size_t waited = 0;
+            bool goOn = true;
+            for (const std::unique_ptr<Tried>& file : tried) {
+                if (!file->result && waited == results.size())
+                    break; // removed unnamed after a failure before it
+                const Go go = settle(*file, file->result ? *file->result : results[waited++]);
+                if (go == Go::Stop) {
+                    goOn = false;
+                    break;
+                }
+                refused = refused || go == Go::Refused;
+            }
+            tried.clear();
+            if (goOn && !synced) {
+                out.status = CopyOutcome::Status::WriteFailed;
+                out.failedName = folder;
+                out.reason = reason;
+                goOn = false;
+            }
+            return goOn;
+        };
+        for (int i = 0; i < files && !refused; ++i) {
+            const playlist::PlannedFile& file = plan.files[i];
+            if (m_cancelled) {
+                if (finishBatch())
+                    out.status = CopyOutcome::Status::Cancelled;
                 return out;
             }
+            tried.push_back(std::unique_ptr<Tried>(
+                new Tried{i, file.name, playlist::NameSequence(file.name, safeNames, isTaken), 0, true, {}}));
+            Tried* now = tried.back().get();
+            emit progressed(i, files, bytesDone, plan.totalBytes, QFile::decodeName(now->name));
+            const platform::CopyStep step = [&](qint64 bytes) {
+                now->doneOfFile += bytes;
+                bytesDone += bytes;
+                if (hook)
+                    hook(now->name, now->doneOfFile);
+                if (sinceProgress.elapsed() >= kProgressEveryMs) {
+                    sinceProgress.restart();
+                    emit progressed(i, files, bytesDone, plan.totalBytes, QFile::decodeName(now->name));
+                }
+                return !m_cancelled.load();
+            };
+            // Something else there keeps its name, and the copy takes the
+            // next free variant; a name the destination refuses is tried in
+            // its plain form. Asked while the file is written, or when its
+            // batch is named.
+            const qint64 bytesBefore = bytesDone;
+            const platform::NextName next = [now, bytesBefore, &bytesDone,
+                                             &safeNames](platform::FileCopy::Status why) -> QByteArray {
+                const bool refusedName = why == platform::FileCopy::Status::NameRefused;
+                // Unforeseen: the plan is made again with safe names.
+                if (refusedName && !safeNames)
+                    return {};
+                // What was compared under the last name counts no more.
+                if (now->writing) {
+                    bytesDone = bytesBefore;
+                    now->doneOfFile = 0;
+                }
+                QByteArray another = now->others.next(refusedName);
+                if (!another.isEmpty())
+                    now->name = another;
+                return another;
+            };
+            const platform::FileCopy copied = testCopier
+                                                  ? testCopier(file.source, folder, now->name, step, next, safeNames)
+                                                  : batch.add(file.source, folder, now->name, step, next, safeNames);
+            now->writing = false;
+            bytesDone = bytesBefore + file.size;
+            const platform::FileCopy::Status status = copied.status;
+            const bool waits = !testCopier && status == platform::FileCopy::Status::Copied;
+            // Its name is kept for it, waiting or not.
+            if (status == platform::FileCopy::Status::Copied || status == platform::FileCopy::Status::AlreadyThere)
+                taken.insert(playlist::nameKey(copied.name, safeNames));
+            if (!waits)
+                now->result = copied;
+            const bool ends = !waits
+                              && (status == platform::FileCopy::Status::WriteFailed
+                                  || status == platform::FileCopy::Status::Occupied
+                                  || status == platform::FileCopy::Status::Stopped
+                                  || (status == platform::FileCopy::Status::NameRefused && !safeNames));
+            if ((ends || batch.size() >= kBatchFiles || batch.bytes() >= kBatchBytes) && !finishBatch())
+                return out;
         }
+        if (!finishBatch())
+            return out;
         if (refused) {
             safeNames = true;
             continue;

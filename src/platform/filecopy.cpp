@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <dirent.h>
@@ -30,6 +31,16 @@ namespace {
 constexpr qint64 kPiece = qint64(1) << 20;
 
 QString systemReason(int error = errno) { return qt_error_string(error); }
+
+std::mutex g_spyMutex;
+MediumSpy g_spy;
+
+void tell(MediumStep step, const QByteArray& path)
+{
+    std::lock_guard lock(g_spyMutex);
+    if (g_spy)
+        g_spy(step, path);
+}
 
 FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {status, reason, {}}; }
 
@@ -135,7 +146,7 @@ bool isTemporaryName(const char* name)
 
 // A name no copy takes: a leading dot keeps it out of players' lists, and it
 // is valid on FAT too.
-Descriptor createTemporary(const QByteArray& folder, QByteArray* path)
+int createTemporary(const QByteArray& folder, QByteArray* path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *path = joined(folder, ".tunewell-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
@@ -146,10 +157,10 @@ Descriptor createTemporary(const QByteArray& folder, QByteArray* path)
         if (fd >= 0)
             ::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST)
-            return Descriptor(fd);
+            return fd;
     }
     errno = EEXIST;
-    return Descriptor();
+    return -1;
 }
 
 // Copies all of source into target; false with errno set and *readFailed
@@ -229,32 +240,53 @@ SourceStatus sourceStatus(const QByteArray& path)
     return status;
 }
 
-FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
-                  const NextName& next, bool tryNames)
-{
-    // No blocking open on a pipe put where a file was.
-    const Descriptor input(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!input.valid())
-        return result(FileCopy::Status::SourceFailed, systemReason());
+struct CopyBatch::Pending {
+    int input = -1;
+    int output = -1;
     struct stat info {};
-    if (::fstat(input.get(), &info) != 0)
-        return result(FileCopy::Status::SourceFailed, systemReason());
-    if (!S_ISREG(info.st_mode))
-        return result(FileCopy::Status::SourceFailed,
-                      QCoreApplication::translate("platform::FileCopy", "not a regular file"));
-    ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) & ~O_NONBLOCK);
-    ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    QByteArray folder;
+    QByteArray current;
+    QByteArray temporary; // empty once renamed or removed
+    NextName next;
+    bool tryNames = false;
 
-    QByteArray current = name;
-    const auto done = [&](FileCopy::Status status) {
+    Pending() = default;
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending()
+    {
+        if (output >= 0)
+            ::close(output);
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        if (input >= 0)
+            ::close(input);
+    }
+
+    FileCopy done(FileCopy::Status status) const
+    {
         FileCopy copy = result(status);
         copy.name = current;
         return copy;
-    };
+    }
+
+    // Removes the temporary file, ending the copy with status.
+    FileCopy failed(FileCopy::Status status, int error)
+    {
+        if (output >= 0)
+            ::close(output);
+        output = -1;
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        temporary.clear();
+        return result(status, status == FileCopy::Status::Stopped ? QString() : systemReason(error));
+    }
+
     // Moves on from current (unless lookFirst) until a name is free: nothing
     // then, or how the copy ends when it ends here. why and error say what
     // was wrong with current.
-    const auto untilFree = [&](bool lookFirst, FileCopy::Status why, int error) -> std::optional<FileCopy> {
+    std::optional<FileCopy> untilFree(bool lookFirst, FileCopy::Status why, int error, const CopyStep& step)
+    {
         for (;; lookFirst = false) {
             if (!lookFirst) {
                 current = next ? next(why) : QByteArray();
@@ -262,7 +294,7 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
                     return result(why, why == FileCopy::Status::NameRefused ? systemReason(error) : QString());
             }
             const QByteArray target = joined(folder, current);
-            switch (examine(input.get(), info, target, step, &error)) {
+            switch (examine(input, info, target, step, &error)) {
             case There::Free:
                 if (!tryNames || takesName(target, &error))
                     return std::nullopt;
@@ -282,57 +314,129 @@ FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByt
                 return result(FileCopy::Status::Stopped);
             }
         }
-    };
+    }
 
-    if (std::optional<FileCopy> end = untilFree(true, FileCopy::Status::Copied, 0))
+    // The flushed file under its name.
+    FileCopy name(const CopyStep& step)
+    {
+        // The lock goes with the descriptor, and the file is complete: a copy
+        // that starts now may take it for a stray only in the moment before
+        // the rename, and then this one says it failed.
+        const bool closed = ::close(output) == 0;
+        output = -1;
+        if (!closed)
+            return failed(FileCopy::Status::WriteFailed, errno);
+        // Some destinations refuse a name only here. (FAT through FUSE then
+        // loses the file and damages its card, which tryNames spares it: a
+        // file lost so fails as a write, and is not copied again onto what
+        // may be damaged.)
+        for (;;) {
+            const QByteArray target = joined(folder, current);
+            tell(MediumStep::Rename, target);
+            if (::rename(temporary.constData(), target.constData()) == 0) {
+                temporary.clear();
+                return done(FileCopy::Status::Copied);
+            }
+            const int error = errno;
+            if (!refusesName(error))
+                return failed(FileCopy::Status::WriteFailed, error);
+            // A rename replaces what is there: each further name is looked at first.
+            if (std::optional<FileCopy> end = untilFree(false, FileCopy::Status::NameRefused, error, step)) {
+                failed(FileCopy::Status::Stopped, 0);
+                return *end;
+            }
+        }
+    }
+};
+
+CopyBatch::CopyBatch() = default;
+CopyBatch::~CopyBatch() = default;
+
+FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, const QByteArray& name,
+                        const CopyStep& step, const NextName& next, bool tryNames)
+{
+    auto pending = std::make_unique<Pending>();
+    Pending& file = *pending;
+    // No blocking open on a pipe put where a file was.
+    file.input = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file.input < 0)
+        return result(FileCopy::Status::SourceFailed, systemReason());
+    if (::fstat(file.input, &file.info) != 0)
+        return result(FileCopy::Status::SourceFailed, systemReason());
+    if (!S_ISREG(file.info.st_mode))
+        return result(FileCopy::Status::SourceFailed,
+                      QCoreApplication::translate("platform::FileCopy", "not a regular file"));
+    ::fcntl(file.input, F_SETFL, ::fcntl(file.input, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(file.input, 0, 0, POSIX_FADV_SEQUENTIAL);
+    file.folder = folder;
+    file.current = name;
+    file.next = next;
+    file.tryNames = tryNames;
+
+    if (std::optional<FileCopy> end = file.untilFree(true, FileCopy::Status::Copied, 0, step))
         return *end;
-    QByteArray temporary;
-    Descriptor output = createTemporary(folder, &temporary);
-    if (!output.valid())
+    file.output = createTemporary(folder, &file.temporary);
+    if (file.output < 0) {
+        file.temporary.clear(); // not ours
         return result(FileCopy::Status::WriteFailed, systemReason());
-    // Every way out below either renames the temporary file or removes it.
-    const auto failed = [&](FileCopy::Status status, int error) {
-        output.reset();
-        ::unlink(temporary.constData());
-        return result(status, status == FileCopy::Status::Stopped ? QString() : systemReason(error));
-    };
+    }
     bool readFailed = false;
     bool stopped = false;
-    if (!copyContent(input.get(), output.get(), step, &readFailed, &stopped)) {
+    if (!copyContent(file.input, file.output, step, &readFailed, &stopped)) {
         const int error = errno;
         if (stopped)
-            return failed(FileCopy::Status::Stopped, 0);
-        return failed(readFailed ? FileCopy::Status::SourceFailed : FileCopy::Status::WriteFailed, error);
+            return file.failed(FileCopy::Status::Stopped, 0);
+        return file.failed(readFailed ? FileCopy::Status::SourceFailed : FileCopy::Status::WriteFailed, error);
     }
-    // On the medium before it bears its name.
-    if (::fdatasync(output.get()) != 0)
-        return failed(FileCopy::Status::WriteFailed, errno);
-    // The lock goes with the descriptor, and the file is complete: a copy
-    // that starts now may take it for a stray only in the moment before
-    // the rename, and then this one says it failed.
-    if (!output.close()) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return result(FileCopy::Status::WriteFailed, systemReason(error));
-    }
-    // Some destinations refuse a name only here. (FAT through FUSE then
-    // loses the file and damages its card, which tryNames spares it: a
-    // file lost so fails as a write, and is not copied again onto what
-    // may be damaged.)
-    for (;;) {
-        if (::rename(temporary.constData(), joined(folder, current).constData()) == 0)
-            return done(FileCopy::Status::Copied);
-        const int error = errno;
-        if (!refusesName(error)) {
-            ::unlink(temporary.constData());
-            return result(FileCopy::Status::WriteFailed, systemReason(error));
-        }
-        // A rename replaces what is there: each further name is looked at first.
-        if (std::optional<FileCopy> end = untilFree(false, FileCopy::Status::NameRefused, error)) {
-            ::unlink(temporary.constData());
-            return *end;
+    // On its way to the medium while the next files are written, so that the
+    // flush at the end of the batch mostly waits for what is under way. What
+    // goes wrong here the flush says; some file systems do not take the call.
+    tell(MediumStep::WriteBack, file.temporary);
+    ::sync_file_range(file.output, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_bytes += file.info.st_size;
+    FileCopy copy = file.done(FileCopy::Status::Copied);
+    m_pending.push_back(std::move(pending));
+    return copy;
+}
+
+std::vector<FileCopy> CopyBatch::finish(const CopyStep& step, bool stopAtRefusal)
+{
+    std::vector<std::unique_ptr<Pending>> files;
+    files.swap(m_pending);
+    m_bytes = 0;
+    // Every file on the medium before any bears its name.
+    std::size_t flushed = 0;
+    int flushError = 0;
+    for (; flushed < files.size(); ++flushed) {
+        tell(MediumStep::Flush, files[flushed]->temporary);
+        if (::fdatasync(files[flushed]->output) != 0) {
+            flushError = errno;
+            break;
         }
     }
+    std::vector<FileCopy> results;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i == flushed) {
+            results.push_back(files[i]->failed(FileCopy::Status::WriteFailed, flushError));
+            break;
+        }
+        results.push_back(files[i]->name(step));
+        const FileCopy::Status status = results.back().status;
+        if (status == FileCopy::Status::WriteFailed || status == FileCopy::Status::Occupied
+            || status == FileCopy::Status::Stopped || (stopAtRefusal && status == FileCopy::Status::NameRefused))
+            break;
+    }
+    return results; // the files not reached are removed with their Pending
+}
+
+FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
+                  const NextName& next, bool tryNames)
+{
+    CopyBatch one;
+    const FileCopy written = one.add(source, folder, name, step, next, tryNames);
+    if (written.status != FileCopy::Status::Copied)
+        return written;
+    return one.finish(step).front();
 }
 
 void removeStaleTemporaries(const QByteArray& folder)
@@ -362,12 +466,19 @@ bool syncFolder(const QByteArray& folder, QString* reason)
         *reason = systemReason();
         return false;
     }
+    tell(MediumStep::FolderSync, folder);
     // Some file systems sync no folder; their files were synced one by one.
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
         *reason = systemReason();
         return false;
     }
     return true;
+}
+
+void setMediumSpy(MediumSpy spy)
+{
+    std::lock_guard lock(g_spyMutex);
+    g_spy = std::move(spy);
 }
 
 Destination destination(const QByteArray& folder)

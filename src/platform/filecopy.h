@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -53,12 +55,48 @@ using NextName = std::function<QByteArray(FileCopy::Status why)>;
 FileCopy copyFile(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
                   const NextName& next = {}, bool tryNames = false);
 
+// Copies written under temporary names and made durable and named together:
+// one flush of many files costs the medium about what one costs. add() is
+// copyFile() up to the rename, with write-back started; Copied from it means
+// the file waits for finish(). What is never finished is removed.
+class CopyBatch {
+public:
+    CopyBatch();
+    ~CopyBatch();
+    CopyBatch(const CopyBatch&) = delete;
+    CopyBatch& operator=(const CopyBatch&) = delete;
+
+    FileCopy add(const QByteArray& source, const QByteArray& folder, const QByteArray& name, const CopyStep& step,
+                 const NextName& next = {}, bool tryNames = false);
+    // The files waiting, and their bytes.
+    int size() const { return static_cast<int>(m_pending.size()); }
+    qint64 bytes() const { return m_bytes; }
+    // Flushes every waiting file, then renames each in the order added (the
+    // step and next as in copyFile, for a name refused only now). One result
+    // per file, in order, until a WriteFailed, Occupied or Stopped one (or,
+    // with stopAtRefusal, a NameRefused one): those after it are removed
+    // unnamed. The folder is not synced here.
+    std::vector<FileCopy> finish(const CopyStep& step, bool stopAtRefusal = false);
+
+private:
+    struct Pending;
+    std::vector<std::unique_ptr<Pending>> m_pending;
+    qint64 m_bytes = 0;
+};
+
 // Removes the temporary files that a copy into folder left when it was
 // killed; those of a copy still running (which holds a lock on its own) stay.
 void removeStaleTemporaries(const QByteArray& folder);
 
 // The folder's own entries on the medium, once its files are there.
 bool syncFolder(const QByteArray& folder, QString* reason);
+
+// Tests only: told of each step that puts copies on the medium, in the order
+// they are taken, with the path each concerns (for a rename, the new name);
+// the steps themselves still happen.
+enum class MediumStep { WriteBack, Flush, Rename, FolderSync };
+using MediumSpy = std::function<void(MediumStep step, const QByteArray& path)>;
+void setMediumSpy(MediumSpy spy);
 
 struct Destination {
     bool known = false;      // false: the folder's file system could not be read

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -79,6 +80,7 @@ protected:
     {
         app::CopyJob::setStepHook({});
         app::CopyJob::setFileCopier({});
+        platform::setMediumSpy({});
         m_gate.release(100); // never leave the copying thread waiting
     }
 
@@ -170,6 +172,82 @@ TEST_F(CopyDialogTest, CopiesEveryFileAndTheListThenAgainCopiesNothing)
     EXPECT_EQ(stampOf(to + "/b.mp3"), stampB);
     EXPECT_EQ(entriesOf(to), (QStringList{"a (2).mp3", "a.mp3", "b.mp3", "playlist.m3u"}));
     EXPECT_EQ(lastMessage(), QStringLiteral("The playlist playlist.m3u and 3 files are in %1.").arg(platform::shownPath(to)));
+}
+
+// The flushes are made together: in each batch every file's bytes reach the
+// medium before any of them takes its name, the folder is synced after the
+// renames, and the playlist comes after all of it. A batch holds a bounded
+// number of files, so a long list keeps few files open.
+TEST_F(CopyDialogTest, FilesAreFlushedTogetherThenNamedTogetherThenTheFolderSyncedThenTheList)
+{
+    constexpr int kFiles = 70;
+    playlist::Entries entries;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0'));
+        music(name, i, 3000 + i);
+        entries.push_back(name.toUtf8());
+    }
+    const QString to = path(QStringLiteral("to"));
+    const QString list = to + "/playlist.m3u";
+    struct Seen {
+        platform::MediumStep step;
+        QByteArray path;
+        bool listThere;
+    };
+    std::vector<Seen> seen;
+    std::mutex seenMutex;
+    platform::setMediumSpy([&](platform::MediumStep step, const QByteArray& at) {
+        std::lock_guard lock(seenMutex);
+        seen.push_back({step, at, QFile::exists(list)});
+    });
+    finish(start(entries, to));
+    platform::setMediumSpy({});
+    ASSERT_EQ(lastMessage(),
+              QStringLiteral("The playlist playlist.m3u and 70 files are in %1.").arg(platform::shownPath(to)));
+
+    using platform::MediumStep;
+    int writeBacks = 0, flushes = 0, renames = 0;
+    int flushedInBatch = 0, renamedInBatch = 0;
+    std::size_t lastRename = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const Seen& step = seen[i];
+        switch (step.step) {
+        case MediumStep::WriteBack:
+            ++writeBacks;
+            break;
+        case MediumStep::Flush:
+            EXPECT_EQ(renamedInBatch, 0) << "a file flushed after a rename of its batch, step " << i;
+            ++flushes;
+            ++flushedInBatch;
+            break;
+        case MediumStep::Rename:
+            ++renames;
+            ++renamedInBatch;
+            lastRename = i;
+            EXPECT_LE(renamedInBatch, flushedInBatch) << "named before its bytes were flushed, step " << i;
+            EXPECT_FALSE(step.listThere) << "the playlist before its files, step " << i;
+            break;
+        case MediumStep::FolderSync:
+            EXPECT_EQ(renamedInBatch, flushedInBatch) << "step " << i;
+            EXPECT_LE(renamedInBatch, 64) << "step " << i;
+            flushedInBatch = renamedInBatch = 0;
+            break;
+        }
+    }
+    EXPECT_EQ(writeBacks, kFiles);
+    EXPECT_EQ(flushes, kFiles);
+    EXPECT_EQ(renames, kFiles);
+    // After the last rename: the folder synced while the list is not yet
+    // there, and the list there at the last step.
+    ASSERT_LT(lastRename + 1, seen.size());
+    EXPECT_EQ(seen[lastRename + 1].step, MediumStep::FolderSync);
+    EXPECT_FALSE(seen[lastRename + 1].listThere);
+    EXPECT_TRUE(seen.back().listThere);
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(bytesOf(to + "/" + name), contentOf(i, 3000 + i)) << name.toStdString();
+    }
+    EXPECT_EQ(entriesOf(to).size(), kFiles + 1);
 }
 
 TEST_F(CopyDialogTest, NumberedCopiesAndAFileOfAnotherContentLeftAlone)
