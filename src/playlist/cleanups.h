@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,22 @@ Positions reversedOrder(const Entries& entries);
 bool keepsOrder(const Positions& order);
 // Whether reversedOrder would leave the same bytes in every place.
 bool reversesToItself(const Entries& entries);
+
+// Reverse Order as the list stands, to be done in place (the same result as
+// reversedOrder): between the header [0, begin) and the lines after the last
+// real entry [end, size) stand runs, each of lines ending in its real entry.
+// sizes holds each run's length in order, and is empty when every run is a
+// real entry alone (a plain list), so that such a reverse keeps no more.
+struct ReversedRuns {
+    int begin = 0;
+    int end = 0;
+    std::vector<std::int16_t> sizes;
+};
+ReversedRuns reversedRunsOf(const Entries& entries);
+bool reversesToItself(const Entries& entries, const ReversedRuns& runs);
+// The runs in reverse order, each keeping its lines before it; back takes
+// that reverse back on the list it left.
+void reverseRuns(Entries& entries, const ReversedRuns& runs, bool back);
 
 // The entries at order's positions, in that order.
 Entries arranged(const Entries& entries, const Positions& order);

@@ -401,10 +401,14 @@ void Editor::finishSortKeys()
 
 void Editor::reverseOrder()
 {
-    // Each file keeps its title line (#EXTINF) before it.
-    if (reversesToItself(entries()))
+    // Each file keeps its title line (#EXTINF) before it. Done in place: a
+    // full list's order would be built, checked and applied for each list.
+    const ReversedRuns runs = reversedRunsOf(entries());
+    if (reversesToItself(entries(), runs))
         return;
-    reorder(tr("Reverse Order"), reversedOrder(entries()));
+    cleanUp(
+        tr("Reverse Order"), [&] { return arranged(entries(), reversedOrder(entries())); },
+        [&](PlaylistModel& list, QUndoCommand* step) { new ReverseEntries(list, runs, step); });
 }
 
 bool Editor::canMakePathsAbsolute() const { return hasRelativePaths(entries(), m_folder); }

@@ -1,5 +1,6 @@
 #include "playlistmodel.h"
 
+#include "cleanups.h"
 #include "reorder.h"
 
 #include <QFile>
@@ -139,6 +140,14 @@ void PlaylistModel::permute(const std::vector<int>& order)
         next.push_back(std::move(m_entries[size_t(from)]));
     m_entries = std::move(next);
     changed(0, n - 1);
+}
+
+void PlaylistModel::reverseRuns(const ReversedRuns& runs, bool back)
+{
+    if (runs.begin < 0 || runs.end > count() || runs.end - runs.begin < 2)
+        return;
+    playlist::reverseRuns(m_entries, runs, back);
+    changed(runs.begin, runs.end - 1);
 }
 
 void PlaylistModel::changed(int first, int last)

@@ -3,9 +3,13 @@
 // rows it paints, so 32,767 entries cost no more than the bytes themselves.
 #include "entries.h"
 
+#include <vector>
+
 #include <QAbstractListModel>
 
 namespace playlist {
+
+struct ReversedRuns;
 
 class PlaylistModel final : public QAbstractListModel {
     Q_OBJECT
@@ -43,6 +47,9 @@ public:
     // Entry i becomes the one that stood at order[i]. The entries are moved,
     // not copied; an order that does not hold every index once changes nothing.
     void permute(const std::vector<int>& order);
+    // Reverse Order in place (see reverseRuns); the rows between the header
+    // and the lines after the last real entry are reported.
+    void reverseRuns(const ReversedRuns& runs, bool back);
 
     // How an entry is painted: the bytes decoded as the file system would.
     // Only the first kShownBytes are decoded, so a huge line costs no more
