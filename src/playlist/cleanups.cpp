@@ -494,6 +494,8 @@ FileCheck g_check;
 
 } // namespace
 
+bool isLineEntry(const Entry& entry) { return isLine(entry); }
+
 Positions duplicatePositions(const Entries& entries)
 {
     const Groups g = groupsOf(entries);

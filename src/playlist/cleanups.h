@@ -28,6 +28,9 @@ using Positions = std::vector<int>;
 // header and stays first; lines after the last real entry stay last. A
 // leading UTF-8 byte-order mark does not hide a '#'.
 
+// Whether an entry is such a line ('#' or empty), not a real entry.
+bool isLineEntry(const Entry& entry);
+
 // The later copies of real entries whose bytes equal an earlier one, each
 // with its lines, in order. Lines are not compared: a kept entry keeps its
 // lines even where another entry has the same.

@@ -403,7 +403,8 @@ void Editor::reverseOrder()
 {
     // Each file keeps its title line (#EXTINF) before it. Done in place: a
     // full list's order would be built, checked and applied for each list.
-    const ReversedRuns runs = reversedRunsOf(entries());
+    // A list without lines is one run per entry, known without reading each.
+    const ReversedRuns runs = m_entries.hasLines() ? reversedRunsOf(entries()) : ReversedRuns{0, count(), {}};
     if (reversesToItself(entries(), runs))
         return;
     cleanUp(

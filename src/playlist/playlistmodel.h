@@ -28,6 +28,10 @@ public:
     const Entries& entries() const { return m_entries; }
     // Whether any entry's text is empty, kept up to date by every change.
     bool hasEmpty() const { return m_emptyCount > 0; }
+    // Whether any entry is a '#' line or empty (see isLineEntry), kept up to
+    // date by every change once asked; a new list is read at the first
+    // question, so that a Load does not read each entry for it.
+    bool hasLines() const;
 
     void append(const Entry& entry);
     void append(const Entries& entries);
@@ -60,9 +64,16 @@ public:
 private:
     void changed(int first, int last);
     void recountEmpty();
+    void recountLines() const;
+    void countLines(int change)
+    {
+        if (m_lineCount >= 0)
+            m_lineCount += change;
+    }
 
     Entries m_entries;
     int m_emptyCount = 0;
+    mutable int m_lineCount = 0; // -1: not counted yet
 };
 
 } // namespace playlist
