@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -93,6 +94,12 @@ public:
 
 // Lets a view lay out and paint what changed, as after a real click.
 inline void settle() { QCoreApplication::processEvents(); }
+
+// Outside the timing, after a view was given its list back: one pass would
+// leave the layout a model reset asks for (on a timer) and the paint after
+// it, and they would land in whatever is timed next, the other side's run.
+// Every event due is handled until none is left (at most a second).
+inline void settleAll() { QCoreApplication::processEvents(QEventLoop::AllEvents, 1000); }
 
 // A list of the playlist's size, place and font over the minimal model, in a
 // window of the main window's size (the window's whole image goes out at each

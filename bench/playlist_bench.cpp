@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -324,6 +325,66 @@ BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::First>)->Name("BM_FirstFloor_Lea
 BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::Up>)->Name("BM_UpFloor_LeanListView")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::Down>)->Name("BM_DownFloor_LeanListView")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFloor<LeanListView, PlainMove::Last>)->Name("BM_LastFloor_LeanListView")->Unit(benchmark::kMillisecond);
+
+// A move that can be taken back, as the program's: pushed to a history that
+// keeps as many steps, holding its two places; redo and undo each rotate the
+// rows in place and report those between.
+class FloorMoveStep final : public QUndoCommand {
+public:
+    FloorMoveStep(benchsupport::MinimalModel& model, int from, int to) : m_model(model), m_from(from), m_to(to) {}
+    void redo() override { move(m_from, m_to); }
+    void undo() override { move(m_to, m_from); }
+
+private:
+    void move(int from, int to)
+    {
+        const auto at = [&](int i) { return m_model.rows.begin() + i; };
+        if (to < from)
+            std::rotate(at(to), at(from), at(from + 1));
+        else
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        m_model.changed(std::min(from, to), std::max(from, to));
+    }
+    benchsupport::MinimalModel& m_model;
+    int m_from;
+    int m_to;
+};
+
+// Up or Down through its button and on the lean floor, one after the other
+// in each round, each side first making the middle entry current; the
+// floor's step goes to a history, as the program's does. The ratio is the
+// median of the rounds'.
+template <QPushButton* frmmain::*Button, int By>
+void BM_Move_PairedWithLeanFloor(benchmark::State& state)
+{
+    Window& window = loadedWindow();
+    auto& floor = loadedFloor<LeanListView>();
+    QUndoStack history;
+    history.setUndoLimit(playlist::Editor::kStepsKept);
+    benchsupport::settleAll();
+    Paired paired;
+    for (auto _ : state) {
+        const double program = Paired::timed([&] {
+            window.pickMiddle();
+            (window.w.get()->*Button)->click();
+            settle();
+        });
+        benchsupport::settleAll();
+        const double least = Paired::timed([&] {
+            floor.pickMiddle();
+            floor.clearCurrent();
+            history.push(new FloorMoveStep(floor.model, kMiddle, kMiddle + By));
+            settle();
+        });
+        benchsupport::settleAll();
+        paired.add(state, program, least);
+    }
+    paired.report(state);
+}
+BENCHMARK(BM_Move_PairedWithLeanFloor<&frmmain::CMD_UP, -1>)->Name("BM_Up_PairedWithLeanFloor")->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Move_PairedWithLeanFloor<&frmmain::cmd_down, 1>)->Name("BM_Down_PairedWithLeanFloor")->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Random ----------------------------------------------------------------------
 

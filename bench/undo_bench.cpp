@@ -3,7 +3,8 @@
 // each paired round by round with a floor doing the same work the least way
 // on a minimal model under the lean list view (bench/lean_view.h): a sort
 // decodes, makes ICU keys as the program's collator does, sorts and applies
-// the order; Reverse and Remove Duplicates change the rows and report them.
+// the order; Reverse and Remove Duplicates change the rows and report them,
+// Reverse through a history step as the program's (it can be taken back).
 // Remove Missing Files stands beside a stat of each path. Also the memory
 // that 100 Random steps keep above the playlist itself.
 #include "app/frmmain.h"
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -159,7 +161,7 @@ FloorView<LeanListView>& floor(Window& win)
     static auto* made = new FloorView<LeanListView>(*win.w);
     made->model.replace(win.w->playlistEntries());
     made->clearCurrent();
-    benchsupport::settle();
+    benchsupport::settleAll();
     return *made;
 }
 
@@ -231,10 +233,31 @@ void floorSort(FloorView<LeanListView>& floor, const FloorCollator& c, bool file
     benchsupport::settle();
 }
 
+// A reverse that can be taken back, as the program's: pushed to a history
+// that keeps as many steps, holding nothing but that it was a reverse, whose
+// redo and undo both reverse the rows in place and report them.
+class FloorReverse final : public QUndoCommand {
+public:
+    explicit FloorReverse(benchsupport::MinimalModel& model) : m_model(model) {}
+    void redo() override
+    {
+        std::reverse(m_model.rows.begin(), m_model.rows.end());
+        m_model.changed(0, int(m_model.rows.size()) - 1);
+    }
+    void undo() override { redo(); }
+
+private:
+    benchsupport::MinimalModel& m_model;
+};
+
 void floorReverse(FloorView<LeanListView>& floor)
 {
-    std::reverse(floor.model.rows.begin(), floor.model.rows.end());
-    floor.model.changed(0, int(floor.model.rows.size()) - 1);
+    static QUndoStack* const history = [] {
+        auto* made = new QUndoStack;
+        made->setUndoLimit(playlist::Editor::kStepsKept);
+        return made;
+    }();
+    history->push(new FloorReverse(floor.model));
     benchsupport::settle();
 }
 
@@ -273,10 +296,10 @@ void BM_CleanUp(benchmark::State& state)
             break;
         }
         win.w->undoStep();
-        Window::settle();
+        benchsupport::settleAll();
         const double least = Paired::timed([&] { Floor(lean); });
         lean.model.replace(loaded);
-        benchsupport::settle();
+        benchsupport::settleAll();
         paired.add(state, program, least);
     }
     paired.report(state);

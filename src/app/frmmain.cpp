@@ -81,7 +81,7 @@ void frmmain::buildLayout()
     // Its caption is the window's title: heard each time the focus came in.
     // Silent before it has a caption, whose setting already asks for the
     // frame's accessible side.
-    f = new QGroupBox(this);
+    f = new platform::PaintedOnceGroupBox(this);
     platform::setAccessibleSilent(f);
     f->setTitle(tr("Tunewell"));
     f->setObjectName(QStringLiteral("f"));

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QPaintEvent>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
 namespace platform {
@@ -381,6 +383,52 @@ void WrappingCheckBox::paintEvent(QPaintEvent* /*event*/)
         focus.rect = painter.fontMetrics().boundingRect(caption, kCaptionFlags, text()).adjusted(-1, 0, 1, 0) & rect();
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void PaintedOnceGroupBox::paintEvent(QPaintEvent* event)
+{
+    // Qt has filled the background already; only a plain colour is copied
+    // exactly by a picture filled with it.
+    const QBrush background = palette().brush(backgroundRole());
+    if (!autoFillBackground() || background.style() != Qt::SolidPattern || !background.isOpaque()) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const DrawnFrom now{int(option.state),
+                        option.rect,
+                        int(option.direction),
+                        option.palette.cacheKey(),
+                        font().key(),
+                        option.text,
+                        int(option.textAlignment),
+                        option.textColor.rgba(),
+                        int(option.subControls),
+                        int(option.activeSubControls),
+                        int(option.features),
+                        option.lineWidth,
+                        option.midLineWidth,
+                        devicePixelRatioF(),
+                        style(),
+                        background.color().rgba()};
+    if (m_look.isNull() || !(now == m_drawnFrom)) {
+        // The painter set up as one on the box itself would be.
+        m_look = QPixmap(size() * now.ratio);
+        m_look.setDevicePixelRatio(now.ratio);
+        m_look.fill(background.color());
+        QPainter painter(&m_look);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBackground(background);
+        painter.setFont(font());
+        painter.setLayoutDirection(layoutDirection());
+        painter.setClipRect(rect());
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        m_drawnFrom = now;
+    }
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawPixmap(0, 0, m_look);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // them, as people expect of any focused button.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QRect>
@@ -50,6 +51,43 @@ void setAccessibleSilent(QWidget* container);
 // Linux names it by its current value). Safe to call more than once; every
 // window calls it before it builds its controls.
 void installAccessibility();
+
+// A group box filled with its background that draws its own look (the
+// background, the frame, the title) once into a picture and copies from it
+// after, until anything the style draws it from changes (its size, state,
+// title, palette, font, style). A button in front of it that turns on or off
+// has the box painted again behind its corners, and the style would load its
+// frame image and lay out the title each time.
+class PaintedOnceGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct DrawnFrom {
+        int state = 0;
+        QRect rect;
+        int direction = 0;
+        qint64 palette = 0;
+        QString font;
+        QString text;
+        int alignment = 0;
+        QRgb textColor = 0;
+        int subControls = 0;
+        int activeSubControls = 0;
+        int features = 0;
+        int lineWidth = 0;
+        int midLineWidth = 0;
+        qreal ratio = 0;
+        const QStyle* style = nullptr;
+        QRgb background = 0;
+        friend bool operator==(const DrawnFrom&, const DrawnFrom&) = default;
+    };
+    QPixmap m_look;
+    DrawnFrom m_drawnFrom;
+};
 
 // A check box whose caption wraps inside its box (Qt's own cannot wrap). It is
 // one control, so a screen reader finds it once, named by its caption at all

@@ -494,6 +494,8 @@ FileCheck g_check;
 
 } // namespace
 
+bool isLineEntry(const Entry& entry) { return isLine(entry); }
+
 Positions duplicatePositions(const Entries& entries)
 {
     const Groups g = groupsOf(entries);
@@ -592,16 +594,61 @@ bool keepsOrder(const Positions& order)
     return true;
 }
 
-bool reversesToItself(const Entries& entries)
+ReversedRuns reversedRunsOf(const Entries& entries)
 {
-    if (groupsOf(entries).plain())
-        return std::equal(entries.begin(), entries.begin() + qsizetype(entries.size() / 2), entries.rbegin());
+    ReversedRuns runs;
+    runs.begin = hasHeader(entries) ? 1 : 0;
+    int open = runs.begin;
+    int count = 0;
+    bool grouped = false; // a run of more than its real entry seen
+    for (int i = runs.begin; i < int(entries.size()); ++i) {
+        if (isLine(entries[size_t(i)]))
+            continue;
+        const int size = i - open + 1;
+        if (size > 1 && !grouped) {
+            grouped = true;
+            runs.sizes.assign(size_t(count), 1);
+        }
+        if (grouped)
+            runs.sizes.push_back(std::int16_t(size));
+        ++count;
+        open = i + 1;
+    }
+    runs.end = open;
+    return runs;
+}
+
+bool reversesToItself(const Entries& entries) { return reversesToItself(entries, reversedRunsOf(entries)); }
+
+bool reversesToItself(const Entries& entries, const ReversedRuns& runs)
+{
+    if (runs.sizes.empty()) {
+        const auto first = entries.begin() + runs.begin;
+        const auto last = entries.begin() + runs.end;
+        return std::equal(first, first + (last - first) / 2, std::make_reverse_iterator(last));
+    }
     const Positions order = reversedOrder(entries);
     for (size_t i = 0; i < order.size(); ++i) {
         if (entries[i] != entries[size_t(order[i])])
             return false;
     }
     return true;
+}
+
+void reverseRuns(Entries& entries, const ReversedRuns& runs, bool back)
+{
+    // Reversed whole, the runs stand in reverse order but each backwards;
+    // each is then turned round again in its new place.
+    auto at = entries.begin() + runs.begin;
+    std::reverse(at, entries.begin() + runs.end);
+    const auto turn = [&](int size) {
+        std::reverse(at, at + size);
+        at += size;
+    };
+    if (back)
+        std::for_each(runs.sizes.begin(), runs.sizes.end(), turn);
+    else
+        std::for_each(runs.sizes.rbegin(), runs.sizes.rend(), turn);
 }
 
 Entries arranged(const Entries& entries, const Positions& order)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ using Positions = std::vector<int>;
 // every title stays with its song. A first entry "#EXTM3U" is the list's
 // header and stays first; lines after the last real entry stay last. A
 // leading UTF-8 byte-order mark does not hide a '#'.
+
+// Whether an entry is such a line ('#' or empty), not a real entry.
+bool isLineEntry(const Entry& entry);
 
 // The later copies of real entries whose bytes equal an earlier one, each
 // with its lines, in order. Lines are not compared: a kept entry keeps its
@@ -96,6 +100,22 @@ Positions reversedOrder(const Entries& entries);
 bool keepsOrder(const Positions& order);
 // Whether reversedOrder would leave the same bytes in every place.
 bool reversesToItself(const Entries& entries);
+
+// Reverse Order as the list stands, to be done in place (the same result as
+// reversedOrder): between the header [0, begin) and the lines after the last
+// real entry [end, size) stand runs, each of lines ending in its real entry.
+// sizes holds each run's length in order, and is empty when every run is a
+// real entry alone (a plain list), so that such a reverse keeps no more.
+struct ReversedRuns {
+    int begin = 0;
+    int end = 0;
+    std::vector<std::int16_t> sizes;
+};
+ReversedRuns reversedRunsOf(const Entries& entries);
+bool reversesToItself(const Entries& entries, const ReversedRuns& runs);
+// The runs in reverse order, each keeping its lines before it; back takes
+// that reverse back on the list it left.
+void reverseRuns(Entries& entries, const ReversedRuns& runs, bool back);
 
 // The entries at order's positions, in that order.
 Entries arranged(const Entries& entries, const Positions& order);

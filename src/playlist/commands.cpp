@@ -138,6 +138,17 @@ size_t Reorder::heldBytes() const
     return m_positions.capacity() * sizeof(std::int16_t) + drawn;
 }
 
+ReverseEntries::ReverseEntries(PlaylistModel& list, const ReversedRuns& runs, QUndoCommand* step)
+    : ListCommand(list, step), m_runs(runs)
+{
+}
+
+void ReverseEntries::redo() { m_list.reverseRuns(m_runs, false); }
+
+void ReverseEntries::undo() { m_list.reverseRuns(m_runs, true); }
+
+size_t ReverseEntries::heldBytes() const { return m_runs.sizes.capacity() * sizeof(std::int16_t); }
+
 RemovePositions::RemovePositions(PlaylistModel& list, const std::vector<int>& removed, QUndoCommand* step)
     : ListCommand(list, step), m_positions(removed.begin(), removed.end())
 {

@@ -6,6 +6,7 @@
 // they are out of the list (sharing their bytes with it), an index, two
 // places, an order as 16-bit positions or the seed of the draw that gave it.
 #include "buttons.h"
+#include "cleanups.h"
 #include "entries.h"
 
 #include <QByteArray>
@@ -131,6 +132,18 @@ private:
     quint64 m_seed = 0;
     int m_count = 0;
     LastDraw* m_last = nullptr;
+};
+
+// Reverse Order, done in place both ways: the runs the list had, no order.
+class ReverseEntries final : public ListCommand {
+public:
+    ReverseEntries(PlaylistModel& list, const ReversedRuns& runs, QUndoCommand* step);
+    void redo() override;
+    void undo() override;
+    size_t heldBytes() const override;
+
+private:
+    ReversedRuns m_runs;
 };
 
 // Remove Duplicates, Remove Missing Files: the entries at some positions.

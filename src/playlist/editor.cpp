@@ -401,10 +401,15 @@ void Editor::finishSortKeys()
 
 void Editor::reverseOrder()
 {
-    // Each file keeps its title line (#EXTINF) before it.
-    if (reversesToItself(entries()))
+    // Each file keeps its title line (#EXTINF) before it. Done in place: a
+    // full list's order would be built, checked and applied for each list.
+    // A list without lines is one run per entry, known without reading each.
+    const ReversedRuns runs = m_entries.hasLines() ? reversedRunsOf(entries()) : ReversedRuns{0, count(), {}};
+    if (reversesToItself(entries(), runs))
         return;
-    reorder(tr("Reverse Order"), reversedOrder(entries()));
+    cleanUp(
+        tr("Reverse Order"), [&] { return arranged(entries(), reversedOrder(entries())); },
+        [&](PlaylistModel& list, QUndoCommand* step) { new ReverseEntries(list, runs, step); });
 }
 
 bool Editor::canMakePathsAbsolute() const { return hasRelativePaths(entries(), m_folder); }

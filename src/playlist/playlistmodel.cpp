@@ -1,5 +1,6 @@
 #include "playlistmodel.h"
 
+#include "cleanups.h"
 #include "reorder.h"
 
 #include <QFile>
@@ -41,6 +42,7 @@ void PlaylistModel::append(const Entry& entry)
     beginInsertRows({}, count(), count());
     m_entries.push_back(entry);
     m_emptyCount += entry.isEmpty() ? 1 : 0;
+    countLines(isLineEntry(entry) ? 1 : 0);
     endInsertRows();
 }
 
@@ -51,6 +53,8 @@ void PlaylistModel::append(const Entries& entries)
     beginInsertRows({}, count(), count() + static_cast<int>(entries.size()) - 1);
     m_entries.insert(m_entries.end(), entries.begin(), entries.end());
     m_emptyCount += static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.isEmpty(); }));
+    if (m_lineCount >= 0)
+        countLines(static_cast<int>(std::count_if(entries.begin(), entries.end(), isLineEntry)));
     endInsertRows();
 }
 
@@ -60,6 +64,7 @@ void PlaylistModel::removeAt(int row)
         return;
     beginRemoveRows({}, row, row);
     m_emptyCount -= at(row).isEmpty() ? 1 : 0;
+    countLines(isLineEntry(at(row)) ? -1 : 0);
     m_entries.erase(m_entries.begin() + row);
     endRemoveRows();
 }
@@ -71,6 +76,7 @@ void PlaylistModel::insertAt(int row, const Entry& entry)
     beginInsertRows({}, row, row);
     m_entries.insert(m_entries.begin() + row, entry);
     m_emptyCount += entry.isEmpty() ? 1 : 0;
+    countLines(isLineEntry(entry) ? 1 : 0);
     endInsertRows();
 }
 
@@ -79,6 +85,8 @@ void PlaylistModel::removeLast(int n)
     if (n <= 0 || n > count())
         return;
     beginRemoveRows({}, count() - n, count() - 1);
+    if (m_lineCount >= 0)
+        countLines(-static_cast<int>(std::count_if(m_entries.end() - n, m_entries.end(), isLineEntry)));
     m_entries.erase(m_entries.end() - n, m_entries.end());
     recountEmpty();
     endRemoveRows();
@@ -89,6 +97,7 @@ void PlaylistModel::replace(Entries entries)
     beginResetModel();
     m_entries = std::move(entries);
     recountEmpty();
+    m_lineCount = -1;
     endResetModel();
 }
 
@@ -109,6 +118,7 @@ void PlaylistModel::rearrange(Entries order)
         --last;
     m_entries = std::move(order);
     recountEmpty();
+    m_lineCount = -1;
     if (first <= last)
         changed(first, last);
 }
@@ -141,9 +151,29 @@ void PlaylistModel::permute(const std::vector<int>& order)
     changed(0, n - 1);
 }
 
+void PlaylistModel::reverseRuns(const ReversedRuns& runs, bool back)
+{
+    if (runs.begin < 0 || runs.end > count() || runs.end - runs.begin < 2)
+        return;
+    playlist::reverseRuns(m_entries, runs, back);
+    changed(runs.begin, runs.end - 1);
+}
+
 void PlaylistModel::changed(int first, int last)
 {
     emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, EntryRole});
+}
+
+bool PlaylistModel::hasLines() const
+{
+    if (m_lineCount < 0)
+        recountLines();
+    return m_lineCount > 0;
+}
+
+void PlaylistModel::recountLines() const
+{
+    m_lineCount = static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), isLineEntry));
 }
 
 void PlaylistModel::recountEmpty()

@@ -3,9 +3,13 @@
 // rows it paints, so 32,767 entries cost no more than the bytes themselves.
 #include "entries.h"
 
+#include <vector>
+
 #include <QAbstractListModel>
 
 namespace playlist {
+
+struct ReversedRuns;
 
 class PlaylistModel final : public QAbstractListModel {
     Q_OBJECT
@@ -24,6 +28,10 @@ public:
     const Entries& entries() const { return m_entries; }
     // Whether any entry's text is empty, kept up to date by every change.
     bool hasEmpty() const { return m_emptyCount > 0; }
+    // Whether any entry is a '#' line or empty (see isLineEntry), kept up to
+    // date by every change once asked; a new list is read at the first
+    // question, so that a Load does not read each entry for it.
+    bool hasLines() const;
 
     void append(const Entry& entry);
     void append(const Entries& entries);
@@ -43,6 +51,9 @@ public:
     // Entry i becomes the one that stood at order[i]. The entries are moved,
     // not copied; an order that does not hold every index once changes nothing.
     void permute(const std::vector<int>& order);
+    // Reverse Order in place (see reverseRuns); the rows between the header
+    // and the lines after the last real entry are reported.
+    void reverseRuns(const ReversedRuns& runs, bool back);
 
     // How an entry is painted: the bytes decoded as the file system would.
     // Only the first kShownBytes are decoded, so a huge line costs no more
@@ -53,9 +64,16 @@ public:
 private:
     void changed(int first, int last);
     void recountEmpty();
+    void recountLines() const;
+    void countLines(int change)
+    {
+        if (m_lineCount >= 0)
+            m_lineCount += change;
+    }
 
     Entries m_entries;
     int m_emptyCount = 0;
+    mutable int m_lineCount = 0; // -1: not counted yet
 };
 
 } // namespace playlist

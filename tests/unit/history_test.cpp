@@ -284,6 +284,51 @@ TEST(Editor, SortsComeOutTheSameWhetherOrNotTheKeysAreReady)
     EXPECT_EQ(editor.sortKeys().size(SortKeys::ByPath), list.size() + 1 + other.size());
 }
 
+// Reverse Order turns the list round in place, each real entry with its
+// lines; the result is the order reversedOrder gives, the entries moved, not
+// copied, and undo brings back the very list, even where the reverse brought
+// an "#EXTM3U" line to the top (a header only from then on).
+TEST(Editor, ReverseOrderInPlaceIsTheReversedOrderAndGoesBackExactly)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct {
+        const char* name;
+        Entries entries;
+    } cases[] = {
+        {"plain", E({"a", "b", "c", "d"})},
+        {"a header, plain after it", E({"#EXTM3U", "a", "b", "c"})},
+        {"titles and a tail", E({"#EXTM3U", "#EXTINF:1,A", "a", "b", "#EXTINF:3,C", "#opt", "c", "#end", ""})},
+        {"a header behind a BOM", {bom + "#EXTM3U", "#x", "b", "a"}},
+        {"#EXTM3U further down comes to the top", E({"b", "#EXTM3U", "a"})},
+        {"empty entries are lines", E({"", "c", "#1", "", "a", "b", ""})},
+    };
+    for (const auto& c : cases) {
+        for (const bool coverApart : {false, true}) {
+            Editor editor;
+            editor.load(c.entries, {});
+            if (coverApart) {
+                editor.select(1);
+                editor.move(Move::Last);
+            }
+            const EditorState before = editor.state();
+            const Entries expected = playlist::arranged(before.entries, playlist::reversedOrder(before.entries));
+            editor.reverseOrder();
+            ASSERT_EQ(editor.history().index(), coverApart ? 3 : 2) << c.name;
+            EXPECT_TRUE(playlist::sameEntries(editor.entries(), expected)) << c.name;
+            // A cover list like the playlist turns with it; one apart is
+            // made a copy of the reversed playlist.
+            EXPECT_EQ(editor.state().cover, expected) << c.name;
+            const EditorState after = editor.state();
+            editor.undo();
+            EXPECT_EQ(editor.state(), before) << c.name << (coverApart ? ", cover apart" : "");
+            EXPECT_TRUE(playlist::sameEntries(editor.entries(), before.entries)) << c.name;
+            editor.redo();
+            EXPECT_EQ(editor.state(), after) << c.name;
+            EXPECT_TRUE(playlist::sameEntries(editor.entries(), expected)) << c.name;
+        }
+    }
+}
+
 TEST(Editor, ASortOfAFullPlaylistKeepsSixteenBitPlaces)
 {
     Editor editor;

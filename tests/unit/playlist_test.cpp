@@ -695,6 +695,39 @@ TEST(Model, KnowsWhetherAnEntryIsEmptyThroughEveryChange)
     }
 }
 
+// Whether a '#' line or an empty entry is left, after each change in turn.
+TEST(Model, KnowsWhetherALineIsLeftThroughEveryChange)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    PlaylistModel model;
+    EXPECT_FALSE(model.hasLines());
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"append A", [&] { model.append(Entry("A")); }},
+        {"append a title", [&] { model.append(Entry("#EXTINF:1,B")); }},
+        {"remove the title", [&] { model.removeAt(1); }},
+        {"append B, an empty one and a marked line", [&] { model.append(Entries{"B", "", bom + "#x"}); }},
+        {"move", [&] { model.moveEntry(0, 3); }},
+        {"permute", [&] { model.permute({3, 2, 1, 0}); }},
+        {"remove the last two", [&] { model.removeLast(2); }},
+        {"remove the marked line", [&] { model.removeAt(1); }},
+        {"insert a line", [&] { model.insertAt(0, Entry("#y")); }},
+        {"remove both", [&] { model.removeLast(2); }},
+        {"rearrange", [&] { model.rearrange(E({"", "C"})); }},
+        {"rearrange to none", [&] { model.rearrange(E({"C", "D"})); }},
+        {"replace", [&] { model.replace(E({"#EXTM3U", "X"})); }},
+        {"replace by nothing", [&] { model.replace({}); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        const Entries& now = model.entries();
+        const bool any = std::any_of(now.begin(), now.end(), [&](const Entry& e) {
+            const QByteArray text = e.startsWith(bom) ? e.mid(bom.size()) : e;
+            return text.isEmpty() || text.startsWith('#');
+        });
+        EXPECT_EQ(model.hasLines(), any) << "after " << name << ": " << show(now);
+    }
+}
+
 // ---- drops ------------------------------------------------------------------------
 
 struct DropCase {

@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -259,6 +261,63 @@ TEST_F(DarkDesktop, WindowAndTrayIconsAreDrawnForScaleTwo)
         }
     }
     RemoveTrayIcon();
+}
+
+// The largest difference of one colour channel between two pictures of one
+// size (256 when their sizes differ).
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// The main window's frame keeps a picture of its look; through every change
+// it shows what Qt's own group box draws, whole and in part (as behind a
+// button that turned on or off). The frame's stretched edges, drawn into the
+// picture, may round one level apart.
+TEST(Frames, AGroupBoxPaintedOnceLooksAsQtsOwnThroughItsChanges)
+{
+    platform::PaintedOnceGroupBox once;
+    QGroupBox plain;
+    QFont larger = plain.font();
+    larger.setPointSize(larger.pointSize() + 4);
+    const std::pair<const char*, std::function<void(QGroupBox&)>> steps[] = {
+        {"titled and filled", [](QGroupBox& box) {
+             box.setAutoFillBackground(true);
+             box.setTitle(QStringLiteral("Tunewell"));
+             box.resize(240, 160);
+         }},
+        {"painted again unchanged", [](QGroupBox&) {}},
+        {"another title", [](QGroupBox& box) { box.setTitle(QStringLiteral("Another, longer title")); }},
+        {"off", [](QGroupBox& box) { box.setEnabled(false); }},
+        {"on again", [](QGroupBox& box) { box.setEnabled(true); }},
+        {"resized", [](QGroupBox& box) { box.resize(300, 120); }},
+        {"a dark palette", [](QGroupBox& box) { box.setPalette(darkPalette()); }},
+        {"a larger font", [&](QGroupBox& box) { box.setFont(larger); }},
+        {"checkable", [](QGroupBox& box) { box.setCheckable(true); }},
+        {"not filled", [](QGroupBox& box) { box.setAutoFillBackground(false); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step(once);
+        step(plain);
+        EXPECT_LE(largestDifference(once.grab().toImage(), plain.grab().toImage()), 1) << name;
+        const QRegion part(QRect(once.width() - 60, 30, 50, 40));
+        QPixmap onceDrawn(once.size()), plainDrawn(plain.size());
+        onceDrawn.fill(Qt::red);
+        plainDrawn.fill(Qt::red);
+        once.render(&onceDrawn, {}, part);
+        plain.render(&plainDrawn, {}, part);
+        EXPECT_LE(largestDifference(onceDrawn.toImage(), plainDrawn.toImage()), 1) << name << ", in part";
+    }
 }
 
 TEST(Icons, ThirtyTwoPixelsKeepTheDesignsColours)
