@@ -160,13 +160,19 @@ class Listener:
 
     def wait_for_renamed(self, accessible, deadline):
         context = GLib.MainContext.default()
-        seen = 0
-        while time.monotonic() < deadline:
-            context.iteration(True)
-            for kind, source, _ in self.events[seen:]:
-                if kind == "object:property-change:accessible-name" and source == accessible:
-                    return
-            seen = len(self.events)
+        # A blocking iteration waits for the next event; this wakes it now and
+        # then, so that the deadline holds (to a second) when none comes.
+        wake = GLib.timeout_add(1000, lambda: True)
+        try:
+            seen = 0
+            while time.monotonic() < deadline:
+                context.iteration(True)
+                for kind, source, _ in self.events[seen:]:
+                    if kind == "object:property-change:accessible-name" and source == accessible:
+                        return
+                seen = len(self.events)
+        finally:
+            GLib.source_remove(wake)
         raise SystemExit("no new name announced")
 
     def take(self):
@@ -259,8 +265,8 @@ def main():
         for name in args.trees.split(","):
             root = os.path.join(base, name)
             expected = TREES[name](root)
-            median_window, median_find, all_window, all_find, heard = measure(args.tunewell, root, expected, args.pairs,
-                                                                       args.cpus, args.ask)
+            median_window, median_find, all_window, all_find, heard = measure(
+                os.path.abspath(args.tunewell), root, expected, args.pairs, args.cpus, args.ask)
             ratios = sorted(w / f for w, f in zip(all_window, all_find))
             print(f"{name}: {expected} found; window {median_window * 1e3:.1f} ms, find {median_find * 1e3:.1f} ms, "
                   f"ratio of medians {median_window / median_find:.2f}, median of pair ratios "
