@@ -103,6 +103,18 @@ def keys(title, *names):
     xdotool("key", "--clearmodifiers", *names)
 
 
+def quit_program(program):
+    """Ctrl+Q in the main window: the program ends with status 0 and its window goes."""
+    keys("Tunewell", "ctrl+q")
+    try:
+        status = program.wait(20)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end on Ctrl+Q")
+    if status != 0:
+        fail(f"the program ended with status {status}")
+    wait_for("the main window gone", lambda: not x_window("Tunewell") or None)
+
+
 def focused(root):
     """The control with the focus (a list's current item keeps its own focused
     state after the list has lost the focus, so items do not count)."""

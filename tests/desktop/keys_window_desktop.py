@@ -10,7 +10,7 @@ import time
 
 import pyatspi
 
-from atspi_lib import fail, find, keys, nodes, run_program, step, tab_to, wait_for, window
+from atspi_lib import fail, find, keys, nodes, quit_program, run_program, step, tab_to, wait_for, window
 from desktop_lib import x_window
 
 TUNEWELL = sys.argv[1]
@@ -126,13 +126,7 @@ def run(program, music, songs):
     wait_for("the configuration window closed", lambda: not x_window("Tunewell Setup ") or None)
 
     step("Ctrl+Q ends the program, as Exit does")
-    keys("Tunewell", "ctrl+q")
-    try:
-        status = program.wait(20)
-    except subprocess.TimeoutExpired:
-        fail("the program did not end on Ctrl+Q")
-    if status != 0:
-        fail(f"the program ended with status {status}")
+    quit_program(program)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import sys
 
 import pyatspi
 
-from atspi_lib import fail, find, nodes, step, stop, wait_for, window
+from atspi_lib import fail, find, keys, nodes, quit_program, step, stop, wait_for, window
 from desktop_lib import click_in, x_window
 
 CASE, TUNEWELL, FAKE_PLAYER = sys.argv[1:4]
@@ -34,12 +34,6 @@ def write(path, data):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def keys(title, *names):
-    xid = wait_for(f"a visible X window {title!r}", lambda: x_window(title))
-    subprocess.run(["xdotool", "windowactivate", "--sync", xid], capture_output=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True, capture_output=True)
 
 
 def choose(path):
@@ -69,17 +63,6 @@ def start(program, args, location="/bin/true", **variables):
     cwd = os.path.join(WORK, "elsewhere")
     os.makedirs(cwd, exist_ok=True)
     return subprocess.Popen([program, *args], cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
-
-
-def quit_program(program):
-    keys("Tunewell", "ctrl+q")
-    try:
-        status = program.wait(20)
-    except subprocess.TimeoutExpired:
-        fail("the program did not end on Ctrl+Q")
-    if status != 0:
-        fail(f"the program ended with status {status}")
-    wait_for("the main window gone", lambda: not x_window("Tunewell") or None)
 
 
 # ---- two_folders -----------------------------------------------------------------
