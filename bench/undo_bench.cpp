@@ -1,17 +1,22 @@
 // Each clean-up, undo and redo of a Random, on a playlist of 32,767 entries
 // of about 80 bytes, through the main window with its list view attached,
 // each paired round by round with a floor doing the same work the least way
-// on a minimal model under the lean list view (bench/lean_view.h): a sort
-// decodes, makes ICU keys as the program's collator does, sorts and applies
-// the order; Reverse and Remove Duplicates change the rows and report them,
+// on a minimal model under the lean list view (bench/lean_view.h). A sort is
+// timed warm (the keys made at the Load and ready, beside a floor whose keys
+// are made before its timing too, that sorts and applies the order) and cold
+// (right after a list never loaded before, beside a floor that decodes, makes
+// ICU keys as the program's collator does, sorts and applies the order on one
+// thread). Reverse and Remove Duplicates change the rows and report them,
 // Reverse through a history step as the program's (it can be taken back).
-// Remove Missing Files stands beside a stat of each path. Also the memory
-// that 100 Random steps keep above the playlist itself.
+// Remove Missing Files stands beside a stat of each path on as many threads,
+// then the missing rows removed from the lean view. Also the memory that 100
+// Random steps keep above the playlist itself.
 #include "app/frmmain.h"
 #include "lean_view.h"
 #include "playlist/shuffle.h"
-#include "support/recording_services.h"
+#include "playlist/cleanups.h"
 #include "playlist/entries.h"
+#include "support/recording_services.h"
 #include "support/store.h"
 
 #include <QApplication>
@@ -23,7 +28,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUndoStack>
+#include <QtConcurrent/QtConcurrent>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -108,7 +115,14 @@ const QString& playlistPath()
     return path;
 }
 
-std::vector<std::string> plainLines() { return plainEntries(musicFolder()); }
+// The editor makes a list's sort keys on a worker after its Load; this waits
+// for them.
+template <class Editor>
+void waitForKeys(Editor& editor)
+{
+    if constexpr (requires { editor.finishSortKeys(); })
+        editor.finishSortKeys();
+}
 
 // Installed for the whole run, so no real dialog can ever wait for a person.
 platform::RecordingFileDialogs* g_dialogs = nullptr;
@@ -136,12 +150,9 @@ struct Window {
         w->cmd_load->click();
         settle();
         w->editor().history().clear();
-        // A sort a person asks for comes after the keys made for the Load
-        // (where the editor makes them ahead).
-        [](auto& editor) {
-            if constexpr (requires { editor.finishSortKeys(); })
-                editor.finishSortKeys();
-        }(w->editor());
+        // A warm sort comes after the keys made for the Load (where the
+        // editor makes them ahead).
+        waitForKeys(w->editor());
     }
     static void settle() { QCoreApplication::processEvents(); }
 };
@@ -188,42 +199,59 @@ struct FloorCollator {
     ~FloorCollator() { ucol_close(collator); }
 };
 
-// What a sort cannot do with less, on one thread: each text decoded, its key
-// made into one buffer, the positions sorted by key, ties by bytes and then
-// place, and the order applied to the lean view.
-void floorSort(FloorView<LeanListView>& floor, const FloorCollator& c, bool fileName)
+// Each row's ICU key, made into one buffer on one thread: the path's, or its
+// file name's.
+struct FloorKeys {
+    std::string bytes;
+    std::vector<std::pair<size_t, int>> spans;
+};
+
+QByteArrayView sortedPart(const QByteArray& row, bool fileName)
 {
-    const Entries& rows = floor.model.rows;
-    std::string keys;
-    std::vector<std::pair<size_t, int>> spans(rows.size());
-    std::vector<QByteArrayView> parts(rows.size());
+    return fileName ? QByteArrayView(row).sliced(row.lastIndexOf('/') + 1) : QByteArrayView(row);
+}
+
+FloorKeys floorKeys(const Entries& rows, const FloorCollator& c, bool fileName)
+{
+    FloorKeys keys;
+    keys.spans.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QByteArrayView part = fileName ? QByteArrayView(rows[i]).sliced(rows[i].lastIndexOf('/') + 1)
-                                             : QByteArrayView(rows[i]);
-        parts[i] = part;
+        const QByteArrayView part = sortedPart(rows[i], fileName);
         const QString text = QFile::decodeName(QByteArray::fromRawData(part.data(), part.size()));
-        const size_t at = keys.size();
+        const size_t at = keys.bytes.size();
         size_t room = size_t(text.size()) * 4 + 32;
         for (;;) {
-            keys.resize(at + room);
+            keys.bytes.resize(at + room);
             const int32_t made = ucol_getSortKey(c.collator, reinterpret_cast<const UChar*>(text.utf16()),
-                                                 int32_t(text.size()), reinterpret_cast<uint8_t*>(keys.data() + at),
-                                                 int32_t(room));
+                                                 int32_t(text.size()),
+                                                 reinterpret_cast<uint8_t*>(keys.bytes.data() + at), int32_t(room));
             if (made <= int32_t(room)) {
-                keys.resize(at + size_t(made));
-                spans[i] = {at, made};
+                keys.bytes.resize(at + size_t(made));
+                keys.spans[i] = {at, made};
                 break;
             }
             room = size_t(made);
         }
     }
+    return keys;
+}
+
+// What a sort with its keys at hand cannot do with less, on one thread: the
+// positions sorted by key, ties by bytes and then place, and the order
+// applied to the lean view.
+void floorSortWith(FloorView<LeanListView>& floor, const FloorKeys& keys, bool fileName)
+{
+    const Entries& rows = floor.model.rows;
+    std::vector<QByteArrayView> parts(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        parts[i] = sortedPart(rows[i], fileName);
+    const std::string_view all(keys.bytes);
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto [aAt, aSize] = spans[size_t(a)];
-        const auto [bAt, bSize] = spans[size_t(b)];
-        if (const int k = std::string_view(keys).substr(aAt, size_t(aSize)).compare(
-                std::string_view(keys).substr(bAt, size_t(bSize))))
+        const auto [aAt, aSize] = keys.spans[size_t(a)];
+        const auto [bAt, bSize] = keys.spans[size_t(b)];
+        if (const int k = all.substr(aAt, size_t(aSize)).compare(all.substr(bAt, size_t(bSize))))
             return k < 0;
         if (const int t = parts[size_t(a)].compare(parts[size_t(b)]))
             return t < 0;
@@ -305,56 +333,149 @@ void BM_CleanUp(benchmark::State& state)
     paired.report(state);
 }
 
-template <bool FileName>
-void floorSortBy(FloorView<LeanListView>& lean)
-{
-    static const FloorCollator collator;
-    floorSort(lean, collator, FileName);
-}
-
 BENCHMARK(BM_CleanUp<&frmmain::removeDuplicates, floorRemoveDuplicates>)
     ->Name("BM_RemoveDuplicates_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleanUp<&frmmain::sortByPath, floorSortBy<false>>)
-    ->Name("BM_SortByPath_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleanUp<&frmmain::sortByFileName, floorSortBy<true>>)
-    ->Name("BM_SortByFileName_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleanUp<&frmmain::reverseOrder, floorReverse>)
     ->Name("BM_ReverseOrder_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Remove Missing Files asks the disk about each entry; its floor is a stat
-// of each path, with no view.
-void BM_RemoveMissingFiles(benchmark::State& state)
+const FloorCollator& floorCollator()
+{
+    static const FloorCollator* const made = new FloorCollator;
+    return *made;
+}
+
+// Warm: the program's keys were made at the Load and are ready; the floor's
+// are made before the rounds, so each side times the sort and its view alone.
+template <void (frmmain::*Sort)(), bool FileName>
+void BM_SortWarm(benchmark::State& state)
 {
     Window& win = window();
+    FloorView<LeanListView>& lean = floor(win);
+    const Entries loaded = lean.model.rows;
+    const FloorKeys keys = floorKeys(loaded, floorCollator(), FileName);
+    Paired paired;
     for (auto _ : state) {
-        win.w->removeMissingFiles();
-        Window::settle();
-        state.PauseTiming();
+        const double program = Paired::timed([&] {
+            (win.w.get()->*Sort)();
+            Window::settle();
+        });
         if (win.w->editor().history().index() != 1) {
-            state.SkipWithError("the clean-up made no step");
+            state.SkipWithError("the sort made no step");
             break;
         }
         win.w->undoStep();
-        Window::settle();
-        state.ResumeTiming();
+        benchsupport::settleAll();
+        const double least = Paired::timed([&] { floorSortWith(lean, keys, FileName); });
+        lean.model.replace(loaded);
+        benchsupport::settleAll();
+        paired.add(state, program, least);
     }
+    paired.report(state);
 }
-BENCHMARK(BM_RemoveMissingFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortWarm<&frmmain::sortByPath, false>)
+    ->Name("BM_SortByPathWarm_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortWarm<&frmmain::sortByFileName, true>)
+    ->Name("BM_SortByFileNameWarm_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_RemoveMissingFloor_StatEach(benchmark::State& state)
+// Cold: each round a list never loaded before (its folder named after the
+// round) is loaded, not timed, and sorted at once, timed with whatever keys
+// the program still has to make; the floor gets the same list, not timed,
+// then makes its keys and sorts on one thread.
+template <void (frmmain::*Sort)(), bool FileName>
+void BM_SortCold(benchmark::State& state)
 {
-    const std::vector<std::string> lines = plainLines();
+    Window& win = window();
+    FloorView<LeanListView>& lean = floor(win);
+    const QString path = scratch(QStringLiteral("cold.m3u"));
+    static int round = 0;
+    Paired paired;
     for (auto _ : state) {
-        std::vector<int> missing;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            struct stat info;
-            if (::stat(lines[i].c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-                missing.push_back(int(i));
+        const std::vector<std::string> lines =
+            plainEntries(musicFolder() + "Round " + std::to_string(++round) + (FileName ? " F" : " P") + "/");
+        Entries entries;
+        QByteArray bytes;
+        for (const std::string& line : lines) {
+            entries.push_back(QByteArray::fromStdString(line));
+            bytes += entries.back() + "\r\n";
         }
-        benchmark::DoNotOptimize(missing.data());
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write the benchmark playlist");
+        }
+        g_dialogs->answers.push_back(path);
+        win.w->cmd_load->click();
+        Window::settle();
+        win.w->editor().history().clear();
+        if (win.w->playlistCount() != kCount) {
+            state.SkipWithError("the new list did not load");
+            break;
+        }
+        const double program = Paired::timed([&] {
+            (win.w.get()->*Sort)();
+            Window::settle();
+        });
+        if (win.w->editor().history().index() != 1) {
+            state.SkipWithError("the sort made no step");
+            break;
+        }
+        // The keys still being made for the Load finish outside the timing.
+        waitForKeys(win.w->editor());
+        lean.model.replace(std::move(entries));
+        benchsupport::settleAll();
+        const double least = Paired::timed([&] {
+            const FloorKeys keys = floorKeys(lean.model.rows, floorCollator(), FileName);
+            floorSortWith(lean, keys, FileName);
+        });
+        benchsupport::settleAll();
+        paired.add(state, program, least);
     }
+    paired.report(state);
 }
-BENCHMARK(BM_RemoveMissingFloor_StatEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortCold<&frmmain::sortByPath, false>)
+    ->Name("BM_SortByPathCold_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortCold<&frmmain::sortByFileName, true>)
+    ->Name("BM_SortByFileNameCold_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Remove Missing Files asks the disk about each entry; its floor asks too,
+// each path's stat, in as many parts as the program splits the list into and
+// on a pool of as many threads as the program's, then removes the missing
+// rows from the lean view, which settles. The program's undo and the floor's
+// list given back are outside the timing.
+void floorRemoveMissing(FloorView<LeanListView>& floor)
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(playlist::fileCheckPool()->maxThreadCount());
+        return made;
+    }();
+    struct Part {
+        size_t begin;
+        size_t end;
+        std::vector<int> missing;
+    };
+    const Entries& rows = floor.model.rows;
+    const size_t wanted = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const size_t each = std::max<size_t>(1024, (rows.size() + wanted - 1) / wanted);
+    std::vector<Part> parts;
+    for (size_t begin = 0; begin < rows.size(); begin += each)
+        parts.push_back({begin, std::min(rows.size(), begin + each), {}});
+    QtConcurrent::blockingMap(pool, parts, [&rows](Part& part) {
+        for (size_t i = part.begin; i < part.end; ++i) {
+            struct stat info;
+            if (::stat(rows[i].constData(), &info) != 0 || !S_ISREG(info.st_mode))
+                part.missing.push_back(int(i));
+        }
+    });
+    std::vector<int> missing;
+    for (const Part& part : parts)
+        missing.insert(missing.end(), part.missing.begin(), part.missing.end());
+    floor.model.remove(missing);
+    benchsupport::settle();
+}
+
+BENCHMARK(BM_CleanUp<&frmmain::removeMissingFiles, floorRemoveMissing>)
+    ->Name("BM_RemoveMissingFiles_PairedWithStatAndLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- undo and redo of a Random -------------------------------------------------
 
@@ -444,6 +565,8 @@ void BM_MemoryOf100RandomSteps(benchmark::State& state)
     for (auto _ : state) {
         auto win = std::make_unique<Window>();
         Window::settle();
+        // The keys made for the Load count in both readings, not in between.
+        waitForKeys(win->w->editor());
         const size_t before = heapInUse();
         for (int i = 0; i < 100; ++i) {
             win->w->cmd_Random->click();
