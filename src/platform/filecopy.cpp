@@ -241,8 +241,8 @@ SourceStatus sourceStatus(const QByteArray& path)
 }
 
 struct CopyBatch::Pending {
-    int input = -1;
-    int output = -1;
+    Descriptor input;
+    Descriptor output;
     struct stat info {};
     QByteArray folder;
     QByteArray current;
@@ -255,12 +255,8 @@ struct CopyBatch::Pending {
     Pending& operator=(const Pending&) = delete;
     ~Pending()
     {
-        if (output >= 0)
-            ::close(output);
         if (!temporary.isEmpty())
             ::unlink(temporary.constData());
-        if (input >= 0)
-            ::close(input);
     }
 
     FileCopy done(FileCopy::Status status) const
@@ -273,9 +269,7 @@ struct CopyBatch::Pending {
     // Removes the temporary file, ending the copy with status.
     FileCopy failed(FileCopy::Status status, int error)
     {
-        if (output >= 0)
-            ::close(output);
-        output = -1;
+        output.reset();
         if (!temporary.isEmpty())
             ::unlink(temporary.constData());
         temporary.clear();
@@ -294,7 +288,7 @@ struct CopyBatch::Pending {
                     return result(why, why == FileCopy::Status::NameRefused ? systemReason(error) : QString());
             }
             const QByteArray target = joined(folder, current);
-            switch (examine(input, info, target, step, &error)) {
+            switch (examine(input.get(), info, target, step, &error)) {
             case There::Free:
                 if (!tryNames || takesName(target, &error))
                     return std::nullopt;
@@ -322,9 +316,7 @@ struct CopyBatch::Pending {
         // The lock goes with the descriptor, and the file is complete: a copy
         // that starts now may take it for a stray only in the moment before
         // the rename, and then this one says it failed.
-        const bool closed = ::close(output) == 0;
-        output = -1;
-        if (!closed)
+        if (!output.close())
             return failed(FileCopy::Status::WriteFailed, errno);
         // Some destinations refuse a name only here. (FAT through FUSE then
         // loses the file and damages its card, which tryNames spares it: a
@@ -358,16 +350,16 @@ FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, cons
     auto pending = std::make_unique<Pending>();
     Pending& file = *pending;
     // No blocking open on a pipe put where a file was.
-    file.input = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file.input < 0)
+    file.input.reset(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.input.valid())
         return result(FileCopy::Status::SourceFailed, systemReason());
-    if (::fstat(file.input, &file.info) != 0)
+    if (::fstat(file.input.get(), &file.info) != 0)
         return result(FileCopy::Status::SourceFailed, systemReason());
     if (!S_ISREG(file.info.st_mode))
         return result(FileCopy::Status::SourceFailed,
                       QCoreApplication::translate("platform::FileCopy", "not a regular file"));
-    ::fcntl(file.input, F_SETFL, ::fcntl(file.input, F_GETFL) & ~O_NONBLOCK);
-    ::posix_fadvise(file.input, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::fcntl(file.input.get(), F_SETFL, ::fcntl(file.input.get(), F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(file.input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     file.folder = folder;
     file.current = name;
     file.next = next;
@@ -375,14 +367,14 @@ FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, cons
 
     if (std::optional<FileCopy> end = file.untilFree(true, FileCopy::Status::Copied, 0, step))
         return *end;
-    file.output = createTemporary(folder, &file.temporary);
-    if (file.output < 0) {
+    file.output.reset(createTemporary(folder, &file.temporary));
+    if (!file.output.valid()) {
         file.temporary.clear(); // not ours
         return result(FileCopy::Status::WriteFailed, systemReason());
     }
     bool readFailed = false;
     bool stopped = false;
-    if (!copyContent(file.input, file.output, step, &readFailed, &stopped)) {
+    if (!copyContent(file.input.get(), file.output.get(), step, &readFailed, &stopped)) {
         const int error = errno;
         if (stopped)
             return file.failed(FileCopy::Status::Stopped, 0);
@@ -392,7 +384,7 @@ FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, cons
     // flush at the end of the batch mostly waits for what is under way. What
     // goes wrong here the flush says; some file systems do not take the call.
     tell(MediumStep::WriteBack, file.temporary);
-    ::sync_file_range(file.output, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(file.output.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     m_bytes += file.info.st_size;
     FileCopy copy = file.done(FileCopy::Status::Copied);
     m_pending.push_back(std::move(pending));
@@ -409,7 +401,7 @@ std::vector<FileCopy> CopyBatch::finish(const CopyStep& step, bool stopAtRefusal
     int flushError = 0;
     for (; flushed < files.size(); ++flushed) {
         tell(MediumStep::Flush, files[flushed]->temporary);
-        if (::fdatasync(files[flushed]->output) != 0) {
+        if (::fdatasync(files[flushed]->output.get()) != 0) {
             flushError = errno;
             break;
         }

@@ -238,15 +238,7 @@ bool syncFolder(const QByteArray& folder)
 struct KeptCopy {
     QByteArray backup; // paths
     QByteArray record;
-    int lock = -1;     // the record, locked
-    KeptCopy() = default;
-    KeptCopy(const KeptCopy&) = delete;
-    KeptCopy& operator=(const KeptCopy&) = delete;
-    ~KeptCopy()
-    {
-        if (lock >= 0)
-            ::close(lock);
-    }
+    Descriptor lock;   // the record, locked
     // The save is over, one way or the other: neither is needed any more.
     void remove() const
     {
@@ -281,8 +273,8 @@ bool keepCopy(int fd, const struct stat& status, const QByteArray& target, const
     };
     // Made at once, so that a crash while the old bytes are copied leaves a
     // pending record, which tells the next start that the copy is of no use.
-    kept->lock = ::open(pending.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (kept->lock < 0 || ::flock(kept->lock, LOCK_EX | LOCK_NB) != 0)
+    kept->lock.reset(::open(pending.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!kept->lock.valid() || ::flock(kept->lock.get(), LOCK_EX | LOCK_NB) != 0)
         return fail(pending);
     reached(SaveStep::BackupStarted);
     QCryptographicHash oldSum(QCryptographicHash::Sha256);
@@ -301,7 +293,7 @@ bool keepCopy(int fd, const struct stat& status, const QByteArray& target, const
     record.newSize = bytes.size();
     record.newSum = checksum(bytes);
     const QByteArray text = record.text();
-    if (!platform::writeAll(kept->lock, text.constData(), text.size()) || ::fdatasync(kept->lock) != 0)
+    if (!platform::writeAll(kept->lock.get(), text.constData(), text.size()) || ::fdatasync(kept->lock.get()) != 0)
         return fail(pending);
     reached(SaveStep::RecordWritten);
     const QByteArray recordName = name + kRecordSuffix;

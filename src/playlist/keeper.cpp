@@ -88,8 +88,6 @@ Keeper::Keeper(QString folder, const Editor& editor, Clock clock, QObject* paren
 Keeper::~Keeper()
 {
     finish();
-    if (m_lock >= 0)
-        ::close(m_lock);
 }
 
 QString Keeper::currentFile() const { return QDir(m_folder).filePath(kCurrent); }
@@ -101,15 +99,12 @@ bool Keeper::start()
     if (keeping() || !platform::privateFolder(m_folder).isEmpty())
         return keeping();
     const QByteArray lock = QFile::encodeName(QDir(m_folder).filePath(kLock));
-    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
+    m_lock.reset(::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     // Held until this process ends, however it ends.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    if (m_lock.valid() && ::flock(m_lock.get(), LOCK_EX | LOCK_NB) != 0)
+        m_lock.reset();
+    if (!m_lock.valid())
         return false;
-    }
-    m_lock = fd;
     m_setAside.setFuture(QtConcurrent::run(&m_pool, [folder = m_folder, mayWrite = m_mayWrite] {
         if (!setAside(folder))
             mayWrite->store(false);

@@ -11,6 +11,7 @@
 //   current-playlist   this run's playlist
 //   previous-playlist  what the last run that changed its playlist left
 #include "keptplaylist.h"
+#include "platform/descriptor.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -42,7 +43,7 @@ public:
     // written later comes after that. False when another run keeps there or
     // the folder cannot be had: then nothing is kept.
     bool start();
-    bool keeping() const { return m_lock >= 0; }
+    bool keeping() const { return m_lock.valid(); }
     QString currentFile() const;
     QString previousFile() const;
 
@@ -75,7 +76,7 @@ private:
     QString m_folder;
     const Editor& m_editor;
     Clock m_clock;
-    int m_lock = -1;
+    platform::Descriptor m_lock;
     // One thread: the set-aside first, then each write, in order.
     QThreadPool m_pool;
     QTimer m_timer;
