@@ -21,6 +21,7 @@
 // a hidden file, which neither lists.
 // After the run, the growth exponent of both over the wide folders is printed.
 #include "finder/findfile.h"
+#include "median.h"
 #include "support/recording_services.h"
 
 #include <QApplication>
@@ -258,14 +259,7 @@ double timeFloor(const QByteArray& root, size_t* found)
 
 // -------------------------------------------------------------------------
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using benchsupport::median;
 
 // Every iteration's times of the wide folders, for the growth exponent.
 std::map<int, std::vector<double>> g_wideFinder;

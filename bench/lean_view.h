@@ -3,6 +3,7 @@
 // list view over it, placed as the main window places its playlist, and the
 // pairing of a program run with a floor run, whose ratio is taken per pair.
 #include "app/frmmain.h"
+#include "median.h"
 #include "playlist/entries.h"
 
 #include <QAbstractListModel>
@@ -162,11 +163,6 @@ public:
     }
 
 private:
-    static double median(std::vector<double> values)
-    {
-        std::nth_element(values.begin(), values.begin() + qsizetype(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    }
     std::vector<double> m_program;
     std::vector<double> m_floor;
 };

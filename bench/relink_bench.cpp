@@ -19,6 +19,7 @@
 // each of which only its folders tell apart, the rest a "notes K.txt".
 #include "app/relinkdialog.h"
 #include "finder/findfile.h"
+#include "median.h"
 #include "support/recording_services.h"
 
 #include <QApplication>
@@ -100,14 +101,7 @@ playlist::Entries missingEntries(const Tree& tree)
     return entries;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using benchsupport::median;
 
 Tree* g_tree = nullptr;
 QByteArray g_lists; // the list's folder: there, no entry names a file

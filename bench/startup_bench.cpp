@@ -13,6 +13,8 @@
 // message box asking for the player, which comes before the main window).
 // Each runs twice: /0 with no session bus, as on a bare X server, and /1 with
 // a session bus of the benchmark's own, as on a desktop.
+#include "median.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -116,12 +118,7 @@ double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
     return mapped;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using benchsupport::median;
 
 // One start with a store, a runtime folder and a cache of its own, so no start
 // finds another's instance socket; the seconds to the first map, or negative.

@@ -307,8 +307,8 @@ void floorRemoveDuplicates(FloorView<LeanListView>& floor)
 // A clean-up through the window, then its undo outside the timing, so every
 // round starts alike; in each round the floor does the same clean-up on the
 // lean view, which then gets the playlist back (also outside the timing).
-template <void (frmmain::*CleanUp)(), void (*Floor)(FloorView<LeanListView>&)>
-void BM_CleanUp(benchmark::State& state)
+template <class FloorWork>
+void pairCleanUp(benchmark::State& state, void (frmmain::*cleanUp)(), const FloorWork& floorWork)
 {
     Window& win = window();
     FloorView<LeanListView>& lean = floor(win);
@@ -316,7 +316,7 @@ void BM_CleanUp(benchmark::State& state)
     Paired paired;
     for (auto _ : state) {
         const double program = Paired::timed([&] {
-            (win.w.get()->*CleanUp)();
+            (win.w.get()->*cleanUp)();
             Window::settle();
         });
         if (win.w->editor().history().index() != 1) {
@@ -325,12 +325,18 @@ void BM_CleanUp(benchmark::State& state)
         }
         win.w->undoStep();
         benchsupport::settleAll();
-        const double least = Paired::timed([&] { Floor(lean); });
+        const double least = Paired::timed([&] { floorWork(lean); });
         lean.model.replace(loaded);
         benchsupport::settleAll();
         paired.add(state, program, least);
     }
     paired.report(state);
+}
+
+template <void (frmmain::*CleanUp)(), void (*Floor)(FloorView<LeanListView>&)>
+void BM_CleanUp(benchmark::State& state)
+{
+    pairCleanUp(state, CleanUp, Floor);
 }
 
 BENCHMARK(BM_CleanUp<&frmmain::removeDuplicates, floorRemoveDuplicates>)
@@ -349,28 +355,8 @@ const FloorCollator& floorCollator()
 template <void (frmmain::*Sort)(), bool FileName>
 void BM_SortWarm(benchmark::State& state)
 {
-    Window& win = window();
-    FloorView<LeanListView>& lean = floor(win);
-    const Entries loaded = lean.model.rows;
-    const FloorKeys keys = floorKeys(loaded, floorCollator(), FileName);
-    Paired paired;
-    for (auto _ : state) {
-        const double program = Paired::timed([&] {
-            (win.w.get()->*Sort)();
-            Window::settle();
-        });
-        if (win.w->editor().history().index() != 1) {
-            state.SkipWithError("the sort made no step");
-            break;
-        }
-        win.w->undoStep();
-        benchsupport::settleAll();
-        const double least = Paired::timed([&] { floorSortWith(lean, keys, FileName); });
-        lean.model.replace(loaded);
-        benchsupport::settleAll();
-        paired.add(state, program, least);
-    }
-    paired.report(state);
+    const FloorKeys keys = floorKeys(floor(window()).model.rows, floorCollator(), FileName);
+    pairCleanUp(state, Sort, [&](FloorView<LeanListView>& lean) { floorSortWith(lean, keys, FileName); });
 }
 BENCHMARK(BM_SortWarm<&frmmain::sortByPath, false>)
     ->Name("BM_SortByPathWarm_PairedWithLeanFloor")->UseManualTime()->Unit(benchmark::kMillisecond);
