@@ -15,7 +15,6 @@
 #include "reorder.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
@@ -133,9 +132,11 @@ public:
     void redo() { m_history.redo(); }
 
     // The sort keys are made off this thread after a Load and for entries
-    // added; a sort that comes first makes what it lacks itself. This waits
-    // for those being made and takes them in (for tests and benchmarks).
+    // added. This makes those still being made alongside the thread making
+    // them, and takes them in: a sort does so first, and so may a test or a
+    // benchmark.
     void finishSortKeys();
+    void finishSortKeys(SortKeys::Kind kind);
     const SortKeys& sortKeys() const { return m_sortKeys; }
 
 signals:
@@ -172,7 +173,7 @@ private:
     // Both lists become rewritten (nothing when it is empty).
     void rewritePaths(const QString& label, std::optional<Entries> rewritten);
     void makeSortKeys(const Entries& entries);
-    void takeSortKeys();
+    void takeSortKeys(SortKeyMaking& done);
 
     PlaylistModel m_entries;
     PlaylistModel m_cover;
@@ -182,7 +183,7 @@ private:
     LastDraw m_lastDraw; // outlives the steps, which are the history's
     QUndoStack m_history;
     SortKeys m_sortKeys;
-    std::vector<QFuture<std::shared_ptr<SortKeys>>> m_makingKeys;
+    std::vector<std::shared_ptr<SortKeyMaking>> m_makingKeys; // in the order they started
 };
 
 } // namespace playlist
