@@ -115,7 +115,6 @@ Positions naturalOrder(const Entries& entries, bool fileName, SortKeys* kept)
     return order;
 }
 
-
 // Whether each entry already stands before the next by that rule; each run
 // checks its own pairs and the one across its end.
 bool inNaturalOrder(const Entries& entries, bool fileName)
