@@ -310,63 +310,87 @@ void SortKeys::keep(Kind kind, std::shared_ptr<const Table> made)
         kept.erase(kept.begin());
 }
 
-SortKeyMaking::SortKeyMaking(SortKeys::Kind kind, std::shared_ptr<const Entries> entries, SortKeys held)
-    : m_kind(kind), m_entries(std::move(entries)), m_held(std::move(held)), m_made(m_entries->size()),
-      m_chunks((m_entries->size() + kChunk - 1) / kChunk), m_left(std::ptrdiff_t(m_chunks))
+SortKeyMaking::SortKeyMaking(std::shared_ptr<const Entries> entries, SortKeys held)
+    : m_entries(std::move(entries)), m_held(std::move(held)), m_chunks((m_entries->size() + kChunk - 1) / kChunk),
+      m_kinds{{m_entries->size(), m_chunks}, {m_entries->size(), m_chunks}}
 {
-    // Looking up every entry of a long list not seen before costs more than
-    // a third of making its keys, so such a list is judged by a sample: when
-    // a sampled entry lacks its key, every key is made anew. A wrong guess
+    // Looking up every entry of a long list not seen before costs a good
+    // part of making its keys, so such a list is judged by a sample: when a
+    // sampled entry lacks its key, every key is made anew. A wrong guess
     // costs time, never order (the sorts make any key still lacking).
     constexpr size_t kSampled = 64;
     const Entries& list = *m_entries;
-    if (list.size() > kSampled) {
-        for (size_t i = 0; i < kSampled && m_lookUp; ++i) {
+    for (const SortKeys::Kind kind : {SortKeys::ByPath, SortKeys::ByFileName}) {
+        for (size_t i = 0; list.size() > kSampled && i < kSampled && m_kinds[kind].lookUp; ++i) {
             const Entry& entry = list[i * list.size() / kSampled];
-            m_lookUp = isLine(entry) || m_held.find(m_kind, entry);
+            m_kinds[kind].lookUp = isLine(entry) || m_held.find(kind, entry);
         }
     }
 }
 
-void SortKeyMaking::makeChunk(NaturalCollator& collator, size_t chunk)
+// Reads what is held, which nothing changes while this lives.
+bool SortKeyMaking::makeChunk(std::optional<NaturalCollator>& collator, SortKeys::Kind kind)
 {
+    Kind& k = m_kinds[kind];
+    const size_t chunk = k.next.fetch_add(1);
+    if (chunk >= m_chunks)
+        return false;
+    if (!collator)
+        collator.emplace(m_held.language());
     const Entries& entries = *m_entries;
     const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
     for (size_t i = chunk * kChunk; i < end; ++i) {
-        if (!isLine(entries[i]) && !(m_lookUp && m_held.find(m_kind, entries[i])))
-            m_made[i] = collator.sortKey(shownPart(entries[i], m_kind == SortKeys::ByFileName));
+        if (!isLine(entries[i]) && !(k.lookUp && m_held.find(kind, entries[i])))
+            k.made[i] = collator->sortKey(shownPart(entries[i], kind == SortKeys::ByFileName));
     }
+    k.left.count_down();
+    return true;
+}
+
+void SortKeyMaking::gather(SortKeys::Kind kind)
+{
+    Kind& k = m_kinds[kind];
+    k.left.wait();
+    if (!k.gathering.exchange(true)) {
+        const auto made = std::count_if(k.made.begin(), k.made.end(), [](const QByteArray& key) { return !key.isNull(); });
+        k.table = std::make_shared<SortKeys::Table>();
+        k.table->reserve(made);
+        for (size_t i = 0; i < k.made.size(); ++i) {
+            if (!k.made[i].isNull())
+                k.table->insert((*m_entries)[i], std::move(k.made[i]));
+        }
+        k.made = {};
+        k.gathered.count_down();
+    }
+    k.gathered.wait();
 }
 
 void SortKeyMaking::run()
 {
     std::optional<NaturalCollator> collator;
-    for (size_t chunk; (chunk = m_next.fetch_add(1)) < m_chunks;) {
-        if (!collator)
-            collator.emplace(m_held.language());
-        makeChunk(*collator, chunk);
-        m_left.count_down();
+    for (;;) {
+        const auto first = SortKeys::Kind(m_wanted.load());
+        const auto second = first == SortKeys::ByPath ? SortKeys::ByFileName : SortKeys::ByPath;
+        if (!makeChunk(collator, first) && !makeChunk(collator, second))
+            break;
     }
-    m_left.wait();
-    if (!m_gathering.exchange(true)) {
-        const auto made = std::count_if(m_made.begin(), m_made.end(), [](const QByteArray& k) { return !k.isNull(); });
-        m_table = std::make_shared<SortKeys::Table>();
-        m_table->reserve(made);
-        for (size_t i = 0; i < m_made.size(); ++i) {
-            if (!m_made[i].isNull())
-                m_table->insert((*m_entries)[i], std::move(m_made[i]));
-        }
-        m_made = {};
-        m_entries.reset();
-        m_gathered.count_down();
-    }
-    m_gathered.wait();
+    gather(SortKeys::ByPath);
+    gather(SortKeys::ByFileName);
 }
 
-std::shared_ptr<const SortKeys::Table> SortKeyMaking::take()
+void SortKeyMaking::finish(SortKeys::Kind kind)
 {
-    m_taken = true;
-    return std::exchange(m_table, {});
+    m_wanted = kind;
+    std::optional<NaturalCollator> collator;
+    while (makeChunk(collator, kind)) {
+    }
+    gather(kind);
+}
+
+std::shared_ptr<const SortKeys::Table> SortKeyMaking::take(SortKeys::Kind kind)
+{
+    m_kinds[kind].taken = true;
+    return std::exchange(m_kinds[kind].table, {});
 }
 
 Positions pathOrder(const Entries& entries, SortKeys* keys) { return groupedOrder(entries, false, keys); }

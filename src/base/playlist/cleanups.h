@@ -14,6 +14,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThreadPool;
@@ -68,39 +69,48 @@ private:
     std::vector<std::shared_ptr<const Table>> m_kept[2]; // made elsewhere, the newest last
 };
 
-// The sort keys of one kind of every real entry of a list that the keys
-// held lack, made a chunk at a time by whichever thread calls run(): the pool
-// thread started for it, and a sort that comes before it is done, so that
-// the sort neither waits idle nor makes the same keys again.
+// The sort keys of every real entry of a list that the keys held lack, made
+// a chunk at a time by whichever thread takes the next chunk: the pool thread
+// started for it, and a sort that comes before it is done, so that the sort
+// neither waits idle nor makes the same keys again. From then on every
+// thread makes that sort's kind first.
 class SortKeyMaking {
 public:
-    SortKeyMaking(SortKeys::Kind kind, std::shared_ptr<const Entries> entries, SortKeys held);
-    SortKeys::Kind kind() const { return m_kind; }
+    SortKeyMaking(std::shared_ptr<const Entries> entries, SortKeys held);
     const QByteArray& language() const { return m_held.language(); }
-    // Makes chunks while one is left, then waits for those other threads are
-    // making; the first thread through gathers them into one table. When run
-    // returns on any thread, the keys are ready. Any thread.
+    // Makes both kinds, the one a sort waits for first. When run returns,
+    // both are ready. Any thread.
     void run();
-    // The keys made, after run(); once (nothing after).
-    std::shared_ptr<const SortKeys::Table> take();
-    bool taken() const { return m_taken; }
+    // A sort's: makes chunks of kind beside the other threads; when it
+    // returns, that kind is ready. Any thread.
+    void finish(SortKeys::Kind kind);
+    // The keys made of kind, once ready; once (nothing after).
+    std::shared_ptr<const SortKeys::Table> take(SortKeys::Kind kind);
+    bool taken(SortKeys::Kind kind) const { return m_kinds[kind].taken; }
 
 private:
     static constexpr size_t kChunk = 256;
-    void makeChunk(NaturalCollator& collator, size_t chunk);
+    struct Kind {
+        Kind(size_t entries, size_t chunks) : made(entries), left(std::ptrdiff_t(chunks)) {}
+        bool lookUp = true;           // whether to look up each entry in m_held
+        std::vector<QByteArray> made; // by position in m_entries; null where there was one
+        std::atomic<size_t> next{0};  // the next chunk to take
+        std::latch left;              // the chunks not made yet
+        std::atomic<bool> gathering{false};
+        std::latch gathered{1};
+        std::shared_ptr<SortKeys::Table> table;
+        bool taken = false;
+    };
+    // Makes the next chunk of kind; false when none is left.
+    bool makeChunk(std::optional<NaturalCollator>& collator, SortKeys::Kind kind);
+    // Waits for kind's chunks; the first thread through gathers them.
+    void gather(SortKeys::Kind kind);
 
-    const SortKeys::Kind m_kind;
     std::shared_ptr<const Entries> m_entries;
     const SortKeys m_held; // shared with the editor's, never changed here
-    bool m_lookUp = true;  // whether to look up each entry in m_held
-    std::vector<QByteArray> m_made; // by position in m_entries; null where there was one
     const size_t m_chunks;
-    std::atomic<size_t> m_next{0};
-    std::latch m_left;
-    std::atomic<bool> m_gathering{false};
-    std::latch m_gathered{1};
-    std::shared_ptr<SortKeys::Table> m_table;
-    bool m_taken = false;
+    Kind m_kinds[2];
+    std::atomic<int> m_wanted{SortKeys::ByPath}; // the kind made first
 };
 
 // Natural, case-insensitive order of the real entries as shown ("track 2"

@@ -345,9 +345,8 @@ namespace {
 
 // One thread makes keys, whatever the number of lists waiting: beside the
 // interface thread it leaves the other cores alone, and a sort that helps
-// never competes with more than it.
-// Made at first use and so gone before what it uses: its end waits for a
-// making still running at the program's end.
+// never competes with more than it. Made at first use, and so gone before
+// what the making uses: its end waits for one still running at the end.
 QThreadPool* sortKeyPool()
 {
     static struct OneThread : QThreadPool {
@@ -373,24 +372,27 @@ void Editor::makeSortKeys(const Entries& entries)
         return;
     // Even which keys are there already is found off this thread: for a
     // full list, looking that up here would cost more than the Load itself.
-    // A kind at a time, so that a sort waits for its own kind only.
-    const auto shared = std::make_shared<const Entries>(entries);
-    for (const SortKeys::Kind kind : {SortKeys::ByPath, SortKeys::ByFileName}) {
-        auto making = std::make_shared<SortKeyMaking>(kind, shared, m_sortKeys);
-        m_makingKeys.push_back(making);
-        platform::runAsync(
-            this, [making] { making->run(); }, [this, making] { takeSortKeys(*making); }, sortKeyPool());
-    }
+    auto making = std::make_shared<SortKeyMaking>(std::make_shared<const Entries>(entries), m_sortKeys);
+    m_makingKeys.push_back(making);
+    platform::runAsync(
+        this, [making] { making->run(); },
+        [this, making] {
+            takeSortKeys(*making, SortKeys::ByPath);
+            takeSortKeys(*making, SortKeys::ByFileName);
+        },
+        sortKeyPool());
 }
 
-void Editor::takeSortKeys(SortKeyMaking& done)
+// Once kind is ready.
+void Editor::takeSortKeys(SortKeyMaking& making, SortKeys::Kind kind)
 {
-    if (done.taken())
+    if (making.taken(kind))
         return;
-    std::erase_if(m_makingKeys, [&](const auto& making) { return making.get() == &done; });
-    std::shared_ptr<const SortKeys::Table> made = done.take();
-    if (done.language() == m_sortKeys.language()) // else made before the language changed
-        m_sortKeys.keep(done.kind(), std::move(made));
+    std::shared_ptr<const SortKeys::Table> made = making.take(kind);
+    if (making.language() == m_sortKeys.language()) // else made before the language changed
+        m_sortKeys.keep(kind, std::move(made));
+    if (making.taken(SortKeys::ByPath) && making.taken(SortKeys::ByFileName))
+        std::erase_if(m_makingKeys, [&](const auto& m) { return m.get() == &making; });
 }
 
 void Editor::finishSortKeys()
@@ -401,13 +403,13 @@ void Editor::finishSortKeys()
 
 void Editor::finishSortKeys(SortKeys::Kind kind)
 {
-    // In the order they started, each made alongside its pool thread.
-    std::vector<std::shared_ptr<SortKeyMaking>> making;
-    std::copy_if(m_makingKeys.begin(), m_makingKeys.end(), std::back_inserter(making),
-                 [kind](const auto& m) { return m->kind() == kind; });
+    // In the order they started, each made beside its pool thread.
+    const std::vector<std::shared_ptr<SortKeyMaking>> making = m_makingKeys;
     for (const auto& m : making) {
-        m->run();
-        takeSortKeys(*m);
+        if (m->taken(kind))
+            continue;
+        m->finish(kind);
+        takeSortKeys(*m, kind);
     }
 }
 

@@ -173,7 +173,7 @@ private:
     // Both lists become rewritten (nothing when it is empty).
     void rewritePaths(const QString& label, std::optional<Entries> rewritten);
     void makeSortKeys(const Entries& entries);
-    void takeSortKeys(SortKeyMaking& done);
+    void takeSortKeys(SortKeyMaking& making, SortKeys::Kind kind);
 
     PlaylistModel m_entries;
     PlaylistModel m_cover;
