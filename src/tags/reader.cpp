@@ -1,0 +1,184 @@
+#include "tags/reader.h"
+
+#include "platform/descriptor.h"
+
+#include <taglib/apetag.h>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
+#include <taglib/tiostream.h>
+#include <taglib/tpropertymap.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tags {
+namespace {
+
+QString fromTagLib(const TagLib::String& text)
+{
+    if (text.isEmpty())
+        return {};
+    // TagLib holds UTF-16 internally (wchar_t on Linux is UTF-32).
+    const std::wstring wide = text.toWString();
+    return QString::fromStdWString(wide).trimmed();
+}
+
+// "3", "3/12": the number before the slash; 0 when there is none.
+int leadingNumber(const TagLib::String& text)
+{
+    const QString value = fromTagLib(text);
+    const qsizetype slash = value.indexOf(QLatin1Char('/'));
+    bool ok = false;
+    const int number = (slash < 0 ? value : value.left(slash)).trimmed().toInt(&ok);
+    return ok && number > 0 ? number : 0;
+}
+
+// TagLib's common tag has no disc number; each format keeps it its own way.
+int discNumber(TagLib::File* file)
+{
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
+        // Only the tags the file has: asking MPEG::File for them would make them.
+        if (mpeg->hasID3v2Tag()) {
+            const auto& frames = mpeg->ID3v2Tag()->frameListMap();
+            const auto found = frames.find("TPOS");
+            if (found != frames.end() && !found->second.isEmpty())
+                return leadingNumber(found->second.front()->toString());
+        }
+        if (mpeg->hasAPETag()) {
+            const auto& items = mpeg->APETag()->itemListMap();
+            const auto found = items.find("DISC");
+            if (found != items.end())
+                return leadingNumber(found->second.toString());
+        }
+        return 0;
+    }
+    const TagLib::PropertyMap properties = file->properties();
+    const auto found = properties.find("DISCNUMBER");
+    if (found == properties.end() || found->second.isEmpty())
+        return 0;
+    return leadingNumber(found->second.front());
+}
+
+// A read-only view of an open file that gives up after budget bytes read:
+// TagLib then sees the end of the file. Nothing is ever written to music.
+class BoundedStream : public TagLib::IOStream {
+public:
+    BoundedStream(int fd, const QByteArray& name, long size, qint64 budget)
+        : m_fd(fd), m_name(name), m_size(size), m_left(budget) {}
+
+    TagLib::FileName name() const override { return m_name.constData(); }
+
+    TagLib::ByteVector readBlock(unsigned long length) override
+    {
+        if (m_position >= m_size || m_left <= 0)
+            return {};
+        const qint64 wanted = std::min<qint64>({qint64(length), m_size - m_position, m_left});
+        TagLib::ByteVector block(static_cast<unsigned int>(wanted), '\0');
+        qint64 got = 0;
+        while (got < wanted) {
+            const ssize_t n = ::pread(m_fd, block.data() + got, size_t(wanted - got), m_position + got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        block.resize(static_cast<unsigned int>(got));
+        m_position += got;
+        // A failed read spends the rest: an error repeated is no better.
+        m_left = got < wanted ? 0 : m_left - got;
+        return block;
+    }
+
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    void truncate(long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return true; }
+
+    void seek(long offset, Position from) override
+    {
+        const long base = from == Beginning ? 0 : from == Current ? m_position : m_size;
+        m_position = std::max(0L, base + offset);
+    }
+    void clear() override {}
+    long tell() const override { return m_position; }
+    long length() override { return m_size; }
+
+private:
+    int m_fd;
+    QByteArray m_name;
+    long m_size;
+    long m_position = 0;
+    qint64 m_left;
+};
+
+Stamp stampFrom(const struct stat& status)
+{
+    return {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+std::optional<Tags> readStream(TagLib::IOStream* stream)
+{
+    const TagLib::FileRef file(stream, true, TagLib::AudioProperties::Fast);
+    if (file.isNull())
+        return std::nullopt;
+    Tags tags;
+    if (const TagLib::Tag* tag = file.tag()) {
+        tags.title = fromTagLib(tag->title());
+        tags.artist = fromTagLib(tag->artist());
+        tags.album = fromTagLib(tag->album());
+        tags.genre = fromTagLib(tag->genre());
+        tags.track = int(std::min(tag->track(), 9999u));
+        tags.year = int(std::min(tag->year(), 9999u));
+    }
+    tags.disc = std::min(discNumber(file.file()), 9999);
+    const TagLib::AudioProperties* audio = file.audioProperties();
+    // No audio found and nothing that names a song: not music at all.
+    const bool sounds = audio && audio->sampleRate() > 0;
+    if (!sounds && !tags.hasTags())
+        return std::nullopt;
+    if (sounds)
+        tags.seconds = std::max(0, audio->lengthInSeconds());
+    return tags;
+}
+
+Stamp stampOf(const QByteArray& path)
+{
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return stampFrom(status);
+}
+
+FileRead readFile(const QByteArray& path, qint64 budget)
+{
+    FileRead read;
+    // Non-blocking, so that opening a named pipe with no writer returns at
+    // once; what it is is checked on the open file, before a byte is read.
+    const platform::Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        return read;
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return read;
+    read.stamp = stampFrom(status);
+    BoundedStream stream(fd.get(), path, long(status.st_size), budget);
+    if (auto found = readStream(&stream)) {
+        read.state = State::Read;
+        read.tags = std::move(*found);
+    }
+    return read;
+}
+
+} // namespace tags
