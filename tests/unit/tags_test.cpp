@@ -481,14 +481,20 @@ TEST_F(LibraryTest, AWishReplacesTheLastAndEndsInAllIn)
 
 TEST_F(LibraryTest, ALibraryGoneWhileReadingGetsNothingAndNothingBreaks)
 {
-    for (int round = 0; round < 5; ++round) {
-        auto library = std::make_unique<tags::Library>(tags::Library::Options{cacheFile(), 8});
+    // Gone at once (the cache not asked yet), and gone with readers at work.
+    for (const bool midway : {false, true}) {
+        SCOPED_TRACE(midway ? "while reading" : "at once");
+        auto library = std::make_unique<tags::Library>(tags::Library::Options{cacheFile(), 1});
+        QSignalSpy arrived(library.get(), &tags::TagSource::arrived);
         library->want(m_paths);
-        if (round % 2)
-            QTest::qWait(2);
+        if (midway) {
+            ASSERT_TRUE(arrived.wait(20000));
+            ASSERT_GT(library->pending(), 0u);
+        }
         library.reset();
-        QCoreApplication::processEvents();
+        // Under the address sanitizer, anything handed to the library after it went fails here.
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     // What was read before it went is still good.
     const auto later = readAll(m_paths, cacheFile());
