@@ -170,6 +170,59 @@ TEST_F(TagsTest, ReadsTheDiscNumberAndAnApeTag)
     EXPECT_EQ(read.tags.seconds, 2);
 }
 
+// A FLAC file of one second of 44.1 kHz mono with a Vorbis comment: the
+// stream's facts and the tags, no audio frames (TagLib reads none of them).
+QByteArray flacBytes(const QList<QByteArray>& comments)
+{
+    const auto block = [](int kind, const QByteArray& data, bool last) {
+        QByteArray head(4, '\0');
+        head[0] = char((last ? 0x80 : 0) | kind);
+        for (int i = 0; i < 3; ++i)
+            head[1 + i] = char((data.size() >> (8 * (2 - i))) & 0xff);
+        return head + data;
+    };
+    QByteArray info;
+    info.append("\x10\x00\x10\x00", 4).append(6, '\0');
+    const quint64 packed = (quint64(44100) << 44) | (quint64(0) << 41) | (quint64(15) << 36) | 44100;
+    for (int i = 7; i >= 0; --i)
+        info.append(char((packed >> (8 * i)) & 0xff));
+    info.append(16, '\0');
+    const auto le32 = [](quint32 n) {
+        QByteArray bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((n >> (8 * i)) & 0xff));
+        return bytes;
+    };
+    QByteArray vorbis = le32(4) + "test" + le32(quint32(comments.size()));
+    for (const QByteArray& comment : comments)
+        vorbis += le32(quint32(comment.size())) + comment;
+    return "fLaC" + block(0, info, false) + block(4, vorbis, true);
+}
+
+TEST_F(TagsTest, ReadsOtherKindsOfMusicTheSameWay)
+{
+    const QByteArray flac = flacBytes({"TITLE=Flac title", "ARTIST=Flac artist", "ALBUM=Flac album",
+                                       "TRACKNUMBER=5", "DISCNUMBER=1/2", "DATE=2004", "GENRE=Folk"});
+    // Named by its content, and by a name that says something else.
+    for (const char* name : {"song.flac", "song.mp3"}) {
+        SCOPED_TRACE(name);
+        QFile file(at(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(flac);
+        file.close();
+        const tags::FileRead read = tags::readFile(pathOf(QString::fromLatin1(name)));
+        if (QByteArray(name).endsWith(".mp3")) {
+            // Read as what its name says, it holds no song: never the wrong tags.
+            EXPECT_TRUE(read.state == State::NoSong || read.tags.title.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(read.state, State::Read);
+        const Tags expected{QStringLiteral("Flac title"), QStringLiteral("Flac artist"), QStringLiteral("Flac album"),
+                            QStringLiteral("Folk"), 5, 1, 2004, 1};
+        EXPECT_EQ(read.tags, expected);
+    }
+}
+
 TEST_F(TagsTest, AFileWithoutTagsIsASongWithALengthOnly)
 {
     const QByteArray path = makeMp3(at(QStringLiteral("bare.mp3")), {}, 4);

@@ -163,17 +163,22 @@ Stamp stampOf(const QByteArray& path)
 
 FileRead readFile(const QByteArray& path, qint64 budget)
 {
-    FileRead read;
     // Non-blocking, so that opening a named pipe with no writer returns at
     // once; what it is is checked on the open file, before a byte is read.
     const platform::Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid())
-        return read;
+        return FileRead();
+    return readDescriptor(fd.get(), path, budget);
+}
+
+FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget)
+{
+    FileRead read;
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return read;
     read.stamp = stampFrom(status);
-    BoundedStream stream(fd.get(), path, long(status.st_size), budget);
+    BoundedStream stream(fd, name, long(status.st_size), budget);
     if (auto found = readStream(&stream)) {
         read.state = State::Read;
         read.tags = std::move(*found);

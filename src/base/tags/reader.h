@@ -36,6 +36,10 @@ constexpr qint64 kReadBudget = 8 * 1024 * 1024;
 // The file at path (links followed), read when it is a regular file.
 FileRead readFile(const QByteArray& path, qint64 budget = kReadBudget);
 
+// The same for a file already open (read with pread: where it stands does
+// not matter); name picks the type by its extension, as the path does.
+FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget = kReadBudget);
+
 // The file's size and modification time, without opening it; size -1 when
 // it cannot be looked at or is no regular file.
 Stamp stampOf(const QByteArray& path);
