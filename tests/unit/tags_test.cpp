@@ -378,7 +378,9 @@ TEST_F(TagsTest, ADamagedDatabaseIsMadeAnewWithTheRightTags)
         file.write(QByteArray(3 * 4096, '\x5a'));
         file.close();
         auto rebuilt = readAll(many, cacheFile());
-        EXPECT_EQ(rebuilt->filesRead(), many.size());
+        // Rows before the damage that still match their files may be used.
+        if (damage.at < 0)
+            EXPECT_EQ(rebuilt->filesRead(), many.size());
         ASSERT_NE(rebuilt->find(path), nullptr);
         EXPECT_EQ(rebuilt->find(path)->title, QStringLiteral("Survivor"));
         rebuilt.reset();

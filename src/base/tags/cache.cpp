@@ -19,6 +19,9 @@ constexpr int kLayout = 1;
 // Another program holding the database is waited for this long at most.
 constexpr int kBusyMs = 50;
 
+// Rows handed out at a time: each is a short stop for the interface thread.
+constexpr size_t kLookupBatch = 512;
+
 constexpr const char* kColumns = "path, size, mtime, state, title, artist, album, genre, track, disc, year, seconds";
 
 struct ByteHash {
@@ -137,7 +140,9 @@ bool Cache::open()
             platform::privateFile(m_file);
             sqlite3_busy_timeout(m_db, kBusyMs);
             // A cache: a lost last write costs a read, so the disk is not made to wait.
-            code = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            // The table is read in one pass: a large page cache would only hold memory.
+            code = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-512",
+                                nullptr, nullptr, nullptr);
         }
         if (code == SQLITE_OK)
             code = prepare() ? SQLITE_OK : sqlite3_errcode(m_db);
@@ -192,11 +197,37 @@ bool Cache::prepare()
                               -1, SQLITE_PREPARE_PERSISTENT, &m_insert, nullptr) == SQLITE_OK;
 }
 
-std::vector<CachedFile> Cache::scan(const std::vector<QByteArray>& paths, bool& failed)
+// Hands out the rows found a batch at a time, keeping what it gave (the
+// rows share their texts: a copy is cheap) in case the file turns out
+// damaged further on and they must go into a new one.
+class Cache::Delivery {
+public:
+    explicit Delivery(const Found& found) : m_found(found) {}
+    void add(CachedFile file)
+    {
+        m_batch.push_back(std::move(file));
+        if (m_batch.size() >= kLookupBatch)
+            flush();
+    }
+    void flush()
+    {
+        if (m_batch.empty())
+            return;
+        m_given.insert(m_given.end(), m_batch.begin(), m_batch.end());
+        m_found(std::move(m_batch));
+        m_batch.clear();
+    }
+    const std::vector<CachedFile>& given() const { return m_given; }
+
+private:
+    const Found& m_found;
+    std::vector<CachedFile> m_batch;
+    std::vector<CachedFile> m_given;
+};
+
+int Cache::scan(const std::vector<QByteArray>& paths, Delivery& delivery)
 {
     std::unordered_set<QByteArray, ByteHash> wanted(paths.begin(), paths.end());
-    std::vector<CachedFile> found;
-    found.reserve(paths.size());
     const Binder reset(m_all);
     int code;
     while ((code = sqlite3_step(m_all)) == SQLITE_ROW) {
@@ -206,17 +237,13 @@ std::vector<CachedFile> Cache::scan(const std::vector<QByteArray>& paths, bool& 
             continue;
         FileRead read = fromRow(m_all);
         if (stampOf(*hit) == read.stamp)
-            found.push_back({*hit, std::move(read)});
+            delivery.add({*hit, std::move(read)});
     }
-    failed = code != SQLITE_DONE;
-    if (failed && damaged(code))
-        rebuild();
-    return found;
+    return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
-std::vector<CachedFile> Cache::select(const std::vector<QByteArray>& paths, bool& failed)
+int Cache::select(const std::vector<QByteArray>& paths, Delivery& delivery)
 {
-    std::vector<CachedFile> found;
     for (const QByteArray& path : paths) {
         Binder bind(m_select);
         bind.blob(1, path);
@@ -224,28 +251,33 @@ std::vector<CachedFile> Cache::select(const std::vector<QByteArray>& paths, bool
         if (code == SQLITE_ROW) {
             FileRead read = fromRow(m_select);
             if (stampOf(path) == read.stamp)
-                found.push_back({path, std::move(read)});
+                delivery.add({path, std::move(read)});
         } else if (code != SQLITE_DONE) {
-            failed = true;
-            if (damaged(code))
-                rebuild();
-            return found;
+            return code;
         }
     }
-    failed = false;
-    return found;
+    return SQLITE_OK;
 }
 
-std::vector<CachedFile> Cache::lookup(const std::vector<QByteArray>& paths)
+void Cache::lookup(const std::vector<QByteArray>& paths, const Found& found)
 {
     if (paths.empty() || (!m_db && !open()))
-        return {};
-    bool failed = false;
+        return;
+    Delivery delivery(found);
     // One pass over the table when the wish is a fair part of it; a lookup
     // per path when the table is much larger than the wish.
-    auto found = qint64(paths.size()) * 8 >= m_rows ? scan(paths, failed) : select(paths, failed);
-    // Rows read before a failure could come from a damaged file: none are used.
-    return failed ? std::vector<CachedFile>() : found;
+    const int code = qint64(paths.size()) * 8 >= m_rows ? scan(paths, delivery) : select(paths, delivery);
+    // A row given out matched its file's size and time to the nanosecond:
+    // sound, even when a page further on is damaged.
+    delivery.flush();
+    if (damaged(code)) {
+        rebuild();
+        if (open())
+            write(delivery.given());
+    }
+    // The page cache only helped this pass; the memory goes back.
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
 }
 
 bool Cache::write(const std::vector<CachedFile>& files)

@@ -32,9 +32,11 @@ public:
     Cache& operator=(const Cache&) = delete;
     ~Cache();
 
-    // The rows of those paths whose files still match them, in the order
-    // found; each path in the result shares its bytes with the one given.
-    std::vector<CachedFile> lookup(const std::vector<QByteArray>& paths);
+    // Gives found, a batch at a time as they are read, the rows of those
+    // paths whose files still match them; each path given shares its bytes
+    // with the one asked for.
+    using Found = std::function<void(std::vector<CachedFile>)>;
+    void lookup(const std::vector<QByteArray>& paths, const Found& found);
     // Writes the files' rows in one transaction; false when the database
     // took none of them (they are simply read again next time).
     bool store(const std::vector<CachedFile>& files);
@@ -50,8 +52,10 @@ private:
     // After SQLITE_CORRUPT or SQLITE_NOTADB: the file is moved aside and a new one made.
     void rebuild();
     bool damaged(int code) const;
-    std::vector<CachedFile> scan(const std::vector<QByteArray>& paths, bool& failed);
-    std::vector<CachedFile> select(const std::vector<QByteArray>& paths, bool& failed);
+    class Delivery;
+    // SQLITE_OK, or the code that stopped the pass.
+    int scan(const std::vector<QByteArray>& paths, Delivery& delivery);
+    int select(const std::vector<QByteArray>& paths, Delivery& delivery);
     bool write(const std::vector<CachedFile>& files);
 
     QString m_file;

@@ -22,7 +22,9 @@ constexpr int kArrivedMs = 16;
 // thread short.
 constexpr qint64 kReaderBatchMs = 8;
 constexpr size_t kReaderBatch = 256;
-constexpr size_t kCacheBatch = 1024;
+// The interface thread merges what came in for at most this long at a time,
+// then lets input and painting in before it goes on.
+constexpr qint64 kMergeNs = 3'000'000;
 // The cache is given what was read in batches this large, and at the end of each wish.
 constexpr size_t kWriteBatch = 2048;
 // How long destruction waits for reads and the cache's last write.
@@ -50,6 +52,36 @@ struct Library::Shared {
     std::unordered_map<QByteArray, quint8, QtHash> marks;
     std::atomic<quint64> filesRead{0};
     Cache cache; // only on the cache thread
+
+    // What the work found, waiting for the interface thread, which is told
+    // once for all that gathers until it comes: few posts, few wake-ups.
+    std::mutex outboxMutex;
+    std::vector<Delivery> outbox;
+    bool collectPosted = false;
+
+    // One copy of each artist, album and genre name, shared by every file
+    // that has it; made where the tags are read.
+    std::mutex namesMutex;
+    std::unordered_set<QString, QtHash> names;
+
+    void deliver(const platform::Poster& post, Library* library, std::vector<CachedFile> files, bool fromDisk)
+    {
+        {
+            const std::lock_guard lock(namesMutex);
+            for (CachedFile& file : files)
+                for (QString* name : {&file.read.tags.artist, &file.read.tags.album, &file.read.tags.genre})
+                    if (!name->isEmpty())
+                        *name = *names.insert(*name).first;
+        }
+        bool tell = false;
+        {
+            const std::lock_guard lock(outboxMutex);
+            outbox.push_back({std::move(files), fromDisk});
+            tell = !std::exchange(collectPosted, true);
+        }
+        if (tell)
+            post([library] { library->collect(); });
+    }
 };
 
 QString Library::defaultCacheFile()
@@ -72,6 +104,9 @@ Library::Library(Options options, QObject* parent)
     m_cacheThread->setMaxThreadCount(1);
     m_arrivedTimer.setSingleShot(true);
     m_arrivedTimer.setTimerType(Qt::PreciseTimer);
+    // Zero: after the events waiting, input among them.
+    m_mergeTimer.setInterval(0);
+    connect(&m_mergeTimer, &QTimer::timeout, this, &Library::merge);
     connect(&m_arrivedTimer, &QTimer::timeout, this, [this] {
         emitArrived();
         if (std::exchange(m_allInDue, false))
@@ -86,7 +121,12 @@ Library::~Library()
         m_shared->closing = true;
         m_shared->ready = false;
     }
-    // What was read is kept for the next start.
+    // What was read is kept for the next start, what is not merged yet too.
+    collect();
+    for (Delivery& delivery : m_incoming)
+        if (delivery.fromDisk)
+            m_unwritten.insert(m_unwritten.end(), std::make_move_iterator(delivery.files.begin()),
+                               std::make_move_iterator(delivery.files.end()));
     flushCache();
     // A read stalled on a dead network mount must not keep the program from
     // quitting: the work holds all it uses, so its pool may be left behind.
@@ -122,6 +162,7 @@ void Library::want(std::vector<QByteArray> paths)
     for (QByteArray& path : paths)
         if (!m_known.contains(path) && m_wanted.insert(path).second)
             open.push_back(std::move(path));
+    m_known.reserve(m_known.size() + open.size());
     m_wishOpen = true;
     {
         const std::lock_guard lock(m_shared->mutex);
@@ -153,17 +194,14 @@ void Library::want(std::vector<QByteArray> paths)
                 }
             }
         }
-        std::vector<CachedFile> found = shared->cache.lookup(ask);
-        {
-            const std::lock_guard lock(shared->mutex);
-            for (const CachedFile& file : found)
-                shared->marks[file.path] |= Taken;
-        }
-        for (size_t from = 0; from < found.size(); from += kCacheBatch) {
-            const auto end = found.begin() + qsizetype(std::min(found.size(), from + kCacheBatch));
-            std::vector<CachedFile> batch(std::make_move_iterator(found.begin() + qsizetype(from)), std::make_move_iterator(end));
-            post([this, batch = std::move(batch)]() mutable { take(std::move(batch), false); });
-        }
+        shared->cache.lookup(ask, [&](std::vector<CachedFile> batch) {
+            {
+                const std::lock_guard lock(shared->mutex);
+                for (const CachedFile& file : batch)
+                    shared->marks[file.path] |= Taken;
+            }
+            shared->deliver(post, this, std::move(batch), false);
+        });
         return generation;
     }, [this](quint64 asked) { startReaders(asked); }, m_cacheThread.get());
 }
@@ -182,12 +220,12 @@ void Library::startReaders(quint64 generation)
     }
     for (int i = 0; i < start; ++i)
         platform::runAsync(this, [shared = m_shared, this](const platform::Poster& post) {
-            std::vector<CachedFile> batch;
+                std::vector<CachedFile> batch;
             QElapsedTimer since;
             since.start();
             const auto hand = [&] {
                 if (!batch.empty())
-                    post([this, batch = std::move(batch)]() mutable { take(std::move(batch), true); });
+                    shared->deliver(post, this, std::move(batch), true);
                 batch.clear();
                 since.restart();
             };
@@ -219,37 +257,58 @@ void Library::startReaders(quint64 generation)
         }, [] {}, m_readers.get());
 }
 
-void Library::take(std::vector<CachedFile> files, bool fromDisk)
+void Library::collect()
 {
-    const auto shared = [this](QString& name) {
-        if (name.isEmpty())
-            return;
-        name = *m_names.insert(name).first;
-    };
-    for (CachedFile& file : files) {
-        FileRead& read = file.read;
-        shared(read.tags.artist);
-        shared(read.tags.album);
-        shared(read.tags.genre);
-        m_known.try_emplace(file.path, Known{read.state, read.tags});
-        m_wanted.erase(file.path);
+    std::vector<Delivery> arrived;
+    {
+        const std::lock_guard lock(m_shared->outboxMutex);
+        arrived.swap(m_shared->outbox);
+        m_shared->collectPosted = false;
     }
-    if (fromDisk) {
-        m_unwritten.insert(m_unwritten.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
-        if (m_unwritten.size() >= kWriteBatch)
+    for (Delivery& delivery : arrived)
+        m_incoming.push_back(std::move(delivery));
+    m_spentDeliveries.push_back(std::move(arrived));
+    if (!m_mergeTimer.isActive())
+        m_mergeTimer.start();
+}
+
+void Library::merge()
+{
+    QElapsedTimer spent;
+    spent.start();
+    while (!m_incoming.empty() && spent.nsecsElapsed() < kMergeNs) {
+        Delivery delivery = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        for (CachedFile& file : delivery.files) {
+            m_known.try_emplace(file.path, Known{file.read.state, file.read.tags});
+            m_wanted.erase(file.path);
+        }
+        if (delivery.fromDisk)
+            m_unwritten.insert(m_unwritten.end(), std::make_move_iterator(delivery.files.begin()),
+                               std::make_move_iterator(delivery.files.end()));
+        m_spentFiles.push_back(std::move(delivery.files));
+        if (m_unwritten.size() >= kWriteBatch || m_spentFiles.size() >= kWriteBatch / 64)
             flushCache();
     }
+    if (m_incoming.empty())
+        m_mergeTimer.stop();
     noteArrived();
     finishIfDone();
 }
 
 void Library::flushCache()
 {
-    if (m_unwritten.empty())
+    if (m_unwritten.empty() && m_spentFiles.empty() && m_spentDeliveries.empty())
         return;
-    platform::runAsync(this, [shared = m_shared, files = std::move(m_unwritten)] { shared->cache.store(files); },
+    // What the work allocated is freed on the cache's thread too: freeing it
+    // here would wait for the reader's allocator, which a busy core may be
+    // keeping from running.
+    platform::runAsync(this, [shared = m_shared, files = std::move(m_unwritten), spent = std::move(m_spentFiles),
+                              deliveries = std::move(m_spentDeliveries)] { shared->cache.store(files); },
                        [] {}, m_cacheThread.get());
     m_unwritten.clear();
+    m_spentFiles.clear();
+    m_spentDeliveries.clear();
 }
 
 void Library::noteArrived()

@@ -2,13 +2,16 @@
 // The program's tags: read off the interface thread, several files at once
 // (the disk's queue is the limit, not the cores), kept in memory for the
 // windows and in a cache on disk for the next start.
+#include "tags/cache.h"
 #include "tags/tagsource.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
+#include <vector>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,7 +19,6 @@ class QThreadPool;
 
 namespace tags {
 
-struct CachedFile;
 
 struct QtHash {
     template <class T>
@@ -47,6 +49,10 @@ public:
     quint64 filesRead() const;
 
     struct Shared;
+    struct Delivery {
+        std::vector<CachedFile> files;
+        bool fromDisk; // else from the cache
+    };
 
 private:
     struct Known {
@@ -54,7 +60,9 @@ private:
         Tags tags;
     };
     void startReaders(quint64 generation);
-    void take(std::vector<CachedFile> files, bool fromDisk);
+    // What came in, merged a little at a time.
+    void collect();
+    void merge();
     void flushCache();
     void noteArrived();
     void emitArrived();
@@ -71,8 +79,11 @@ private:
     quint64 m_generation = 0;
     // Read from the files and not yet handed to the cache.
     std::vector<CachedFile> m_unwritten;
-    // One copy of each artist, album and genre name, shared by every file that has it.
-    std::unordered_set<QString, QtHash> m_names;
+    std::deque<Delivery> m_incoming;
+    // Taken in, to be freed off this thread.
+    std::vector<std::vector<CachedFile>> m_spentFiles;
+    std::vector<std::vector<Delivery>> m_spentDeliveries;
+    QTimer m_mergeTimer;
     QTimer m_arrivedTimer;
     QElapsedTimer m_sinceArrived;
     bool m_allInDue = false;

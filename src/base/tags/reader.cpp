@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,30 +71,33 @@ int discNumber(TagLib::File* file)
 // TagLib then sees the end of the file. Nothing is ever written to music.
 class BoundedStream : public TagLib::IOStream {
 public:
-    BoundedStream(int fd, const QByteArray& name, long size, qint64 budget)
+    BoundedStream(int fd, const QByteArray& name, qint64 size, qint64 budget)
         : m_fd(fd), m_name(name), m_size(size), m_left(budget) {}
 
     TagLib::FileName name() const override { return m_name.constData(); }
 
     TagLib::ByteVector readBlock(unsigned long length) override
     {
-        if (m_position >= m_size || m_left <= 0)
+        if (m_position >= m_size)
             return {};
-        const qint64 wanted = std::min<qint64>({qint64(length), m_size - m_position, m_left});
-        TagLib::ByteVector block(static_cast<unsigned int>(wanted), '\0');
-        qint64 got = 0;
-        while (got < wanted) {
-            const ssize_t n = ::pread(m_fd, block.data() + got, size_t(wanted - got), m_position + got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
+        // TagLib asks for lengths it worked out from the file, "minus 3" wrapped round too.
+        const qint64 wanted = qint64(std::min<quint64>(quint64(length), quint64(m_size - m_position)));
+        if (m_position < m_windowStart || m_position + wanted > m_windowStart + qint64(m_window.size())) {
+            if (wanted >= kWindow) {
+                TagLib::ByteVector block(static_cast<unsigned int>(std::min(wanted, m_left)), '\0');
+                block.resize(static_cast<unsigned int>(fetch(block.data(), block.size(), m_position)));
+                m_position += block.size();
+                return block;
+            }
+            // TagLib reads a few bytes here and there: one read of the disk serves many.
+            m_window.resize(size_t(std::min({kWindow, m_size - m_position, m_left})));
+            m_window.resize(size_t(fetch(m_window.data(), m_window.size(), m_position)));
+            m_windowStart = m_position;
         }
-        block.resize(static_cast<unsigned int>(got));
-        m_position += got;
-        // A failed read spends the rest: an error repeated is no better.
-        m_left = got < wanted ? 0 : m_left - got;
+        const qint64 from = m_position - m_windowStart;
+        const qint64 given = std::clamp<qint64>(qint64(m_window.size()) - from, 0, wanted);
+        TagLib::ByteVector block(m_window.data() + from, static_cast<unsigned int>(given));
+        m_position += given;
         return block;
     }
 
@@ -106,19 +110,41 @@ public:
 
     void seek(long offset, Position from) override
     {
-        const long base = from == Beginning ? 0 : from == Current ? m_position : m_size;
-        m_position = std::max(0L, base + offset);
+        const qint64 base = from == Beginning ? 0 : from == Current ? m_position : m_size;
+        m_position = std::max<qint64>(0, base + offset);
     }
     void clear() override {}
-    long tell() const override { return m_position; }
-    long length() override { return m_size; }
+    long tell() const override { return long(m_position); }
+    long length() override { return long(m_size); }
 
 private:
+    // Reads at most size bytes at offset from the disk, within what is left
+    // of the budget; what it got.
+    qint64 fetch(char* into, qint64 size, qint64 offset)
+    {
+        size = std::min(size, m_left);
+        qint64 got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(m_fd, into + got, size_t(size - got), offset + got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        // A failed read spends the rest: an error repeated is no better.
+        m_left = got < size ? 0 : m_left - got;
+        return got;
+    }
+
+    static constexpr qint64 kWindow = 64 * 1024;
     int m_fd;
     QByteArray m_name;
-    long m_size;
-    long m_position = 0;
+    qint64 m_size;
+    qint64 m_position = 0;
     qint64 m_left;
+    std::vector<char> m_window;
+    qint64 m_windowStart = 0;
 };
 
 Stamp stampFrom(const struct stat& status)
@@ -178,7 +204,7 @@ FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return read;
     read.stamp = stampFrom(status);
-    BoundedStream stream(fd, name, long(status.st_size), budget);
+    BoundedStream stream(fd, name, qint64(status.st_size), budget);
     if (auto found = readStream(&stream)) {
         read.state = State::Read;
         read.tags = std::move(*found);
