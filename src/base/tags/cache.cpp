@@ -225,7 +225,7 @@ private:
     std::vector<CachedFile> m_given;
 };
 
-int Cache::scan(const std::vector<QByteArray>& paths, Delivery& delivery)
+int Cache::scan(const std::vector<QByteArray>& paths, bool checkFiles, Delivery& delivery)
 {
     std::unordered_set<QByteArray, ByteHash> wanted(paths.begin(), paths.end());
     const Binder reset(m_all);
@@ -236,13 +236,13 @@ int Cache::scan(const std::vector<QByteArray>& paths, Delivery& delivery)
         if (hit == wanted.end())
             continue;
         FileRead read = fromRow(m_all);
-        if (stampOf(*hit) == read.stamp)
+        if (!checkFiles || stampOf(*hit) == read.stamp)
             delivery.add({*hit, std::move(read)});
     }
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
-int Cache::select(const std::vector<QByteArray>& paths, Delivery& delivery)
+int Cache::select(const std::vector<QByteArray>& paths, bool checkFiles, Delivery& delivery)
 {
     for (const QByteArray& path : paths) {
         Binder bind(m_select);
@@ -250,7 +250,7 @@ int Cache::select(const std::vector<QByteArray>& paths, Delivery& delivery)
         const int code = sqlite3_step(m_select);
         if (code == SQLITE_ROW) {
             FileRead read = fromRow(m_select);
-            if (stampOf(path) == read.stamp)
+            if (!checkFiles || stampOf(path) == read.stamp)
                 delivery.add({path, std::move(read)});
         } else if (code != SQLITE_DONE) {
             return code;
@@ -259,14 +259,14 @@ int Cache::select(const std::vector<QByteArray>& paths, Delivery& delivery)
     return SQLITE_OK;
 }
 
-void Cache::lookup(const std::vector<QByteArray>& paths, const Found& found)
+void Cache::lookup(const std::vector<QByteArray>& paths, bool checkFiles, const Found& found)
 {
     if (paths.empty() || (!m_db && !open()))
         return;
     Delivery delivery(found);
     // One pass over the table when the wish is a fair part of it; a lookup
     // per path when the table is much larger than the wish.
-    const int code = qint64(paths.size()) * 8 >= m_rows ? scan(paths, delivery) : select(paths, delivery);
+    const int code = qint64(paths.size()) * 8 >= m_rows ? scan(paths, checkFiles, delivery) : select(paths, checkFiles, delivery);
     // A row given out matched its file's size and time to the nanosecond:
     // sound, even when a page further on is damaged.
     delivery.flush();

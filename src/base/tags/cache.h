@@ -33,10 +33,11 @@ public:
     ~Cache();
 
     // Gives found, a batch at a time as they are read, the rows of those
-    // paths whose files still match them; each path given shares its bytes
-    // with the one asked for.
+    // paths whose files still match them (or, without checkFiles, the rows to
+    // be checked so by the caller); each path given shares its bytes with the
+    // one asked for.
     using Found = std::function<void(std::vector<CachedFile>)>;
-    void lookup(const std::vector<QByteArray>& paths, const Found& found);
+    void lookup(const std::vector<QByteArray>& paths, bool checkFiles, const Found& found);
     // Writes the files' rows in one transaction; false when the database
     // took none of them (they are simply read again next time).
     bool store(const std::vector<CachedFile>& files);
@@ -54,8 +55,8 @@ private:
     bool damaged(int code) const;
     class Delivery;
     // SQLITE_OK, or the code that stopped the pass.
-    int scan(const std::vector<QByteArray>& paths, Delivery& delivery);
-    int select(const std::vector<QByteArray>& paths, Delivery& delivery);
+    int scan(const std::vector<QByteArray>& paths, bool checkFiles, Delivery& delivery);
+    int select(const std::vector<QByteArray>& paths, bool checkFiles, Delivery& delivery);
     bool write(const std::vector<CachedFile>& files);
 
     QString m_file;

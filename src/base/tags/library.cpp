@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace tags {
@@ -83,6 +84,16 @@ struct Library::Shared {
             post([library] { library->collect(); });
     }
 };
+
+namespace {
+
+bool closing(Library::Shared& shared)
+{
+    const std::lock_guard lock(shared.mutex);
+    return shared.closing;
+}
+
+} // namespace
 
 QString Library::defaultCacheFile()
 {
@@ -180,7 +191,7 @@ void Library::want(std::vector<QByteArray> paths)
         return;
     }
     // The cache first, in one go; the readers start once it has answered.
-    platform::runAsync(this, [shared = m_shared, generation, this](const platform::Poster& post) {
+    platform::runAsync(this, [shared = m_shared, generation, readers = m_readers.get(), this](const platform::Poster& post) {
         std::vector<QByteArray> ask;
         {
             const std::lock_guard lock(shared->mutex);
@@ -194,14 +205,38 @@ void Library::want(std::vector<QByteArray> paths)
                 }
             }
         }
-        shared->cache.lookup(ask, [&](std::vector<CachedFile> batch) {
+        // Each row is checked against its file on the readers' threads while
+        // the table is read on; the readers start once every check is done.
+        struct Checks {
+            std::mutex mutex;
+            std::condition_variable done;
+            int running = 0;
+        };
+        const auto checks = std::make_shared<Checks>();
+        shared->cache.lookup(ask, false, [&](std::vector<CachedFile> batch) {
+            auto check = [shared, post, checks, this, batch = std::move(batch)]() mutable {
+                std::erase_if(batch, [](const CachedFile& file) { return stampOf(file.path) != file.read.stamp; });
+                {
+                    const std::lock_guard lock(shared->mutex);
+                    for (const CachedFile& file : batch)
+                        shared->marks[file.path] |= Taken;
+                }
+                shared->deliver(post, this, std::move(batch), false);
+                const std::lock_guard lock(checks->mutex);
+                if (--checks->running == 0)
+                    checks->done.notify_all();
+            };
             {
-                const std::lock_guard lock(shared->mutex);
-                for (const CachedFile& file : batch)
-                    shared->marks[file.path] |= Taken;
+                const std::lock_guard lock(checks->mutex);
+                ++checks->running;
             }
-            shared->deliver(post, this, std::move(batch), false);
+            if (closing(*shared))
+                check();
+            else
+                readers->start(std::move(check));
         });
+        std::unique_lock lock(checks->mutex);
+        checks->done.wait(lock, [&] { return checks->running == 0; });
         return generation;
     }, [this](quint64 asked) { startReaders(asked); }, m_cacheThread.get());
 }
