@@ -5,6 +5,7 @@
 #include "tags/reader.h"
 
 #include <QDir>
+#include <QThread>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <semaphore>
 
 namespace tags {
 namespace {
@@ -53,6 +55,7 @@ struct Library::Shared {
     std::unordered_map<QByteArray, quint8, QtHash> marks;
     std::atomic<quint64> filesRead{0};
     Cache cache; // only on the cache thread
+    Gate parsing{std::max(1, QThread::idealThreadCount())};
 
     // What the work found, waiting for the interface thread, which is told
     // once for all that gathers until it comes: few posts, few wake-ups.
@@ -282,7 +285,10 @@ void Library::startReaders(quint64 generation)
                         break;
                     }
                 }
-                FileRead read = readFile(path);
+                // The disk is waited for by all readers at once; the parsing
+                // keeps to as many as there are cores, so that a list read
+                // from memory leaves the interface thread a core when it wakes.
+                FileRead read = readFile(path, kReadBudget, &shared->parsing);
                 ++shared->filesRead;
                 batch.push_back({std::move(path), std::move(read)});
                 if (batch.size() >= kReaderBatch || since.elapsed() >= kReaderBatchMs)

@@ -101,6 +101,17 @@ public:
         return block;
     }
 
+    // The start of the file, where every tag reader looks first, read ahead
+    // of the parsing; and the end (ID3v1, APE) asked of the disk meanwhile.
+    void preload()
+    {
+        m_window.resize(size_t(std::min({kWindow, m_size, m_left})));
+        m_window.resize(size_t(fetch(m_window.data(), qint64(m_window.size()), 0)));
+        m_windowStart = 0;
+        if (m_size > kWindow)
+            ::posix_fadvise(m_fd, std::max(kWindow, m_size - kWindow), kWindow, POSIX_FADV_WILLNEED);
+    }
+
     void writeBlock(const TagLib::ByteVector&) override {}
     void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
     void removeBlock(unsigned long, unsigned long) override {}
@@ -187,17 +198,17 @@ Stamp stampOf(const QByteArray& path)
     return stampFrom(status);
 }
 
-FileRead readFile(const QByteArray& path, qint64 budget)
+FileRead readFile(const QByteArray& path, qint64 budget, Gate* gate)
 {
     // Non-blocking, so that opening a named pipe with no writer returns at
     // once; what it is is checked on the open file, before a byte is read.
     const platform::Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid())
         return FileRead();
-    return readDescriptor(fd.get(), path, budget);
+    return readDescriptor(fd.get(), path, budget, gate);
 }
 
-FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget)
+FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget, Gate* gate)
 {
     FileRead read;
     struct stat status {};
@@ -205,6 +216,12 @@ FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget)
         return read;
     read.stamp = stampFrom(status);
     BoundedStream stream(fd, name, qint64(status.st_size), budget);
+    stream.preload();
+    struct Held {
+        Gate* gate;
+        explicit Held(Gate* g) : gate(g) { if (gate) gate->acquire(); }
+        ~Held() { if (gate) gate->release(); }
+    } held(gate);
     if (auto found = readStream(&stream)) {
         read.state = State::Read;
         read.tags = std::move(*found);

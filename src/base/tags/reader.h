@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <semaphore>
 
 namespace TagLib {
 class IOStream;
@@ -33,12 +34,17 @@ struct FileRead {
 // multi-gigabyte file of junk is given up on after this much.
 constexpr qint64 kReadBudget = 8 * 1024 * 1024;
 
+// Taken around the parsing of a file, once its first bytes are in memory:
+// readers wait for the disk all at once, and parse only as many at a time
+// as the gate lets through.
+using Gate = std::counting_semaphore<>;
+
 // The file at path (links followed), read when it is a regular file.
-FileRead readFile(const QByteArray& path, qint64 budget = kReadBudget);
+FileRead readFile(const QByteArray& path, qint64 budget = kReadBudget, Gate* gate = nullptr);
 
 // The same for a file already open (read with pread: where it stands does
 // not matter); name picks the type by its extension, as the path does.
-FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget = kReadBudget);
+FileRead readDescriptor(int fd, const QByteArray& name, qint64 budget = kReadBudget, Gate* gate = nullptr);
 
 // The file's size and modification time, without opening it; size -1 when
 // it cannot be looked at or is no regular file.
