@@ -607,10 +607,11 @@ ReversedRuns reversedRunsOf(const Entries& entries)
         const int size = i - open + 1;
         if (size > 1 && !grouped) {
             grouped = true;
-            runs.sizes.assign(size_t(count), 1);
+            for (int run = 0; run < count; ++run)
+                runs.sizes.push_back(1);
         }
         if (grouped)
-            runs.sizes.push_back(std::int16_t(size));
+            runs.sizes.push_back(size);
         ++count;
         open = i + 1;
     }
@@ -645,10 +646,9 @@ void reverseRuns(Entries& entries, const ReversedRuns& runs, bool back)
         std::reverse(at, at + size);
         at += size;
     };
-    if (back)
-        std::for_each(runs.sizes.begin(), runs.sizes.end(), turn);
-    else
-        std::for_each(runs.sizes.rbegin(), runs.sizes.rend(), turn);
+    const size_t n = runs.sizes.size();
+    for (size_t i = 0; i < n; ++i)
+        turn(runs.sizes[back ? i : n - 1 - i]);
 }
 
 Entries arranged(const Entries& entries, const Positions& order)

@@ -18,7 +18,7 @@ class QThreadPool;
 
 namespace playlist {
 
-// Positions into a list; a list holds at most 32,767 entries.
+// Positions into a list.
 using Positions = std::vector<int>;
 
 // Extended M3U: a '#' line or an empty entry belongs to the first real entry
@@ -109,7 +109,7 @@ bool reversesToItself(const Entries& entries);
 struct ReversedRuns {
     int begin = 0;
     int end = 0;
-    std::vector<std::int16_t> sizes;
+    PackedPositions sizes;
 };
 ReversedRuns reversedRunsOf(const Entries& entries);
 bool reversesToItself(const Entries& entries, const ReversedRuns& runs);
