@@ -4,6 +4,7 @@
 // the applying (and the undo step) to the window.
 #include "buttons.h"
 #include "entries.h"
+#include "entrykind.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -26,10 +27,8 @@ using Positions = std::vector<int>;
 // clean-ups move and remove each real entry together with its lines, so that
 // every title stays with its song. A first entry "#EXTM3U" is the list's
 // header and stays first; lines after the last real entry stay last. A
-// leading UTF-8 byte-order mark does not hide a '#'.
-
-// Whether an entry is such a line ('#' or empty), not a real entry.
-bool isLineEntry(const Entry& entry);
+// leading UTF-8 byte-order mark does not hide a '#'. (isLineEntry and
+// isListHeader, in entrykind.h, tell them.)
 
 // The later copies of real entries whose bytes equal an earlier one, each
 // with its lines, in order. Lines are not compared: a kept entry keeps its

@@ -16,12 +16,30 @@ QByteArrayView withoutBom(const Entry& entry)
     return view.startsWith(kUtf8Bom) ? view.sliced(kUtf8Bom.size()) : view;
 }
 
+Entry unmarked(const Entry& entry)
+{
+    return entry.startsWith(kUtf8Bom) ? entry.sliced(kUtf8Bom.size()) : entry;
+}
+
+QByteArrayView leadingBom(const Entry& entry)
+{
+    return QByteArrayView(entry).startsWith(kUtf8Bom) ? kUtf8Bom : QByteArrayView();
+}
+
+bool isLineEntry(const Entry& entry)
+{
+    const QByteArrayView text = withoutBom(entry);
+    return text.isEmpty() || text.front() == '#';
+}
+
+bool isListHeader(const Entry& first) { return withoutBom(first).startsWith("#EXTM3U"); }
+
 EntryKind kindOf(const Entry& entry)
 {
     const QByteArrayView text = withoutBom(entry);
     if (text.isEmpty())
         return EntryKind::Empty;
-    if (text.startsWith('#'))
+    if (text.front() == '#')
         return EntryKind::Comment;
     if (text.contains(QByteArrayView("://")))
         return EntryKind::Url;

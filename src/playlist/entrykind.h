@@ -18,8 +18,21 @@ enum class EntryKind {
 // The entry without a leading UTF-8 byte-order mark, which a list made
 // elsewhere may carry on its first line and which is never part of a path.
 QByteArrayView withoutBom(const Entry& entry);
+// The same as an Entry, sharing the entry's bytes when it carries no mark.
+Entry unmarked(const Entry& entry);
+// That mark, when the entry begins with it ("" otherwise): a rewritten path
+// keeps it in front, where it stood.
+QByteArrayView leadingBom(const Entry& entry);
 
 EntryKind kindOf(const Entry& entry);
+
+// A '#' line or an empty entry (Empty or Comment), asked without looking
+// further into the entry. In extended M3U such a line belongs to the first
+// file entry after it ("#EXTINF:" gives its title).
+bool isLineEntry(const Entry& entry);
+// The list's header: a first entry that is "#EXTM3U". It belongs to no entry
+// and stays first.
+bool isListHeader(const Entry& first);
 
 // A path entry: a File or a WindowsPath.
 inline bool namesFile(const Entry& entry)
