@@ -1,6 +1,7 @@
 #include "filecopy.h"
 
 #include "descriptor.h"
+#include "systemreason.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,8 +31,6 @@ namespace {
 // slow card.
 constexpr qint64 kPiece = qint64(1) << 20;
 
-QString systemReason(int error = errno) { return qt_error_string(error); }
-
 std::mutex g_spyMutex;
 MediumSpy g_spy;
 
@@ -43,11 +42,6 @@ void tell(MediumStep step, const QByteArray& path)
 }
 
 FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {status, reason, {}}; }
-
-QByteArray joined(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
 
 ssize_t readAt(int fd, char* into, qint64 size, qint64 offset)
 {
@@ -504,6 +498,11 @@ qint64 spaceNeeded(const QByteArray& folder, const QByteArray& name, qint64 size
         return 0;
     const qint64 block = std::max<qint64>(blockSize, 1);
     return (size + block - 1) / block * block;
+}
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 } // namespace platform

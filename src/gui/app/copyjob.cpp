@@ -18,6 +18,8 @@
 namespace app {
 namespace {
 
+using platform::joined;
+
 // Often enough for a bar that moves smoothly, rarely enough that the
 // interface thread spends next to nothing on it.
 constexpr qint64 kProgressEveryMs = 50;
@@ -48,11 +50,6 @@ playlist::SourceFile probe(const QByteArray& path)
 {
     const platform::SourceStatus status = platform::sourceStatus(path);
     return {status.readable, status.problem, status.size, status.device, status.inode};
-}
-
-QByteArray joined(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 QByteArray baseName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
