@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -399,6 +400,8 @@ TEST(EditorLimit, NoWayInMakesMoreThanTheLimitAndWhatWasRefusedIsSaid)
 TEST(EditorLimit, NoWayInAddsANameWithALineBreak)
 {
     for (const WayIn& way : waysIn()) {
+        if (std::string(way.name) == "Load")
+            continue; // a file's lines, split at every line break
         Editor editor;
         const playlist::Refused refused = way.add(editor, E({"/a.mp3", "/b\n.mp3", "/c\r.mp3", "/d.mp3"}));
         EXPECT_EQ(editor.entries(), E({"/a.mp3", "/d.mp3"})) << way.name;

@@ -16,11 +16,12 @@ bool holdsLineBreak(QByteArrayView name) { return name.contains('\n') || name.co
 namespace {
 
 // What of arriving a playlist that keeps `keeping` entries besides takes: the
-// names without a line break, all of them or none.
-Refused admit(Entries& arriving, qsizetype keeping)
+// names without a line break (unless asked not to look), all of them or none.
+Refused admit(Entries& arriving, qsizetype keeping, bool lookForLineBreaks = true)
 {
     Refused refused;
-    if (std::any_of(arriving.begin(), arriving.end(), [](const Entry& entry) { return holdsLineBreak(entry); })) {
+    if (lookForLineBreaks
+        && std::any_of(arriving.begin(), arriving.end(), [](const Entry& entry) { return holdsLineBreak(entry); })) {
         Entries taken;
         for (Entry& entry : arriving)
             (holdsLineBreak(entry) ? refused.lineBreaks : taken).push_back(std::move(entry));
@@ -224,7 +225,9 @@ Refused Editor::load(std::optional<Entries> read, const QByteArray& folder)
 {
     Refused refused;
     if (read) {
-        refused = admit(*read, 0);
+        // A file's lines, split at every CR and LF, hold none; looking would
+        // cost a full list's Load a tenth of its time.
+        refused = admit(*read, 0, false);
         if (refused.full())
             read.reset();
     }

@@ -85,7 +85,7 @@ public:
     void select(int row);
 
     // Every operation that adds entries leaves out the names that hold a line
-    // break, and adds the rest all or nothing: what would make the playlist
+    // break (a Load's lines hold none), and adds the rest all or nothing: what would make the playlist
     // pass kMaxEntries is not added at all, and then no folder is taken
     // either. Each says what it refused; its button rule applies either way.
 
@@ -107,7 +107,8 @@ public:
     void random();
     // Load, once its dialog has closed: the entries read (none when the
     // dialog was cancelled or the file refused) replace both lists. Read
-    // entries past kMaxEntries count as a refused file.
+    // entries past kMaxEntries count as a refused file. Being a file's
+    // lines, they are not looked through for line breaks.
     Refused load(std::optional<Entries> read, const QByteArray& folder);
     // Restore Last Playlist: the playlist a previous run left, entries and
     // folder, replaces both lists as Load does, in one step; one past

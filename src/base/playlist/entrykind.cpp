@@ -4,17 +4,9 @@ namespace playlist {
 
 namespace {
 
-constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
-
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
-
-QByteArrayView withoutBom(const Entry& entry)
-{
-    const QByteArrayView view(entry);
-    return view.startsWith(kUtf8Bom) ? view.sliced(kUtf8Bom.size()) : view;
-}
 
 Entry unmarked(const Entry& entry)
 {
@@ -24,12 +16,6 @@ Entry unmarked(const Entry& entry)
 QByteArrayView leadingBom(const Entry& entry)
 {
     return QByteArrayView(entry).startsWith(kUtf8Bom) ? kUtf8Bom : QByteArrayView();
-}
-
-bool isLineEntry(const Entry& entry)
-{
-    const QByteArrayView text = withoutBom(entry);
-    return text.isEmpty() || text.front() == '#';
 }
 
 bool isListHeader(const Entry& first) { return withoutBom(first).startsWith("#EXTM3U"); }
