@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -214,6 +215,43 @@ bool copyContent(int source, int target, const CopyStep& step, bool* readFailed,
     }
 }
 
+// Gives the temporary file the name target unless something is under it
+// already, in one step, so that a file put there at any moment before stays
+// as it is: 0, or the error (EEXIST: the name is taken). A file system that
+// cannot rename without replacing makes a second name for the file and
+// drops the first; one that has neither (FAT through FUSE) has the name
+// claimed by creating an empty file under it, which only the copy replaces.
+int claimName(const QByteArray& temporary, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // EINVAL: the flag is not taken here, or the name is not.
+    if (errno != EINVAL)
+        return errno;
+    if (::link(temporary.constData(), target.constData()) == 0) {
+        ::unlink(temporary.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return errno;
+    struct stat held {};
+    {
+        const Descriptor placeholder(
+            ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
+        if (!placeholder.valid())
+            return errno;
+        ::fstat(placeholder.get(), &held);
+    }
+    if (::rename(temporary.constData(), target.constData()) == 0)
+        return 0;
+    const int error = errno;
+    // Only the empty file made here goes again.
+    struct stat there {};
+    if (::lstat(target.constData(), &there) == 0 && there.st_dev == held.st_dev && there.st_ino == held.st_ino)
+        ::unlink(target.constData());
+    return error;
+}
+
 } // namespace
 
 SourceStatus sourceStatus(const QByteArray& path)
@@ -325,15 +363,19 @@ struct CopyBatch::Pending {
         for (;;) {
             const QByteArray target = joined(folder, current);
             tell(MediumStep::Rename, target);
-            if (::rename(temporary.constData(), target.constData()) == 0) {
+            const int error = claimName(temporary, target);
+            if (error == 0) {
                 temporary.clear();
                 return done(FileCopy::Status::Copied);
             }
-            const int error = errno;
-            if (!refusesName(error))
-                return failed(FileCopy::Status::WriteFailed, error);
-            // A rename replaces what is there: each further name is looked at first.
-            if (std::optional<FileCopy> end = untilFree(false, FileCopy::Status::NameRefused, error, step)) {
+            // What came under the name since it was looked at stays; the
+            // next name is looked at as the first was.
+            const FileCopy::Status why = error == EEXIST       ? FileCopy::Status::Occupied
+                                         : refusesName(error) ? FileCopy::Status::NameRefused
+                                                              : FileCopy::Status::WriteFailed;
+            if (why == FileCopy::Status::WriteFailed)
+                return failed(why, error);
+            if (std::optional<FileCopy> end = untilFree(false, why, error, step)) {
                 failed(FileCopy::Status::Stopped, 0);
                 return *end;
             }

@@ -478,6 +478,56 @@ TEST(FileCopy, AStopOrAMissingSourceLeavesNothingBehind)
     EXPECT_EQ(folder.problem, QStringLiteral("it is a folder"));
 }
 
+// Something else may put a file under the copy's name at any moment before
+// the copy bears it: that file stays as it is, and the copy takes the next
+// name, or says the name is taken.
+TEST(FileCopy, AFileThatAppearsAtTheNameMeanwhileIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QByteArray content(3 << 20, 'c');
+    write(dir.filePath("song.mp3"), content);
+    const QByteArray source = QFile::encodeName(dir.filePath("song.mp3"));
+    const QByteArray theirs = "someone else's";
+    const platform::NextName second = [](platform::FileCopy::Status why) -> QByteArray {
+        return why == platform::FileCopy::Status::Occupied ? "song (2).mp3" : "";
+    };
+    struct Case {
+        const char* when;
+        bool whileWritten; // or while the copy waits in its batch, unnamed
+        bool another;      // a next name to go to
+    };
+    for (const Case& c : {Case{"while written", true, true}, Case{"while waiting", false, true},
+                          Case{"while waiting, no other name", false, false}}) {
+        SCOPED_TRACE(c.when);
+        QDir(dir.filePath("to")).removeRecursively();
+        QDir(dir.path()).mkdir("to");
+        const QString target = dir.filePath("to/song.mp3");
+        const platform::CopyStep appear = [&](qint64) {
+            if (c.whileWritten && !QFile::exists(target))
+                write(target, theirs);
+            return true;
+        };
+        platform::CopyBatch batch;
+        const platform::NextName next = c.another ? second : platform::NextName();
+        ASSERT_EQ(batch.add(source, QFile::encodeName(dir.filePath("to")), "song.mp3", appear, next).status,
+                  platform::FileCopy::Status::Copied);
+        if (!c.whileWritten)
+            write(target, theirs);
+        const std::vector<platform::FileCopy> results = batch.finish(kGoOn);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(bytesOf(target), theirs);
+        if (c.another) {
+            EXPECT_EQ(results[0].status, platform::FileCopy::Status::Copied);
+            EXPECT_EQ(results[0].name, "song (2).mp3");
+            EXPECT_EQ(bytesOf(dir.filePath("to/song (2).mp3")), content);
+            EXPECT_EQ(entriesOf(dir.filePath("to")), (QStringList{"song (2).mp3", "song.mp3"}));
+        } else {
+            EXPECT_EQ(results[0].status, platform::FileCopy::Status::Occupied);
+            EXPECT_EQ(entriesOf(dir.filePath("to")), QStringList{"song.mp3"});
+        }
+    }
+}
+
 TEST(FileCopy, FatFamiliesByTheirMountTableNames)
 {
     for (const char* fat : {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuse.fusefat", "fuse.exfat", "fuseblk"})
