@@ -538,14 +538,4 @@ bool takesOnlySafeNames(const QByteArray& fileSystem)
     return std::find(std::begin(kinds), std::end(kinds), fileSystem.toLower()) != std::end(kinds);
 }
 
-qint64 spaceNeeded(const QByteArray& folder, const QByteArray& name, qint64 size, qint64 blockSize)
-{
-    struct stat there {};
-    const QByteArray target = joined(folder, name);
-    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode) && there.st_size == size)
-        return 0;
-    const qint64 block = std::max<qint64>(blockSize, 1);
-    return (size + block - 1) / block * block;
-}
-
 } // namespace platform
