@@ -2,3 +2,7 @@
 # the copy of one file on a real folder.
 tunewell_gtest(unit_copy SOURCES ${CMAKE_CURRENT_LIST_DIR}/copy_test.cpp
   LIBS tunewell_playlist LABELS unit)
+# The copy of a playlist and its files as a plain function, through file
+# operations that race, fail or fill up.
+tunewell_gtest(unit_copy_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/copy_run_test.cpp
+  LIBS tunewell_app LABELS unit)
