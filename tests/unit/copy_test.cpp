@@ -3,6 +3,7 @@
 #include "platform/filecopy.h"
 #include "playlist/copyplan.h"
 #include "support/entries.h"
+#include "support/scratch_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <set>
 
 #include <fcntl.h>
@@ -481,9 +484,18 @@ TEST(FileCopy, AStopOrAMissingSourceLeavesNothingBehind)
 // Something else may put a file under the copy's name at any moment before
 // the copy bears it: that file stays as it is, and the copy takes the next
 // name, or says the name is taken.
-TEST(FileCopy, AFileThatAppearsAtTheNameMeanwhileIsLeftAlone)
+class Claim : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Claim, AFileThatAppearsAtTheNameMeanwhileIsLeftAlone)
 {
     QTemporaryDir dir;
+    QDir(dir.path()).mkdir("to");
+    std::optional<testsupport::ScratchMount> mount;
+    if (GetParam() == std::string("FAT through FUSE")) {
+        mount.emplace(testsupport::ScratchMount::fusefat(dir.filePath("card.img"), dir.filePath("to"), 32 << 20));
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->problem().toStdString();
+    }
     const QByteArray content(3 << 20, 'c');
     write(dir.filePath("song.mp3"), content);
     const QByteArray source = QFile::encodeName(dir.filePath("song.mp3"));
@@ -499,8 +511,8 @@ TEST(FileCopy, AFileThatAppearsAtTheNameMeanwhileIsLeftAlone)
     for (const Case& c : {Case{"while written", true, true}, Case{"while waiting", false, true},
                           Case{"while waiting, no other name", false, false}}) {
         SCOPED_TRACE(c.when);
-        QDir(dir.filePath("to")).removeRecursively();
-        QDir(dir.path()).mkdir("to");
+        for (const QString& name : entriesOf(dir.filePath("to")))
+            QFile::remove(dir.filePath("to/" + name));
         const QString target = dir.filePath("to/song.mp3");
         const platform::CopyStep appear = [&](qint64) {
             if (c.whileWritten && !QFile::exists(target))
@@ -527,6 +539,11 @@ TEST(FileCopy, AFileThatAppearsAtTheNameMeanwhileIsLeftAlone)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, Claim, ::testing::Values("a folder here", "FAT through FUSE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Here") : std::string("FatThroughFuse");
+                         });
 
 TEST(FileCopy, FatFamiliesByTheirMountTableNames)
 {
