@@ -59,4 +59,15 @@ inline bool writeAll(int fd, const char* data, long long size, long long at = -1
     return true;
 }
 
+// Reads up to size bytes at offset, going on after interruptions: what
+// pread gives otherwise.
+inline ssize_t readAt(int fd, char* into, long long size, long long offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, into, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 } // namespace platform

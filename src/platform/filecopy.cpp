@@ -1,5 +1,6 @@
 #include "filecopy.h"
 
+#include "bytecopy.h"
 #include "descriptor.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@
 namespace platform {
 namespace {
 
-// Large enough that the system, not this loop, sets the pace; small enough
+// Large enough that the system, not the loop, sets the pace; small enough
 // that a cancel or a progress step comes several times a second even on a
 // slow card.
 constexpr qint64 kPiece = qint64(1) << 20;
@@ -48,15 +49,6 @@ FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {s
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-ssize_t readAt(int fd, char* into, qint64 size, qint64 offset)
-{
-    for (;;) {
-        const ssize_t got = ::pread(fd, into, static_cast<size_t>(size), offset);
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
 }
 
 enum class Same { Yes, No, Stopped };
@@ -162,57 +154,6 @@ int createTemporary(const QByteArray& folder, QByteArray* path)
     }
     errno = EEXIST;
     return -1;
-}
-
-// Copies all of source into target; false with errno set and *readFailed
-// saying which side failed, or with *stopped when the step asked to stop.
-bool copyContent(int source, int target, const CopyStep& step, bool* readFailed, bool* stopped)
-{
-    *readFailed = false;
-    *stopped = false;
-    // The kernel copies without passing the bytes through here; where it
-    // cannot between these two file systems, read and write do.
-    bool inKernel = true;
-    std::vector<char> buffer;
-    for (;;) {
-        ssize_t done = -1;
-        if (inKernel) {
-            done = ::copy_file_range(source, nullptr, target, nullptr, static_cast<size_t>(kPiece), 0);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-                inKernel = false;
-                continue;
-            }
-            if (done < 0) {
-                // The call does not say which side failed; a plain read of
-                // the same piece does.
-                const int error = errno;
-                buffer.resize(kPiece);
-                const off_t at = ::lseek(source, 0, SEEK_CUR);
-                *readFailed = at < 0 || readAt(source, buffer.data(), 1, at) < 0;
-                errno = *readFailed ? errno : error;
-                return false;
-            }
-        } else {
-            buffer.resize(kPiece);
-            done = ::read(source, buffer.data(), buffer.size());
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0) {
-                *readFailed = true;
-                return false;
-            }
-            if (done > 0 && !writeAll(target, buffer.data(), done))
-                return false;
-        }
-        if (done == 0)
-            return true;
-        if (!step(done)) {
-            *stopped = true;
-            return false;
-        }
-    }
 }
 
 // Gives the temporary file the name target unless something is under it
@@ -414,13 +355,20 @@ FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, cons
         file.temporary.clear(); // not ours
         return result(FileCopy::Status::WriteFailed, systemReason());
     }
-    bool readFailed = false;
-    bool stopped = false;
-    if (!copyContent(file.input.get(), file.output.get(), step, &readFailed, &stopped)) {
-        const int error = errno;
-        if (stopped)
-            return file.failed(FileCopy::Status::Stopped, 0);
-        return file.failed(readFailed ? FileCopy::Status::SourceFailed : FileCopy::Status::WriteFailed, error);
+    ByteCopyWay way;
+    way.piece = kPiece;
+    way.inKernel = true;
+    const ByteCopy copied =
+        copyBytes(file.input.get(), file.output.get(), way, [&step](const char*, qint64 size) { return step(size); });
+    switch (copied.end) {
+    case ByteCopy::End::Done:
+        break;
+    case ByteCopy::End::Stopped:
+        return file.failed(FileCopy::Status::Stopped, 0);
+    case ByteCopy::End::ReadFailed:
+        return file.failed(FileCopy::Status::SourceFailed, copied.error);
+    case ByteCopy::End::WriteFailed:
+        return file.failed(FileCopy::Status::WriteFailed, copied.error);
     }
     // On its way to the medium while the next files are written, so that the
     // flush at the end of the batch mostly waits for what is under way. What

@@ -1,6 +1,7 @@
 #include "safefile.h"
 
 #include "boundedread.h"
+#include "bytecopy.h"
 #include "descriptor.h"
 #include "privatefiles.h"
 #include "shownpath.h"
@@ -38,20 +39,6 @@ FileWrite failure(const QString& reason, FileWrite::OldFile oldFile = FileWrite:
     return result;
 }
 
-// A write the disk takes only part of reports no error; writing the rest
-// then fails with the system's reason.
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
-        if (wrote <= 0)
-            return false;
-        done += static_cast<qsizetype>(wrote);
-    }
-    return true;
-}
-
 constexpr qsizetype kChunk = 65536;
 
 SaveStepHook g_saveStepHook = nullptr;
@@ -84,40 +71,21 @@ bool replaceContent(int fd, const QByteArray& bytes)
 bool copyBytes(int from, int to, bool sparse, qint64* copied, QCryptographicHash* hash = nullptr,
                SaveStep chunkStep = SaveStep::BackupChunk)
 {
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    qint64 offset = 0;
-    for (;;) {
-        const ssize_t got = ::pread(from, chunk.data(), size_t(kChunk), offset);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            break;
-        const QByteArray piece = QByteArray::fromRawData(chunk.constData(), got);
+    ByteCopyWay way;
+    way.piece = kChunk;
+    way.sparse = sparse;
+    const ByteCopy copy = platform::copyBytes(from, to, way, [&](const char* data, qint64 size) {
         if (hash)
-            hash->addData(piece);
-        const bool zeros = sparse && std::all_of(piece.begin(), piece.end(), [](char c) { return c == 0; });
-        if (!zeros) {
-            qsizetype done = 0;
-            while (done < got) {
-                const ssize_t wrote = ::pwrite(to, piece.constData() + done, size_t(got - done), offset + done);
-                if (wrote < 0 && errno == EINTR)
-                    continue;
-                if (wrote <= 0) {
-                    if (wrote == 0)
-                        errno = EIO;
-                    return false;
-                }
-                done += wrote;
-            }
-        }
-        offset += got;
+            hash->addData(QByteArrayView(data, size));
         reached(chunkStep);
+        return true;
+    });
+    if (copy.end != ByteCopy::End::Done) {
+        errno = copy.error;
+        return false;
     }
-    *copied = offset;
-    return ::ftruncate(to, off_t(offset)) == 0 && ::fdatasync(to) == 0;
+    *copied = copy.copied;
+    return ::ftruncate(to, off_t(copy.copied)) == 0 && ::fdatasync(to) == 0;
 }
 
 // The folder the copy of an old file is kept in: the user's cache folder,
@@ -403,9 +371,7 @@ bool measure(int fd, qint64* size, QByteArray* sum)
     QByteArray chunk(kChunk, Qt::Uninitialized);
     qint64 offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fd, chunk.data(), size_t(kChunk), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = platform::readAt(fd, chunk.data(), kChunk, offset);
         if (got < 0)
             return false;
         if (got == 0)
@@ -506,8 +472,10 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes, FileAcces
         return failure(systemReason());
     // Each step's reason is taken at once: cancelWriting() and commit() would
     // put their own words in its place.
-    if (!writeAll(file, bytes))
-        return failure(file.errorString());
+    // A write the disk takes only part of reports no error; writing the rest
+    // then fails with the system's reason.
+    if (!platform::writeAll(file.handle(), bytes.constData(), bytes.size()))
+        return failure(systemReason());
     // commit() flushes too, but reports success when that last flush
     // failed; with nothing buffered this only confirms it.
     if (!file.flush())
