@@ -139,21 +139,21 @@ bool isTemporaryName(const char* name)
 
 // A name no copy takes: a leading dot keeps it out of players' lists, and it
 // is valid on FAT too.
-int createTemporary(const QByteArray& folder, QByteArray* path)
+Descriptor createTemporary(const QByteArray& folder, QByteArray* path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *path = joined(folder, ".tunewell-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
                                    + ".part");
-        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        Descriptor fd(::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
         // Held while the copy runs: a later copy that finds the file unlocked
         // knows that its copy was killed, and removes it.
-        if (fd >= 0)
-            ::flock(fd, LOCK_EX | LOCK_NB);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd.valid())
+            ::flock(fd.get(), LOCK_EX | LOCK_NB);
+        if (fd.valid() || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
-    return -1;
+    return Descriptor();
 }
 
 // Gives the temporary file the name target unless something is under it
@@ -350,7 +350,7 @@ FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, cons
 
     if (std::optional<FileCopy> end = file.untilFree(true, FileCopy::Status::Copied, 0, step))
         return *end;
-    file.output.reset(createTemporary(folder, &file.temporary));
+    file.output = createTemporary(folder, &file.temporary);
     if (!file.output.valid()) {
         file.temporary.clear(); // not ours
         return result(FileCopy::Status::WriteFailed, systemReason());

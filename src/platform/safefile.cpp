@@ -304,19 +304,15 @@ bool folderRefusesPermission(const QString& path)
     if (target.isEmpty())
         return false;
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    Descriptor fd(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files on this file system: a named one, gone at once.
         QByteArray probe = folder + "/.tunewell-probe-XXXXXX";
-        fd = ::mkostemp(probe.data(), O_CLOEXEC);
-        if (fd >= 0)
+        fd.reset(::mkostemp(probe.data(), O_CLOEXEC));
+        if (fd.valid())
             ::unlink(probe.constData());
     }
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
-    }
-    return errno == EACCES || errno == EPERM;
+    return !fd.valid() && (errno == EACCES || errno == EPERM);
 }
 
 // The file is rewritten over its old bytes, which are first copied to a file
@@ -517,14 +513,14 @@ FileWrite writeOwnFile(const QString& folder, const QString& name, const QByteAr
     }
     // Nobody else can add a name here, so what was checked stays so.
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    Descriptor out;
+    for (int attempt = 0; attempt < 16 && !out.valid(); ++attempt) {
         temporary = "." + file + "-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        fd = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        out.reset(
+            ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.valid() && errno != EEXIST)
             break;
     }
-    Descriptor out(fd);
     if (!out.valid())
         return failure(systemReason());
     if (!platform::writeAll(out.get(), bytes.constData(), bytes.size()) || ::fdatasync(out.get()) != 0
