@@ -7,10 +7,13 @@
 // painting and takes what reaches the window from outside.
 #include "platform/async.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSemaphore>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,6 +65,12 @@ struct StepState {
     std::optional<Result> result;
     bool over = false; // taken, or dropped by a cancel (interface thread)
     QPointer<StepProgress> dialog;
+    // The progress reported last, and when the bar was last told.
+    std::atomic<int> latest{0};
+    std::atomic<qint64> lastPosted{0};
+    QElapsedTimer clock;
+
+    StepState() { clock.start(); }
 
     void give(Result value)
     {
@@ -90,6 +99,7 @@ struct StepState {
 // How long the interface thread waits for a quick answer before the dialog
 // opens: local files answer well within it.
 constexpr int kQuickAnswerMs = 150;
+constexpr qint64 kProgressMs = 40;
 
 } // namespace detail
 
@@ -110,9 +120,16 @@ void runStep(QWidget* window, const StepLook& look, Work work, Done done, QThrea
         window,
         [state, work = std::move(work)](const platform::Poster& post, const platform::Stop& stop) mutable {
             const Progressed progressed = [state, post](int value) {
-                post([state, value] {
+                // The bar moves at most every kProgressMs: a quick step
+                // posts nothing on the way.
+                state->latest.store(std::max(state->latest.load(), value));
+                const qint64 now = state->clock.elapsed();
+                qint64 last = state->lastPosted.load();
+                if (now - last < detail::kProgressMs || !state->lastPosted.compare_exchange_strong(last, now))
+                    return;
+                post([state] {
                     if (StepProgress* shown = state->dialog.data())
-                        shown->advanceTo(value);
+                        shown->advanceTo(state->latest.load());
                 });
             };
             state->give(work(progressed, stop));
