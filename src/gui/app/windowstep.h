@@ -7,12 +7,10 @@
 // painting and takes what reaches the window from outside.
 #include "platform/async.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSemaphore>
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -65,12 +63,9 @@ struct StepState {
     std::optional<Result> result;
     bool over = false; // taken, or dropped by a cancel (interface thread)
     QPointer<StepProgress> dialog;
-    // The progress reported last, and when the bar was last told.
+    // The most the work has reported, and whether a post will show it.
     std::atomic<int> latest{0};
-    std::atomic<qint64> lastPosted{0};
-    QElapsedTimer clock;
-
-    StepState() { clock.start(); }
+    std::atomic<bool> pending{false};
 
     void give(Result value)
     {
@@ -99,7 +94,6 @@ struct StepState {
 // How long the interface thread waits for a quick answer before the dialog
 // opens: local files answer well within it.
 constexpr int kQuickAnswerMs = 150;
-constexpr qint64 kProgressMs = 40;
 
 } // namespace detail
 
@@ -120,14 +114,15 @@ void runStep(QWidget* window, const StepLook& look, Work work, Done done, QThrea
         window,
         [state, work = std::move(work)](const platform::Poster& post, const platform::Stop& stop) mutable {
             const Progressed progressed = [state, post](int value) {
-                // The bar moves at most every kProgressMs: a quick step
-                // posts nothing on the way.
-                state->latest.store(std::max(state->latest.load(), value));
-                const qint64 now = state->clock.elapsed();
-                qint64 last = state->lastPosted.load();
-                if (now - last < detail::kProgressMs || !state->lastPosted.compare_exchange_strong(last, now))
+                // One post at a time, which shows the latest count: a quick
+                // step posts once, a slow one as often as the window takes it.
+                int seen = state->latest.load();
+                while (value > seen && !state->latest.compare_exchange_weak(seen, value)) {
+                }
+                if (state->pending.exchange(true))
                     return;
                 post([state] {
+                    state->pending = false;
                     if (StepProgress* shown = state->dialog.data())
                         shown->advanceTo(state->latest.load());
                 });
