@@ -1,0 +1,81 @@
+#include "feed.h"
+
+#include <iterator>
+
+namespace finder {
+
+bool Feed::tellLocked()
+{
+    const bool tell = !m_told;
+    m_told = true;
+    return tell;
+}
+
+void Feed::addLocked(std::vector<QByteArray>&& found)
+{
+    if (m_batch.found.empty())
+        m_batch.found = std::move(found);
+    else
+        m_batch.found.insert(m_batch.found.end(), std::make_move_iterator(found.begin()),
+                             std::make_move_iterator(found.end()));
+}
+
+bool Feed::enter(const QByteArray& path, const Listing& listing, std::vector<QByteArray>&& found)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    addLocked(std::move(found));
+    m_batch.entered.push_back({path, listing, m_batch.found.size()});
+    m_batch.atPath = path;
+    m_batch.at = listing;
+    return tellLocked();
+}
+
+bool Feed::back(const QByteArray& path, const Listing& listing, std::vector<QByteArray>&& found)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    addLocked(std::move(found));
+    m_batch.atPath = path;
+    m_batch.at = listing;
+    return tellLocked();
+}
+
+bool Feed::add(std::vector<QByteArray>&& found)
+{
+    if (found.empty())
+        return false;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    addLocked(std::move(found));
+    return tellLocked();
+}
+
+Feed::Batch Feed::take()
+{
+    Batch batch;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::swap(batch, m_batch);
+    m_told = false;
+    return batch;
+}
+
+Search::End runFed(Search& search, const QByteArray& start, const std::set<dev_t>& excludedDevices, Feed& feed,
+                   const std::function<void()>& tell, const platform::Stop& stop)
+{
+    Search::Steps steps;
+    steps.entered = [&](const QByteArray& path, const Listing& listing) {
+        if (stop.requested())
+            return false;
+        if (feed.enter(path, listing, search.takeFound()))
+            tell();
+        return true;
+    };
+    steps.returned = [&](const QByteArray& path, const Listing& listing) {
+        if (feed.back(path, listing, search.takeFound()))
+            tell();
+    };
+    const Search::End end = search.run(start, excludedDevices, steps);
+    if (feed.add(search.takeFound()))
+        tell();
+    return end;
+}
+
+} // namespace finder
