@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "findfile.h"
 
-#include "feed.h"
+#include "finder/feed.h"
 
 #include "platform/fonts.h"
 

@@ -3,8 +3,8 @@
 // and hand found files to the playlist. Shown modally by the main window's Find
 // and afterwards only hidden, so its results survive between showings.
 #include "lists.h"
+#include "finder/search.h"
 #include "platform/async.h"
-#include "search.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
