@@ -553,12 +553,18 @@ TEST(FinderFeed, TellsOnceUntilTakenAndCountsEachFoldersFilesBeforeIt)
 {
     Feed feed;
     const auto listing = std::make_shared<const DirectoryListing>();
-    EXPECT_FALSE(feed.add({}));
-    EXPECT_TRUE(feed.enter("/s", listing, {}));
-    EXPECT_FALSE(feed.enter("/s/b", listing, {"/s/c/1.mp3"}));
-    EXPECT_FALSE(feed.back("/s", listing, {"/s/b/2.mp3", "/s/b/3.mp3"}));
-    EXPECT_FALSE(feed.enter("/s/a", listing, {}));
-    EXPECT_FALSE(feed.add({"/s/a/4.mp3"}));
+    const auto found = [](std::vector<QByteArray> paths) { return paths; };
+    std::vector<QByteArray> none;
+    EXPECT_FALSE(feed.add(none));
+    EXPECT_TRUE(feed.enter("/s", listing, none));
+    std::vector<QByteArray> more = found({"/s/c/1.mp3"});
+    EXPECT_FALSE(feed.enter("/s/b", listing, more));
+    EXPECT_TRUE(more.empty());
+    more = found({"/s/b/2.mp3", "/s/b/3.mp3"});
+    EXPECT_FALSE(feed.back("/s", listing, more));
+    EXPECT_FALSE(feed.enter("/s/a", listing, none));
+    more = found({"/s/a/4.mp3"});
+    EXPECT_FALSE(feed.add(more));
     Feed::Batch batch = feed.take();
     ASSERT_EQ(batch.entered.size(), 3u);
     EXPECT_EQ(batch.entered[0].path, "/s");
@@ -569,7 +575,7 @@ TEST(FinderFeed, TellsOnceUntilTakenAndCountsEachFoldersFilesBeforeIt)
     EXPECT_EQ(batch.found, (std::vector<QByteArray>{"/s/c/1.mp3", "/s/b/2.mp3", "/s/b/3.mp3", "/s/a/4.mp3"}));
     EXPECT_EQ(batch.atPath, "/s/a");
     EXPECT_TRUE(feed.take().empty());
-    EXPECT_TRUE(feed.back("/s", listing, {})); // taken: the next one tells again
+    EXPECT_TRUE(feed.back("/s", listing, none)); // taken: the next one tells again
 }
 
 TEST(FinderFeed, AStopRequestedDuringAReadEndsTheWalkAtTheNextFolder)

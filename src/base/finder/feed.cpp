@@ -11,40 +11,38 @@ bool Feed::tellLocked()
     return tell;
 }
 
-void Feed::addLocked(std::vector<QByteArray>&& found)
+void Feed::addLocked(std::vector<QByteArray>& found)
 {
-    if (m_batch.found.empty())
-        m_batch.found = std::move(found);
-    else
-        m_batch.found.insert(m_batch.found.end(), std::make_move_iterator(found.begin()),
-                             std::make_move_iterator(found.end()));
+    m_batch.found.insert(m_batch.found.end(), std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
+    found.clear();
 }
 
-bool Feed::enter(const QByteArray& path, const Listing& listing, std::vector<QByteArray>&& found)
+bool Feed::enter(const QByteArray& path, const Listing& listing, std::vector<QByteArray>& found)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    addLocked(std::move(found));
-    m_batch.entered.push_back({path, listing, m_batch.found.size()});
+    addLocked(found);
+    m_batch.entered.push_back({path, m_batch.found.size()});
     m_batch.atPath = path;
     m_batch.at = listing;
     return tellLocked();
 }
 
-bool Feed::back(const QByteArray& path, const Listing& listing, std::vector<QByteArray>&& found)
+bool Feed::back(const QByteArray& path, const Listing& listing, std::vector<QByteArray>& found)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    addLocked(std::move(found));
+    addLocked(found);
     m_batch.atPath = path;
     m_batch.at = listing;
     return tellLocked();
 }
 
-bool Feed::add(std::vector<QByteArray>&& found)
+bool Feed::add(std::vector<QByteArray>& found)
 {
     if (found.empty())
         return false;
     const std::lock_guard<std::mutex> lock(m_mutex);
-    addLocked(std::move(found));
+    addLocked(found);
     return tellLocked();
 }
 
@@ -64,16 +62,16 @@ Search::End runFed(Search& search, const QByteArray& start, const std::set<dev_t
     steps.entered = [&](const QByteArray& path, const Listing& listing) {
         if (stop.requested())
             return false;
-        if (feed.enter(path, listing, search.takeFound()))
+        if (feed.enter(path, listing, search.found()))
             tell();
         return true;
     };
     steps.returned = [&](const QByteArray& path, const Listing& listing) {
-        if (feed.back(path, listing, search.takeFound()))
+        if (feed.back(path, listing, search.found()))
             tell();
     };
     const Search::End end = search.run(start, excludedDevices, steps);
-    if (feed.add(search.takeFound()))
+    if (feed.add(search.found()))
         tell();
     return end;
 }

@@ -16,9 +16,10 @@ namespace finder {
 
 class Feed {
 public:
+    // Without its listing: the listings stay with the walk, which drops each
+    // as it leaves the folder, on its own thread.
     struct Entered {
         QByteArray path;
-        Listing listing;
         size_t foundBefore; // how many of the batch's files were found before this folder was entered
     };
     struct Batch {
@@ -29,18 +30,19 @@ public:
         bool empty() const { return entered.empty() && found.empty() && atPath.isEmpty(); }
     };
 
-    // The worker's side. Each returns true when the feed held nothing that the
+    // The worker's side: `found` is moved in and left empty, its room kept
+    // for the next folder's. Each returns true when the feed held nothing the
     // window had been told of: then the window is to be told once more.
-    bool enter(const QByteArray& path, const Listing& listing, std::vector<QByteArray>&& found);
-    bool back(const QByteArray& path, const Listing& listing, std::vector<QByteArray>&& found);
-    bool add(std::vector<QByteArray>&& found);
+    bool enter(const QByteArray& path, const Listing& listing, std::vector<QByteArray>& found);
+    bool back(const QByteArray& path, const Listing& listing, std::vector<QByteArray>& found);
+    bool add(std::vector<QByteArray>& found);
 
     // The window's side: everything since the last take. The next addition tells again.
     Batch take();
 
 private:
     bool tellLocked();
-    void addLocked(std::vector<QByteArray>&& found);
+    void addLocked(std::vector<QByteArray>& found);
 
     std::mutex m_mutex;
     Batch m_batch;

@@ -52,6 +52,8 @@ public:
 
     // What was found since the last take, in the walk's order.
     std::vector<QByteArray> takeFound();
+    // The same, to be moved out in place: the room stays for what comes next.
+    std::vector<QByteArray>& found() { return m_found; }
     int foundCount() const { return m_foundCount; }
     int lineBreakNames() const { return m_lineBreakNames; }
     int skippedCount() const { return m_skippedCount; }

@@ -431,9 +431,11 @@ bool FindFile::takeFeed()
         m_pendingReached = entered.foundBefore;
         emit directoryEntered(entered.path);
         if (m_state != WalkState::Walking) {
-            // Stopped here: the lists stay where the window had come to.
+            // Stopped here: the lists stay where the window had come to,
+            // read again (or where the walk was, should that fail now).
             m_taking = false;
-            dirList->setListing(entered.path, entered.listing);
+            if (!dirList->setPath(entered.path) && batch.at)
+                dirList->setListing(batch.atPath, batch.at);
             finishWalk(finder::Search::End::Stopped);
             return false;
         }
