@@ -617,10 +617,10 @@ TEST_F(FinderWindow, HostileTreeEndsWithFindsResultsAndOneReport)
     t.file(deep + "/bottom.mp3");
     startAt(t.root());
 
-    // Once the top is listed, remove "doomed": it vanishes before the walk
-    // gets to it. The read ahead may have listed it already (it usually is
-    // busy with "music", entered first); then its file is found, as it was
-    // there when it was read. Either way nothing else changes.
+    // Once the window has come to the top, remove "doomed": it vanishes
+    // before the walk gets to it, unless the walk, on its own thread, has
+    // listed it already; then its file is found, as it was there when it was
+    // read. Either way nothing else changes.
     QObject::connect(&finder, &FindFile::directoryEntered, &finder, [&](const QByteArray& path) {
         if (path == t.root())
             QDir(QFile::decodeName(t.at("doomed"))).removeRecursively();

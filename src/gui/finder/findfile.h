@@ -40,7 +40,8 @@ public:
     ~FindFile() override;
 
     void setPlaylistSink(PlaylistSink sink) { m_sink = std::move(sink); }
-    // Where the walk reads its directories (the file system unless set).
+    // Where the walk reads its directories (the file system unless set), on
+    // the walk's worker thread.
     void setDirectoryReader(std::shared_ptr<const finder::DirectoryReader> reader) { m_reader = std::move(reader); }
 
     // Where the window is with its search. Exit and showing again change none of it.
