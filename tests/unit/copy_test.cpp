@@ -3,6 +3,7 @@
 #include "platform/filecopy.h"
 #include "playlist/copyplan.h"
 #include "support/entries.h"
+#include "support/scratch_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <set>
 
 #include <fcntl.h>
@@ -306,6 +309,25 @@ TEST(CopyPlan, TheListKeepsCommentsWithTheirEntryAndStreamsAsTheyAre)
               "#EXTINF:4,C\r\nc.mp3\r\n#the end\r\n");
 }
 
+TEST(CopyPlan, AHeaderBehindAByteOrderMarkIsAHeader)
+{
+    Disk disk{{{"/m/a.mp3", 1}}, {}};
+    const auto entries = E({"\xEF\xBB\xBF#EXTM3U", "#EXTINF:1,A", "/m/a.mp3"});
+    const CopyPlan plan = playlist::planCopy(entries, "/", {}, disk.probe());
+    EXPECT_TRUE(plan.skipped.empty());
+    EXPECT_EQ(playlist::copiedListBytes(plan, namesOf(plan)), "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,A\r\na.mp3\r\n");
+    // The header is the list's, not the first file's: it stays when that file is missing.
+    for (const QByteArray& header : {QByteArray("#EXTM3U"), QByteArray("\xEF\xBB\xBF#EXTM3U")}) {
+        const CopyPlan gone = playlist::planCopy(E({header, "#EXTINF:1,Gone", "/m/missing.mp3", "#EXTINF:2,A", "/m/a.mp3"}),
+                                                 "/", {}, disk.probe());
+        ASSERT_EQ(gone.skipped.size(), 1u);
+        EXPECT_EQ(gone.skipped[0].path, "/m/missing.mp3");
+        EXPECT_EQ(playlist::copiedListBytes(gone, namesOf(gone)), header + "\r\n#EXTINF:2,A\r\na.mp3\r\n");
+    }
+    EXPECT_FALSE(playlist::hasFileEntries(E({"\xEF\xBB\xBF#EXTM3U"})));
+    EXPECT_FALSE(playlist::hasFileEntries(E({"\xEF\xBB\xBF", "#EXTM3U"})));
+}
+
 TEST(CopyPlan, AnythingToCopyOnlyWhenAnEntryNamesAFile)
 {
     EXPECT_FALSE(playlist::hasFileEntries({}));
@@ -477,6 +499,70 @@ TEST(FileCopy, AStopOrAMissingSourceLeavesNothingBehind)
     EXPECT_FALSE(folder.readable);
     EXPECT_EQ(folder.problem, QStringLiteral("it is a folder"));
 }
+
+// Something else may put a file under the copy's name at any moment before
+// the copy bears it: that file stays as it is, and the copy takes the next
+// name, or says the name is taken.
+class Claim : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Claim, AFileThatAppearsAtTheNameMeanwhileIsLeftAlone)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("to");
+    std::optional<testsupport::ScratchMount> mount;
+    if (GetParam() == std::string("FAT through FUSE")) {
+        mount.emplace(testsupport::ScratchMount::fusefat(dir.filePath("card.img"), dir.filePath("to"), 32 << 20));
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->problem().toStdString();
+    }
+    const QByteArray content(3 << 20, 'c');
+    write(dir.filePath("song.mp3"), content);
+    const QByteArray source = QFile::encodeName(dir.filePath("song.mp3"));
+    const QByteArray theirs = "someone else's";
+    const platform::NextName second = [](platform::FileCopy::Status why) -> QByteArray {
+        return why == platform::FileCopy::Status::Occupied ? "song (2).mp3" : "";
+    };
+    struct Case {
+        const char* when;
+        bool whileWritten; // or while the copy waits in its batch, unnamed
+        bool another;      // a next name to go to
+    };
+    for (const Case& c : {Case{"while written", true, true}, Case{"while waiting", false, true},
+                          Case{"while waiting, no other name", false, false}}) {
+        SCOPED_TRACE(c.when);
+        for (const QString& name : entriesOf(dir.filePath("to")))
+            QFile::remove(dir.filePath("to/" + name));
+        const QString target = dir.filePath("to/song.mp3");
+        const platform::CopyStep appear = [&](qint64) {
+            if (c.whileWritten && !QFile::exists(target))
+                write(target, theirs);
+            return true;
+        };
+        platform::CopyBatch batch;
+        const platform::NextName next = c.another ? second : platform::NextName();
+        ASSERT_EQ(batch.add(source, QFile::encodeName(dir.filePath("to")), "song.mp3", appear, next).status,
+                  platform::FileCopy::Status::Copied);
+        if (!c.whileWritten)
+            write(target, theirs);
+        const std::vector<platform::FileCopy> results = batch.finish(kGoOn);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(bytesOf(target), theirs);
+        if (c.another) {
+            EXPECT_EQ(results[0].status, platform::FileCopy::Status::Copied);
+            EXPECT_EQ(results[0].name, "song (2).mp3");
+            EXPECT_EQ(bytesOf(dir.filePath("to/song (2).mp3")), content);
+            EXPECT_EQ(entriesOf(dir.filePath("to")), (QStringList{"song (2).mp3", "song.mp3"}));
+        } else {
+            EXPECT_EQ(results[0].status, platform::FileCopy::Status::Occupied);
+            EXPECT_EQ(entriesOf(dir.filePath("to")), QStringList{"song.mp3"});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, Claim, ::testing::Values("a folder here", "FAT through FUSE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Here") : std::string("FatThroughFuse");
+                         });
 
 TEST(FileCopy, FatFamiliesByTheirMountTableNames)
 {

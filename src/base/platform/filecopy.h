@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// The path of name in folder: one slash between them.
+QByteArray joined(const QByteArray& folder, const QByteArray& name);
+
 // What the copy needs to know about a file it reads.
 struct SourceStatus {
     bool readable = false;
@@ -110,10 +113,5 @@ Destination destination(const QByteArray& folder);
 // FAT, exFAT and NTFS by the names the mount table gives them, mounted by the
 // kernel or through FUSE.
 bool takesOnlySafeNames(const QByteArray& fileSystem);
-
-// What a file of size bytes takes on the destination; nothing when the same
-// name holds a regular file of that size already (an earlier copy, which is
-// kept).
-qint64 spaceNeeded(const QByteArray& folder, const QByteArray& name, qint64 size, qint64 blockSize);
 
 } // namespace platform

@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -157,6 +160,49 @@ void forEachChunk(size_t count, const Work& work)
     drain();
     for (QFuture<void>& helper : running)
         helper.waitForFinished();
+}
+
+// Runs work(0) to work(count - 1) on this thread and on those of pool that
+// are free. This thread may itself be one of pool's (Remove Missing Files'
+// scan runs there): it never waits for a part that has not begun, and a
+// helper that begins only after the parts are all taken touches nothing.
+void onThisAndFreeThreads(QThreadPool* pool, size_t count, const std::function<void(size_t)>& work)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable idle;
+        bool closed = false;
+        int busy = 0;
+        std::atomic<size_t> next{0};
+        size_t count = 0;
+        const std::function<void(size_t)>* work = nullptr;
+        void drain()
+        {
+            for (size_t i; (i = next.fetch_add(1)) < count;)
+                (*work)(i);
+        }
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->work = &work;
+    for (size_t i = 1; i < count; ++i) {
+        pool->start([shared] {
+            {
+                const std::lock_guard lock(shared->mutex);
+                if (shared->closed)
+                    return; // work may be gone by now
+                ++shared->busy;
+            }
+            shared->drain();
+            const std::lock_guard lock(shared->mutex);
+            if (--shared->busy == 0)
+                shared->idle.notify_all();
+        });
+    }
+    shared->drain();
+    std::unique_lock lock(shared->mutex);
+    shared->closed = true;
+    shared->idle.wait(lock, [&] { return shared->busy == 0; });
 }
 
 struct NoState {};
@@ -392,21 +438,6 @@ bool inNaturalOrder(const Entries& entries, bool fileName)
     return std::all_of(parts.begin(), parts.end(), [](const Run& run) { return run.ordered; });
 }
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-QByteArrayView unmarked(const Entry& entry)
-{
-    const QByteArrayView view(entry);
-    return view.startsWith(QByteArrayView(kUtf8Bom)) ? view.sliced(kUtf8Bom.size()) : view;
-}
-
-// A '#' line or an empty entry: it belongs to the real entry after it.
-bool isLine(const Entry& entry)
-{
-    const QByteArrayView text = unmarked(entry);
-    return text.isEmpty() || text.front() == '#';
-}
-
 // Where the real entries stand, with the lines that belong to them: the
 // header is [0, headerEnd), real entry k owns [start[k], at[k]], and the
 // lines after the last real entry are [tailBegin, size).
@@ -423,7 +454,7 @@ struct Groups {
 // An extended list's first line names it one; it stays first.
 bool hasHeader(const Entries& entries)
 {
-    return !entries.empty() && unmarked(entries.front()).startsWith("#EXTM3U");
+    return !entries.empty() && isListHeader(entries.front());
 }
 
 Groups groupsOf(const Entries& entries)
@@ -433,7 +464,7 @@ Groups groupsOf(const Entries& entries)
     g.headerEnd = hasHeader(entries) ? 1 : 0;
     size_t open = g.headerEnd;
     for (size_t i = g.headerEnd; i < entries.size(); ++i) {
-        if (isLine(entries[i]))
+        if (isLineEntry(entries[i]))
             continue;
         g.start.push_back(int(open));
         g.at.push_back(int(i));
@@ -493,8 +524,6 @@ std::mutex g_checkMutex;
 FileCheck g_check;
 
 } // namespace
-
-bool isLineEntry(const Entry& entry) { return isLine(entry); }
 
 Positions duplicatePositions(const Entries& entries)
 {
@@ -602,15 +631,16 @@ ReversedRuns reversedRunsOf(const Entries& entries)
     int count = 0;
     bool grouped = false; // a run of more than its real entry seen
     for (int i = runs.begin; i < int(entries.size()); ++i) {
-        if (isLine(entries[size_t(i)]))
+        if (isLineEntry(entries[size_t(i)]))
             continue;
         const int size = i - open + 1;
         if (size > 1 && !grouped) {
             grouped = true;
-            runs.sizes.assign(size_t(count), 1);
+            for (int run = 0; run < count; ++run)
+                runs.sizes.push_back(1);
         }
         if (grouped)
-            runs.sizes.push_back(std::int16_t(size));
+            runs.sizes.push_back(size);
         ++count;
         open = i + 1;
     }
@@ -645,10 +675,9 @@ void reverseRuns(Entries& entries, const ReversedRuns& runs, bool back)
         std::reverse(at, at + size);
         at += size;
     };
-    if (back)
-        std::for_each(runs.sizes.begin(), runs.sizes.end(), turn);
-    else
-        std::for_each(runs.sizes.rbegin(), runs.sizes.rend(), turn);
+    const size_t n = runs.sizes.size();
+    for (size_t i = 0; i < n; ++i)
+        turn(runs.sizes[back ? i : n - 1 - i]);
 }
 
 Entries arranged(const Entries& entries, const Positions& order)
@@ -703,7 +732,8 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
     std::atomic<bool> stopped{false};
     // The runs ask in parallel: a file system that is slow to answer (a
     // network share) keeps more than one question open.
-    QtConcurrent::blockingMap(fileCheckPool(), parts, [&](Part& part) {
+    onThisAndFreeThreads(fileCheckPool(), parts.size(), [&](size_t index) {
+        Part& part = parts[index];
         for (size_t i = part.begin; i < part.end; ++i) {
             if ((i - part.begin) % 64 == 0 && keepGoing && !keepGoing(checked.load()))
                 stopped = true;
@@ -711,22 +741,20 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
                 return;
             const Entry& entry = entries[i];
             checked.fetch_add(1);
-            // An empty entry names no file; a '#' line is no entry to look for.
-            if (isLine(entry)) {
-                if (unmarked(entry).isEmpty())
-                    part.missing.push_back(int(i));
+            // An empty entry names no file; a '#' line is no entry to look
+            // for; a stream is the player's. A Windows drive or share path
+            // names no file here, whatever the disk holds under its text.
+            const EntryKind kind = kindOf(entry);
+            if (kind == EntryKind::Comment)
                 continue;
-            }
             // A NUL would cut the path short and ask about another file.
-            if (entry.contains('\0')) {
+            if (kind == EntryKind::Empty || entry.contains('\0')) {
                 part.missing.push_back(int(i));
                 continue;
             }
-            if (entry.contains("://"))
+            if (kind == EntryKind::Url)
                 continue;
-            // A Windows drive or share path names no file here, whatever
-            // the disk holds under its text.
-            if (kindOf(entry) == EntryKind::WindowsPath) {
+            if (kind == EntryKind::WindowsPath) {
                 part.missing.push_back(int(i));
                 continue;
             }
@@ -742,9 +770,9 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
     for (const Part& part : parts) {
         for (const int i : part.missing) {
             gone[size_t(i)] = true;
-            if (isLine(entries[size_t(i)]))
+            if (isLineEntry(entries[size_t(i)]))
                 continue;
-            for (int line = i - 1; line >= headerEnd && isLine(entries[size_t(line)]); --line)
+            for (int line = i - 1; line >= headerEnd && isLineEntry(entries[size_t(line)]); --line)
                 gone[size_t(line)] = true;
         }
     }

@@ -9,7 +9,7 @@
 // sequence in memory.
 #include "frmmain.h"
 
-#include "inputgate.h"
+#include "windowstep.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/number.h"
@@ -21,10 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QEventLoop>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
 
 #include <memory>
 
@@ -138,15 +135,22 @@ void frmmain::playlistSelectionChanged()
         lst_mp3_Click();
 }
 
-bool frmmain::roomFor(qsizetype adding)
+bool frmmain::saidRefused(const playlist::Refused& refused)
 {
-    const qsizetype wouldHold = m_editor->wouldHold(adding);
-    if (wouldHold <= playlist::kMaxEntries)
-        return true;
-    platform::messageBoxes().information(this, tr("Nothing was added: the playlist would hold %1 entries, "
-                                                              "and a playlist holds at most %2.")
-                                                   .arg(number(wouldHold), number(playlist::kMaxEntries)));
-    return false;
+    QStringList said;
+    for (const playlist::Entry& name : refused.lineBreaks) {
+        // Saved, the name would become two lines.
+        said << tr("%1 was not added: only files whose names hold no line break can be added.")
+                    .arg(shownPath(QFile::decodeName(name)));
+    }
+    if (refused.full()) {
+        said << tr("Nothing was added: the playlist would hold %1 entries, "
+                   "and a playlist holds at most %2.")
+                    .arg(number(refused.wouldHold), number(playlist::kMaxEntries));
+    }
+    if (!said.isEmpty())
+        platform::messageBoxes().information(this, said.join(QLatin1Char('\n')));
+    return !refused.full();
 }
 
 void frmmain::filesDropped(const QByteArray& uriList)
@@ -154,11 +158,7 @@ void frmmain::filesDropped(const QByteArray& uriList)
     const playlist::DroppedEntries drop = playlist::entriesFromUriList(uriList);
     QStringList said;
     const playlist::Arrivals arriving = droppedArrivals(drop.entries, said);
-    const bool fits = roomFor(static_cast<qsizetype>(arriving.entries().size()));
-    if (fits)
-        m_editor->appendDropped(arriving.entries(), arriving.folder());
-    else
-        m_editor->appendDropped({});
+    const bool fits = saidRefused(m_editor->appendDropped(arriving.entries(), arriving.folder()));
     if (const QString skipped = droppedMessage(drop); !skipped.isEmpty())
         said.prepend(skipped);
     if (fits && !said.isEmpty())
@@ -168,18 +168,11 @@ void frmmain::filesDropped(const QByteArray& uriList)
 void frmmain::cmd_add_Click()
 {
     const QString path = ShowFileDialog(this, tr(kMp3Filter), platform::FileDialogKind::Open, QStringLiteral("cmd_add"));
-    const playlist::Entry entry = QFile::encodeName(path);
     playlist::Entries chosen;
-    if (entry.contains('\r') || entry.contains('\n')) {
-        // Saved, the name would become two lines.
-        platform::messageBoxes().information(
-            this, tr("%1 was not added: only files whose names hold no line break can be added.")
-                      .arg(shownPath(path)));
-    } else if (!path.isEmpty() && roomFor(1)) {
-        chosen.push_back(entry);
-    }
+    if (!path.isEmpty())
+        chosen.push_back(QFile::encodeName(path));
     // Appended to lst_mp3 and List2; Save As.. and Random on, chosen or not.
-    m_editor->add(chosen);
+    saidRefused(m_editor->add(chosen));
 }
 
 void frmmain::cmd_delete_Click() { m_editor->remove(); }
@@ -213,6 +206,8 @@ void frmmain::cmd_Random_Click() { m_editor->random(); }
 
 void frmmain::cmd_save_Click()
 {
+    if (m_stepRunning)
+        return;
     const QString path = ShowFileDialog(this, tr(kM3uFilter), platform::FileDialogKind::Save, QStringLiteral("cmd_save"));
     if (path.isEmpty())
         return;
@@ -223,7 +218,28 @@ void frmmain::cmd_save_Click()
     std::optional<playlist::Entries> rewritten = m_editor->entriesSavedInto(folder);
     // The old file stays whole until the new one is complete.
     const playlist::Entries written = m_editor->entries();
-    const platform::FileWrite write = writeOffTheInterface(path, playlist::m3uBytes(rewritten ? *rewritten : written));
+    QByteArray bytes = playlist::m3uBytes(rewritten ? *rewritten : written);
+    // A save over a large file in a folder that takes no new file copies
+    // every old byte first: the window shows it is busy meanwhile, as Remove
+    // Missing Files does.
+    m_saves.setExpiryTimeout(0);
+    m_stepRunning = true;
+    app::runStep(
+        this, {tr("Saving the playlist..."), QString(), 0, QStringLiteral("savingProgress")},
+        [path, bytes = std::move(bytes)](const std::function<void(int)>&, const platform::Stop&) {
+            return platform::writeWholeFile(path, bytes);
+        },
+        [this, path, folder, rewritten = std::move(rewritten), written](std::optional<platform::FileWrite> write) {
+            m_stepRunning = false;
+            if (write) // a save cannot be cancelled: always
+                savedAs(path, folder, rewritten, written, *write);
+        },
+        &m_saves);
+}
+
+void frmmain::savedAs(const QString& path, const QByteArray& folder, std::optional<playlist::Entries> rewritten,
+                      const playlist::Entries& written, const platform::FileWrite& write)
+{
     if (!write.written) {
         // Nothing was saved, so Save As.. stays on and nothing else changes.
         platform::messageBoxes().information(this, tr("The playlist was not saved: %1 could not be written (%2).")
@@ -237,37 +253,6 @@ void frmmain::cmd_save_Click()
     // Every entry was current in turn, the last one stays; Save As.. off. The
     // playlist holds what was written, and the file's folder is the list's.
     m_editor->saved(folder, std::move(rewritten));
-}
-
-platform::FileWrite frmmain::writeOffTheInterface(const QString& path, const QByteArray& bytes)
-{
-    // A save over a large file in a folder that takes no new file copies
-    // every old byte first: the window shows it is busy meanwhile, as Remove
-    // Missing Files does, and takes no input but the dialog's.
-    // A thread of its own: saves are rare, and one stuck on a dead disk
-    // holds no thread that other work waits for.
-    platform::FileWrite write;
-    const std::unique_ptr<QThread> worker(QThread::create([&] { write = platform::writeWholeFile(path, bytes); }));
-    QProgressDialog progress(tr("Saving the playlist..."), QString(), 0, 0, this);
-    progress.setObjectName(QStringLiteral("savingProgress"));
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr); // a save half done cannot be taken back by a click
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(500); // shown only when the save takes that long
-    progress.setValue(0);
-    QEventLoop loop;
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    {
-        const app::InputOnlyFor gate(&progress);
-        if (!worker->isFinished())
-            loop.exec();
-    }
-    worker->wait();
-    progress.reset();
-    return write;
 }
 
 void frmmain::cmd_load_Click()
@@ -290,8 +275,5 @@ void frmmain::cmd_load_Click()
 
 bool frmmain::appendEntries(const std::vector<QByteArray>& entries)
 {
-    if (!roomFor(static_cast<qsizetype>(entries.size())))
-        return false;
-    m_editor->appendFound(entries);
-    return true;
+    return saidRefused(m_editor->appendFound(entries));
 }
