@@ -1,5 +1,7 @@
 #include "feed.h"
 
+#include <QThreadPool>
+
 #include <iterator>
 
 namespace finder {
@@ -53,6 +55,12 @@ Feed::Batch Feed::take()
     std::swap(batch, m_batch);
     m_told = false;
     return batch;
+}
+
+QThreadPool* walkPool()
+{
+    static QThreadPool* const pool = new QThreadPool; // never deleted, never waited for
+    return pool;
 }
 
 Search::End runFed(Search& search, const QByteArray& start, const std::set<dev_t>& excludedDevices, Feed& feed,

@@ -49,6 +49,11 @@ private:
     bool m_told = false;
 };
 
+// Where the finder's walks run: a pool that is never waited for, as a walk
+// held by a folder that never answers (a dead share) must not hold up the
+// program's end. A walk told to stop ends at its next folder.
+QThreadPool* walkPool();
+
 // Runs the search on the calling thread (a worker), handing each folder and
 // file to the feed and calling `tell` whenever the window is to look at it;
 // stops at the next folder once `stop` is requested. Returns how it ended, as

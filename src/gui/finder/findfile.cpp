@@ -398,7 +398,8 @@ void FindFile::SearchDirTree(const QByteArray& startDir)
         [this, feed](finder::Search::End end) {
             if (feed == m_feed)
                 walkEnded(end);
-        });
+        },
+        finder::walkPool());
 }
 
 void FindFile::fed(const std::shared_ptr<finder::Feed>& feed)
