@@ -209,11 +209,17 @@ void frmmain::buildPlaylistMenu()
     };
     m_restoreItem = item(tr("Restore Last Playlist"), &frmmain::restoreLastPlaylist);
     m_playlistMenu->addSeparator();
+    m_showTitlesItem = m_playlistMenu->addAction(tr("Show Titles"));
+    m_showTitlesItem->setCheckable(true);
+    connect(m_showTitlesItem, &QAction::triggered, this, &frmmain::showTitlesToggled);
+    m_playlistMenu->addSeparator();
     m_removeDuplicatesItem = item(tr("Remove Duplicates"), &frmmain::removeDuplicates);
     m_removeMissingItem = item(tr("Remove Missing Files"), &frmmain::removeMissingFiles);
+    m_addTitlesItem = item(tr("Add Titles from Tags"), &frmmain::addTitlesFromTags);
     m_playlistMenu->addSeparator();
     m_sortByPathItem = item(tr("Sort by Path"), &frmmain::sortByPath);
     m_sortByFileNameItem = item(tr("Sort by File Name"), &frmmain::sortByFileName);
+    m_sortByArtistItem = item(tr("Sort by Artist and Album"), &frmmain::sortByArtistAndAlbum);
     m_reverseItem = item(tr("Reverse Order"), &frmmain::reverseOrder);
     m_playlistMenu->addSeparator();
     m_absoluteItem = item(tr("Make Paths Absolute"), &frmmain::makePathsAbsolute);
@@ -235,6 +241,9 @@ void frmmain::showPlaylistMenu(const QPoint& globalPos)
     m_reverseItem->setEnabled(m_editor->canReverseOrder());
     m_absoluteItem->setEnabled(m_editor->canMakePathsAbsolute());
     m_relativeItem->setEnabled(m_editor->canMakePathsRelative());
+    // The wish for this list, before its tags are judged complete.
+    refreshSongs();
+    showSongItems();
     const Entries& entries = m_editor->entries();
     const bool known = m_missingAnswer && playlist::sameEntries(m_missingAnswer->entries, entries)
                        && m_missingAnswer->folder == m_editor->folder();

@@ -179,6 +179,7 @@ int run(int argc, char* argv[])
     window = &mainWindow;
     // Before any file comes in: each change is kept from the first on.
     mainWindow.keepPlaylist(platform::stateFolder());
+    mainWindow.keepShowTitlesIn(platform::stateFolder());
     if (!interrupted.isEmpty())
         platform::messageBoxes().information(&mainWindow, interrupted);
     if (!request.files.empty())

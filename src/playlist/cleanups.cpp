@@ -520,6 +520,22 @@ QByteArray collatorLanguage()
     return locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
 }
 
+struct NaturalKeys::Collator {
+    explicit Collator(const QByteArray& language) : collator(language) {}
+    NaturalCollator collator;
+};
+
+NaturalKeys::NaturalKeys(const QByteArray& language) : m_collator(std::make_unique<Collator>(language)) {}
+
+NaturalKeys::~NaturalKeys() = default;
+
+std::string NaturalKeys::key(const QString& text)
+{
+    std::string key;
+    m_collator->collator.appendKey(text, key);
+    return key;
+}
+
 const SortKeys::Key* SortKeys::find(Kind kind, const Entry& entry) const
 {
     const auto found = m_keys[kind].constFind(entry);

@@ -40,6 +40,21 @@ Positions duplicatePositions(const Entries& entries);
 // where that is the C locale.
 QByteArray collatorLanguage();
 
+// Keys of shown texts in the order the sorts compare names (case, accents
+// and numbers as a person reads them); two keys compare as bytes.
+class NaturalKeys {
+public:
+    explicit NaturalKeys(const QByteArray& language = collatorLanguage());
+    ~NaturalKeys();
+    NaturalKeys(const NaturalKeys&) = delete;
+    NaturalKeys& operator=(const NaturalKeys&) = delete;
+    std::string key(const QString& text);
+
+private:
+    struct Collator;
+    std::unique_ptr<Collator> m_collator;
+};
+
 // The collation keys the sorts compare, kept by the bytes of the entry they
 // were made for. Making them is most of a sort's cost, and a key depends only
 // on those bytes and the language, so keys made once serve every later sort

@@ -1,6 +1,8 @@
 #include "playlistmodel.h"
 
 #include "cleanups.h"
+#include "entrykind.h"
+#include "listfolder.h"
 #include "reorder.h"
 
 #include <QFile>
@@ -22,6 +24,12 @@ QVariant PlaylistModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole:
+    case LengthRole:
+        if (kindOf(at(index.row())) == EntryKind::File)
+            return songData(index.row(), role);
+        if (role == Qt::AccessibleDescriptionRole || role == LengthRole)
+            return {};
         return displayText(at(index.row()));
     case EntryRole:
         return at(index.row());
@@ -161,7 +169,84 @@ void PlaylistModel::reverseRuns(const ReversedRuns& runs, bool back)
 
 void PlaylistModel::changed(int first, int last)
 {
-    emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, EntryRole});
+    emit dataChanged(index(first), index(last),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole,
+                      LengthRole, EntryRole});
+}
+
+QVariant PlaylistModel::songData(int row, int role) const
+{
+    const Entry& entry = at(row);
+    const bool rowOfSong = m_showTitles && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == LengthRole);
+    if (!rowOfSong && role != Qt::ToolTipRole && role != Qt::AccessibleDescriptionRole)
+        return role == LengthRole ? QVariant() : QVariant(displayText(entry));
+    const int extinf = extinfRow(m_entries, row);
+    const std::optional<Extinf> title = extinf >= 0 ? extinfOf(m_entries[size_t(extinf)]) : std::nullopt;
+    const tags::Tags* tags = tagsOf(entry);
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+        return songDescription(entry, title, tags);
+    const SongRow song = songRow(entry, title, tags);
+    switch (role) {
+    case LengthRole:
+        return song.length;
+    case Qt::AccessibleTextRole:
+        return song.length.isEmpty() ? song.text : song.text + QStringLiteral(", ") + song.length;
+    default:
+        return song.text;
+    }
+}
+
+void PlaylistModel::setTagSource(tags::TagSource* source)
+{
+    m_tags = source;
+    songsChanged();
+}
+
+void PlaylistModel::setShowTitles(bool on)
+{
+    if (on == m_showTitles)
+        return;
+    m_showTitles = on;
+    songsChanged();
+}
+
+namespace {
+// The model never waits for the disk: a Windows path turned is not looked for.
+bool askNoDisk(const QByteArray&) { return false; }
+} // namespace
+
+QByteArray PlaylistModel::pathOf(const Entry& entry) const
+{
+    return cleanedPath(resolvedEntry(entry, m_folder, askNoDisk));
+}
+
+const tags::Tags* PlaylistModel::tagsOf(const Entry& entry) const
+{
+    if (!m_tags || kindOf(entry) != EntryKind::File)
+        return nullptr;
+    return m_tags->find(pathOf(entry));
+}
+
+void PlaylistModel::wantAround(int first, int last)
+{
+    if (!m_tags)
+        return;
+    std::vector<QByteArray> paths;
+    paths.reserve(m_entries.size());
+    for (const int row : rowsNearestFirst(count(), first, last)) {
+        const Entry& entry = at(row);
+        if (kindOf(entry) == EntryKind::File)
+            paths.push_back(pathOf(entry));
+    }
+    m_tags->want(std::move(paths));
+}
+
+void PlaylistModel::songsChanged()
+{
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole,
+                          LengthRole});
 }
 
 bool PlaylistModel::hasLines() const
