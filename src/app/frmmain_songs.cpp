@@ -15,13 +15,15 @@ void frmmain::setupSongs()
     // Scrolls and edits come in bursts: one wish and one count for each.
     m_songsTimer->setInterval(30);
     connect(m_songsTimer, &QTimer::timeout, this, &frmmain::refreshSongs);
-    const auto later = [this] { m_songsTimer->start(); };
-    connect(lst_mp3, &playlist::PlaylistView::shownRowsMoved, this, later);
-    connect(m_editor, &playlist::Editor::playlistChanged, this, later);
+    // The timer, not the window, takes them: the views still resize while
+    // the window is taken down.
+    const auto later = qOverload<>(&QTimer::start);
+    connect(lst_mp3, &playlist::PlaylistView::shownRowsMoved, m_songsTimer, later);
+    connect(m_editor, &playlist::Editor::playlistChanged, m_songsTimer, later);
     playlist::PlaylistModel& model = m_editor->playlistModel();
-    connect(&model, &QAbstractItemModel::modelReset, this, later);
-    connect(&model, &QAbstractItemModel::rowsInserted, this, later);
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, later);
+    connect(&model, &QAbstractItemModel::modelReset, m_songsTimer, later);
+    connect(&model, &QAbstractItemModel::rowsInserted, m_songsTimer, later);
+    connect(&model, &QAbstractItemModel::rowsRemoved, m_songsTimer, later);
     lst_mp3->setEmptyPartToolTip([this] { return songTotalsText(); });
     m_lastTotals = songTotalsText();
     lst_mp3->setAccessibleDescription(m_lastTotals);

@@ -132,7 +132,9 @@ QString songDescription(const Entry& entry, const std::optional<Extinf>& extinf,
     QStringList lines;
     if (tags && !tags->artist.isEmpty())
         lines << tr("Artist: %1").arg(tags->artist);
-    lines << tr("Title: %1").arg(titleOf(entry, extinf, tags));
+    // The name is the path's own last part: said once, below.
+    if (const QString title = titleOf(entry, extinf, tags); (extinf && !extinf->title.isEmpty()) || (tags && !tags->title.isEmpty()))
+        lines << tr("Title: %1").arg(title);
     if (tags && !tags->album.isEmpty())
         lines << tr("Album: %1").arg(tags->album);
     if (const QString length = lengthText(secondsOf(extinf, tags)); !length.isEmpty())

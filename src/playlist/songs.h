@@ -42,8 +42,9 @@ struct SongRow {
     QString length;
 };
 SongRow songRow(const Entry& entry, const std::optional<Extinf>& extinf, const tags::Tags* tags);
-// A file entry's tooltip: artist, title, album and length as far as known,
-// then the path as the list shows it.
+// A file entry's tooltip: artist, title, album and length as far as known
+// (the title from the "#EXTINF" line or the tags), then the path as the list
+// shows it.
 QString songDescription(const Entry& entry, const std::optional<Extinf>& extinf, const tags::Tags* tags);
 
 // The songs of a list (its file entries) and how long they play together.

@@ -117,7 +117,7 @@ TEST(Songs, RowTextsComeFromExtinfThenTagsThenTheName)
     }
     EXPECT_EQ(playlist::songDescription("/m/01 w.mp3", std::nullopt, &full),
               QStringLiteral("Artist: Abba\nTitle: Waterloo\nAlbum: Waterloo\nLength: 2:45\n/m/01 w.mp3"));
-    EXPECT_EQ(playlist::songDescription("/m/x.mp3", std::nullopt, nullptr), QStringLiteral("Title: x\n/m/x.mp3"));
+    EXPECT_EQ(playlist::songDescription("/m/x.mp3", std::nullopt, nullptr), QStringLiteral("/m/x.mp3"));
 }
 
 TEST(Songs, TotalsCountFileEntriesAndTheirKnownLengths)
@@ -238,7 +238,7 @@ TEST(Songs, ModelAsksTheSourceAndShowsWhatItKnows)
 
     const auto text = [&](int row, int role = Qt::DisplayRole) { return model.index(row).data(role).toString(); };
     EXPECT_EQ(text(1), QStringLiteral("a.mp3")); // titles off: the entry
-    EXPECT_EQ(text(1, Qt::ToolTipRole), QStringLiteral("Title: a\na.mp3"));
+    EXPECT_EQ(text(1, Qt::ToolTipRole), QStringLiteral("a.mp3"));
     model.setShowTitles(true);
     EXPECT_EQ(text(1), QStringLiteral("a")); // pending: the name
     EXPECT_EQ(text(5), QStringLiteral("Listed"));
