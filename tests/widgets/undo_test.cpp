@@ -307,7 +307,7 @@ TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
             for (const QAction* action : menu.actions())
                 seen << action->text();
             EXPECT_EQ(seen, captions);
-            duplicatesOn.push_back(menu.actions().at(4)->isEnabled());
+            duplicatesOn.push_back(menu.actions().at(6)->isEnabled());
             if (duplicatesOn.size() == 2)
                 choose(menu, QStringLiteral("Remove Duplicates"));
         });
