@@ -1,5 +1,7 @@
 #include "copyjob.h"
 
+#include "playlist/songs.h"
+
 #include "platform/filecopy.h"
 #include "platform/safefile.h"
 
@@ -161,9 +163,10 @@ CopyOutcome CopyJob::copy()
     // Once more with safe names when the destination refuses a name that its
     // file system's type did not predict.
     for (;;) {
-        const playlist::CopyPlan plan =
+        playlist::CopyPlan plan =
             playlist::planCopy(m_request.entries, m_request.listFolder,
                                {m_request.number, safeNames, m_request.listName, folder}, probe);
+        playlist::addTitleLines(plan, m_request.titles);
         out = {};
         out.skipped = plan.skipped;
         out.filesPlanned = static_cast<int>(plan.files.size());

@@ -10,6 +10,7 @@
 #include "playlist/cleanups.h"
 #include "playlist/keeper.h"
 #include "playlist/relink.h"
+#include "playlist/songs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,7 +133,15 @@ void frmmain::restoreLastPlaylist()
         m_editor->restoreLastPlaylist(*m_keeper->lastPlaylist());
 }
 
-void frmmain::copyPlaylistAndFiles() { app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder()); }
+void frmmain::copyPlaylistAndFiles()
+{
+    const playlist::PlaylistModel& model = m_editor->playlistModel();
+    app::CopySongs songs;
+    songs.totals = songTotalsText();
+    songs.titles = playlist::titlesForCopy(
+        model.entries(), [&](const playlist::Entry& entry) { return model.pathOf(entry); }, model.tagsLookup());
+    app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder(), std::move(songs));
+}
 
 void frmmain::removeMissingFiles()
 {

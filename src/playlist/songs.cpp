@@ -229,6 +229,49 @@ std::optional<Entries> withTitlesFromTags(const Entries& entries, const TagsOf& 
     return out;
 }
 
+QHash<QByteArray, Entry> titlesForCopy(const Entries& entries, const std::function<QByteArray(const Entry&)>& pathOf,
+                                       const TagsOf& tagsOf)
+{
+    QHash<QByteArray, Entry> titles;
+    for (const Entry& entry : entries) {
+        if (!isFile(entry))
+            continue;
+        if (const tags::Tags* tags = withTags(tagsOf(entry)))
+            titles.insert(pathOf(entry), extinfLine(entry, tags));
+    }
+    return titles;
+}
+
+void addTitleLines(CopyPlan& plan, const QHash<QByteArray, Entry>& titles)
+{
+    if (titles.isEmpty())
+        return;
+    std::vector<CopyPlan::Line> out;
+    out.reserve(plan.lines.size() * 2 + 1);
+    size_t own = 0; // where the lines of the next entry begin in out
+    bool added = false;
+    for (CopyPlan::Line& line : plan.lines) {
+        if (!line.isName && isLineEntry(line.text)) {
+            out.push_back(std::move(line));
+            continue;
+        }
+        if (line.isName && line.file >= 0) {
+            const bool titled = std::any_of(out.begin() + qsizetype(own), out.end(),
+                                            [](const CopyPlan::Line& l) { return isExtinf(l.text); });
+            const auto title = titles.constFind(cleanedPath(plan.files[size_t(line.file)].source));
+            if (!titled && title != titles.cend()) {
+                out.push_back({line.file, false, *title});
+                added = true;
+            }
+        }
+        out.push_back(std::move(line));
+        own = out.size();
+    }
+    if (added && (out.empty() || !withoutBom(out.front().text).startsWith(kHeader)))
+        out.insert(out.begin(), CopyPlan::Line{-1, false, kHeader.toByteArray()});
+    plan.lines = std::move(out);
+}
+
 Positions artistAlbumOrder(const Entries& entries, const TagsOf& tagsOf)
 {
     // The header, each real entry with the lines before it, the lines after

@@ -3,9 +3,11 @@
 // plain rules over entries and the tags a TagSource knows. Nothing here reads
 // a file; tags that are not in yet are simply not known.
 #include "cleanups.h"
+#include "copyplan.h"
 #include "entries.h"
 #include "tags/tagsource.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -67,6 +69,15 @@ Entry extinfLine(const Entry& entry, const tags::Tags* tags);
 // goes first when the list does not begin with it. Nothing when that would
 // change no byte.
 std::optional<Entries> withTitlesFromTags(const Entries& entries, const TagsOf& tagsOf);
+
+// The "#EXTINF" lines a copied list gets, by the file each is for (as
+// PlaylistModel::pathOf names it): one for each file entry with tags.
+QHash<QByteArray, Entry> titlesForCopy(const Entries& entries, const std::function<QByteArray(const Entry&)>& pathOf,
+                                       const TagsOf& tagsOf);
+// Write titles from tags: each copy without an "#EXTINF" line among its
+// lines gets its title line right before it, and the list "#EXTM3U" first
+// when it lacks it and got any.
+void addTitleLines(CopyPlan& plan, const QHash<QByteArray, Entry>& titles);
 
 // Sort by Artist and Album: entries with tags by artist, album, disc, track,
 // title, then path, names compared as the other sorts compare them; after

@@ -2,6 +2,7 @@
 // a mixed list and across starts, the list's totals, Add Titles from Tags
 // then Save As.., Sort by Artist and Album, each one Ctrl+Z, and both off
 // while tags are still coming in.
+#include "app/copydialog.h"
 #include "app/frmmain.h"
 #include "playlist/playlistmodel.h"
 #include "support/recording_services.h"
@@ -10,6 +11,11 @@
 #include "widgets/window_helpers.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -181,6 +187,43 @@ TEST_F(Songs, SortByArtistAndAlbumOnTwoAlbumsAndATaglessFile)
     EXPECT_FALSE(itemOn(QStringLiteral("Sort by Artist and Album")));
     undo();
     EXPECT_EQ(window->playlistEntries(), before);
+}
+
+// The copied list gets a title line from the tags before each copy that has
+// none, unless the box is cleared; the dialog tells the songs' totals.
+TEST_F(Songs, TheCopiedListGetsTitlesFromTagsUnlessTheBoxIsCleared)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("plain")));
+    for (const char* name : {"one.mp3", "two.mp3", "none.mp3"})
+        ASSERT_TRUE(writeFile(path(name), QByteArray("audio of ") + name));
+    load("#EXTINF:5,Kept Title\r\none.mp3\r\ntwo.mp3\r\nnone.mp3\r\nhttp://radio.example/s\r\n");
+    waitForWish(3);
+    source.give(file("one.mp3"), song("Abba", "Waterloo", "", 165));
+    source.give(file("two.mp3"), song("Björk", "Jóga", "", 305));
+    source.giveNoSong(file("none.mp3"));
+
+    const auto copyTo = [&](const char* folder, bool titles) {
+        testsupport::fromMenu(*window, QStringLiteral("Copy Playlist and Files to Folder..."));
+        QPointer<app::CopyDialog> dialog = window->findChild<app::CopyDialog*>();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_TRUE(dialog->chk_titles->isChecked());
+        EXPECT_EQ(dialog->chk_titles->text(), QStringLiteral("Write titles from tags"));
+        EXPECT_EQ(dialog->lbl_songs->text(), QStringLiteral("3 songs, 8 min (1 without a known length)"));
+        if (!titles)
+            QTest::mouseClick(dialog->chk_titles, Qt::LeftButton, {}, QPoint(5, dialog->chk_titles->height() / 2));
+        QTest::keyClicks(dialog->txt_destination, path(folder));
+        QTest::mouseClick(dialog->cmd_copy, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 20000)) << "the copy did not end";
+    };
+    copyTo("to", true);
+    EXPECT_EQ(fileBytes(path("to/playlist.m3u")),
+              QByteArray("#EXTM3U\r\n#EXTINF:5,Kept Title\r\none.mp3\r\n#EXTINF:305,Bj\xC3\xB6rk - J\xC3\xB3ga\r\n"
+                         "two.mp3\r\nnone.mp3\r\nhttp://radio.example/s\r\n"));
+    copyTo("plain", false);
+    EXPECT_EQ(fileBytes(path("plain/playlist.m3u")),
+              QByteArray("#EXTINF:5,Kept Title\r\none.mp3\r\ntwo.mp3\r\nnone.mp3\r\nhttp://radio.example/s\r\n"));
 }
 
 } // namespace
