@@ -1,1 +1,1 @@
-tunewell_gtest(unit_keys SOURCES ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp LIBS tunewell_platform LABELS unit)
+tunewell_gtest(unit_keys SOURCES ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp LIBS tunewell_platform_gui LABELS unit)

@@ -4,7 +4,7 @@
 // program's live options: the tray and Play List read them, and closing the
 // window puts the stored values back into them.
 #include "platform/controls.h"
-#include "settings.h"
+#include "settings/settings.h"
 
 #include <QByteArray>
 #include <QWidget>

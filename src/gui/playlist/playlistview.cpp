@@ -1,6 +1,6 @@
 #include "playlistview.h"
 
-#include "playlistmodel.h"
+#include "playlist/playlistmodel.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -19,8 +19,6 @@ namespace playlist {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("playlist::Songs", text); }
-
 constexpr QByteArrayView kExtinf("#EXTINF:");
 constexpr QByteArrayView kHeader("#EXTM3U");
 const QString kShowTitlesFile = QStringLiteral("show-titles");
@@ -131,14 +129,14 @@ QString songDescription(const Entry& entry, const std::optional<Extinf>& extinf,
 {
     QStringList lines;
     if (tags && !tags->artist.isEmpty())
-        lines << tr("Artist: %1").arg(tags->artist);
+        lines << QCoreApplication::translate("playlist::Songs", "Artist: %1").arg(tags->artist);
     // The name is the path's own last part: said once, below.
     if (const QString title = titleOf(entry, extinf, tags); (extinf && !extinf->title.isEmpty()) || (tags && !tags->title.isEmpty()))
-        lines << tr("Title: %1").arg(title);
+        lines << QCoreApplication::translate("playlist::Songs", "Title: %1").arg(title);
     if (tags && !tags->album.isEmpty())
-        lines << tr("Album: %1").arg(tags->album);
+        lines << QCoreApplication::translate("playlist::Songs", "Album: %1").arg(tags->album);
     if (const QString length = lengthText(secondsOf(extinf, tags)); !length.isEmpty())
-        lines << tr("Length: %1").arg(length);
+        lines << QCoreApplication::translate("playlist::Songs", "Length: %1").arg(length);
     lines << PlaylistModel::displayText(entry);
     return lines.join(QLatin1Char('\n'));
 }
@@ -169,15 +167,15 @@ Totals totalsOf(const Entries& entries, const TagsOf& tagsOf)
 QString totalsText(const Totals& totals)
 {
     using platform::number;
-    const QString songs = totals.songs == 1 ? tr("1 song") : tr("%1 songs").arg(number(totals.songs));
+    const QString songs = totals.songs == 1 ? QCoreApplication::translate("playlist::Songs", "1 song") : QCoreApplication::translate("playlist::Songs", "%1 songs").arg(number(totals.songs));
     const qint64 minutes = (totals.seconds + 30) / 60;
-    const QString length = minutes >= 60 ? tr("%1 h %2 min").arg(number(int(minutes / 60))).arg(minutes % 60)
-                                         : tr("%1 min").arg(minutes);
+    const QString length = minutes >= 60 ? QCoreApplication::translate("playlist::Songs", "%1 h %2 min").arg(number(int(minutes / 60))).arg(minutes % 60)
+                                         : QCoreApplication::translate("playlist::Songs", "%1 min").arg(minutes);
     QString text = songs + QStringLiteral(", ") + length;
     if (totals.unknown == 1)
-        text += tr(" (1 without a known length)");
+        text += QCoreApplication::translate("playlist::Songs", " (1 without a known length)");
     else if (totals.unknown > 1)
-        text += tr(" (%1 without a known length)").arg(number(totals.unknown));
+        text += QCoreApplication::translate("playlist::Songs", " (%1 without a known length)").arg(number(totals.unknown));
     return text;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/filedialog.h"
 #include "options.h"
-#include "settings.h"
+#include "settings/settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 // Each keeps its data apart from its view: assigning a path reads the directory
 // at once, while the view is rebuilt only when it is shown and events run, so a
 // walk can drive the lists through thousands of directories cheaply.
-#include "paths.h"
-#include "pattern.h"
-#include "search.h"
+#include "finder/paths.h"
+#include "finder/pattern.h"
+#include "finder/search.h"
 
 #include <QComboBox>
 #include <QLineEdit>

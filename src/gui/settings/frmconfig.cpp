@@ -8,7 +8,7 @@
 #include "platform/shownpath.h"
 #include "platform/twips.h"
 #include "options.h"
-#include "settings.h"
+#include "settings/settings.h"
 
 #include <QCloseEvent>
 #include <QDate>

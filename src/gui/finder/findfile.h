@@ -3,7 +3,7 @@
 // and hand found files to the playlist. Shown modally by the main window's Find
 // and afterwards only hidden, so its results survive between showings.
 #include "lists.h"
-#include "search.h"
+#include "finder/search.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // table; its order is the order in which start-up reads the keys and Apply
 // writes them.
 #include "frmconfig.h"
-#include "settings.h"
+#include "settings/settings.h"
 
 #include <QByteArray>
 #include <QString>
