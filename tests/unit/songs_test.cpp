@@ -175,6 +175,42 @@ TEST(Songs, AddTitlesFromTagsWritesOneExtinfLineBeforeEachFile)
         EXPECT_EQ(playlist::withTitlesFromTags(c.entries, known.lookup()), c.expected) << c.name;
 }
 
+TEST(Songs, TheCopiedListGetsTitleLinesWhereItHasNone)
+{
+    const auto probe = [](const QByteArray& path) {
+        playlist::SourceFile file;
+        file.readable = !path.endsWith("gone.mp3");
+        file.size = 1;
+        file.inode = qHash(path);
+        return file;
+    };
+    QHash<QByteArray, Entry> titles;
+    titles.insert("/m/a.mp3", "#EXTINF:165,Abba - Waterloo");
+    titles.insert("/m/b.mp3", "#EXTINF:61,Only a Title");
+    titles.insert("/m/gone.mp3", "#EXTINF:1,Gone");
+    const struct {
+        const char* name;
+        Entries entries;
+        QByteArray written;
+    } cases[] = {
+        {"a plain list", E({"/m/a.mp3", "/m/x.mp3", "b.mp3"}),
+         "#EXTM3U\r\n#EXTINF:165,Abba - Waterloo\r\na.mp3\r\nx.mp3\r\n#EXTINF:61,Only a Title\r\nb.mp3\r\n"},
+        {"a title the list has stays, other lines too",
+         E({"#EXTM3U", "#EXTINF:9,Mine", "#note", "/m/a.mp3", "#note", "/m/b.mp3", "http://r/s"}),
+         "#EXTM3U\r\n#EXTINF:9,Mine\r\n#note\r\na.mp3\r\n#note\r\n#EXTINF:61,Only a Title\r\nb.mp3\r\n"
+         "http://r/s\r\n"},
+        {"a file not copied gets none", E({"/m/gone.mp3", "/m/x.mp3"}), "x.mp3\r\n"},
+    };
+    for (const auto& c : cases) {
+        playlist::CopyPlan plan = playlist::planCopy(c.entries, "/m", {}, probe);
+        playlist::addTitleLines(plan, titles);
+        std::vector<QByteArray> names;
+        for (const playlist::PlannedFile& file : plan.files)
+            names.push_back(file.name);
+        EXPECT_EQ(playlist::copiedListBytes(plan, names), c.written) << c.name;
+    }
+}
+
 TEST(Songs, ArtistAlbumOrderKeepsLinesWithTheirEntries)
 {
     Known known;
