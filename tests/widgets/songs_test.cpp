@@ -40,7 +40,7 @@ tags::Tags song(const char* artist, const char* title, const char* album, int se
     return t;
 }
 
-class Songs : public ::testing::Test {
+class SongsWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -93,7 +93,7 @@ protected:
     std::unique_ptr<frmmain> window;
 };
 
-TEST_F(Songs, ShowTitlesOnAMixedListAndAtTheNextStart)
+TEST_F(SongsWindow, ShowTitlesOnAMixedListAndAtTheNextStart)
 {
     load("#EXTM3U\r\n#EXTINF:100,Listed Song\r\nlisted.mp3\r\nhttp://radio.example/s\r\ntagged.mp3\r\n"
          "#a comment\r\nbare.mp3\r\n");
@@ -140,7 +140,7 @@ TEST_F(Songs, ShowTitlesOnAMixedListAndAtTheNextStart)
     EXPECT_FALSE(third.showTitles());
 }
 
-TEST_F(Songs, AddTitlesFromTagsThenSaveAsWritesThemAndCtrlZTakesThemBack)
+TEST_F(SongsWindow, AddTitlesFromTagsThenSaveAsWritesThemAndCtrlZTakesThemBack)
 {
     const QByteArray list = "#EXTINF:1,Stale\r\n/m/abba.mp3\r\n#keep me\r\n/m/title.mp3\r\n/m/none.mp3\r\n"
                             "http://radio.example/s\r\n";
@@ -169,7 +169,7 @@ TEST_F(Songs, AddTitlesFromTagsThenSaveAsWritesThemAndCtrlZTakesThemBack)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(Songs, SortByArtistAndAlbumOnTwoAlbumsAndATaglessFile)
+TEST_F(SongsWindow, SortByArtistAndAlbumOnTwoAlbumsAndATaglessFile)
 {
     load("#EXTM3U\r\n/m/untagged.mp3\r\n#EXTINF:1,b2\r\n/m/b2.mp3\r\n/m/a1.mp3\r\n/m/b1.mp3\r\n/m/a2.mp3\r\n");
     waitForWish(5);
@@ -191,7 +191,7 @@ TEST_F(Songs, SortByArtistAndAlbumOnTwoAlbumsAndATaglessFile)
 
 // The copied list gets a title line from the tags before each copy that has
 // none, unless the box is cleared; the dialog tells the songs' totals.
-TEST_F(Songs, TheCopiedListGetsTitlesFromTagsUnlessTheBoxIsCleared)
+TEST_F(SongsWindow, TheCopiedListGetsTitlesFromTagsUnlessTheBoxIsCleared)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("plain")));

@@ -252,6 +252,9 @@ private:
     QAction* m_addTitlesItem = nullptr;
     QAction* m_sortByArtistItem = nullptr;
     QTimer* m_songsTimer = nullptr;
+    QTimer* m_totalsTimer = nullptr;
+    playlist::Entries m_wished; // the list the tag source was last asked for
+    QByteArray m_wishedFolder;
     QString m_lastTotals;
     QString m_stateFolder;
     bool m_showingCurrent = false; // the window itself is changing lst_mp3's selection

@@ -24,6 +24,12 @@ void frmmain::setupSongs()
     connect(&model, &QAbstractItemModel::modelReset, m_songsTimer, later);
     connect(&model, &QAbstractItemModel::rowsInserted, m_songsTimer, later);
     connect(&model, &QAbstractItemModel::rowsRemoved, m_songsTimer, later);
+    // Tags come in batches many times a second; the totals, a walk over the
+    // whole list, follow a few times a second.
+    m_totalsTimer = new QTimer(this);
+    m_totalsTimer->setSingleShot(true);
+    m_totalsTimer->setInterval(250);
+    connect(m_totalsTimer, &QTimer::timeout, this, &frmmain::showSongTotals);
     lst_mp3->setEmptyPartToolTip([this] { return songTotalsText(); });
     m_lastTotals = songTotalsText();
     lst_mp3->setAccessibleDescription(m_lastTotals);
@@ -41,21 +47,30 @@ void frmmain::setTagSource(tags::TagSource* source)
             m_editor->playlistModel().songsChanged();
             if (List2->isVisible())
                 m_editor->coverModel().songsChanged();
-            showSongTotals();
+            if (!m_totalsTimer->isActive())
+                m_totalsTimer->start();
         });
         connect(source, &tags::TagSource::allIn, this, [this] {
             showSongTotals();
             showSongItems();
         });
     }
+    m_wished.clear(); // the new source is asked afresh
     refreshSongs();
 }
 
 void frmmain::refreshSongs()
 {
     m_songsTimer->stop();
-    const auto [first, last] = lst_mp3->shownRows();
-    m_editor->playlistModel().wantAround(std::max(first, 0), std::max(last, 0));
+    playlist::PlaylistModel& model = m_editor->playlistModel();
+    // A scroll over a list whose tags are all in asks for nothing new.
+    const bool asked = playlist::sameEntries(m_wished, model.entries()) && m_wishedFolder == m_editor->folder();
+    if (!asked || tagsPending()) {
+        const auto [first, last] = lst_mp3->shownRows();
+        model.wantAround(std::max(first, 0), std::max(last, 0));
+        m_wished = model.entries();
+        m_wishedFolder = m_editor->folder();
+    }
     showSongTotals();
 }
 
@@ -67,6 +82,7 @@ QString frmmain::songTotalsText() const
 
 void frmmain::showSongTotals()
 {
+    m_totalsTimer->stop();
     const QString totals = songTotalsText();
     if (totals == m_lastTotals)
         return;
