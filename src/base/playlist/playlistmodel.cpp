@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace playlist {
 
@@ -213,10 +214,32 @@ void PlaylistModel::setShowTitles(bool on)
 namespace {
 // The model never waits for the disk: a Windows path turned is not looked for.
 bool askNoDisk(const QByteArray&) { return false; }
+
+// Whether an absolute path is written as cleanedPath would write it: most
+// entries are, and then are their own path, without a copy.
+bool isClean(const Entry& path)
+{
+    // One pass: every '/' is followed by a name that is neither empty, "."
+    // nor "..". (A look for each pattern apart costs the list's totals most
+    // of their time.)
+    const char* at = path.constData();
+    const char* const end = at + path.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '/', size_t(end - at))))) {
+        const char* name = ++at;
+        if (name == end || *name == '/')
+            return false;
+        if (*name == '.' && (name + 1 == end || name[1] == '/' || (name[1] == '.' && (name + 2 == end || name[2] == '/'))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray PlaylistModel::pathOf(const Entry& entry) const
 {
+    if (entry.startsWith('/') && isClean(entry))
+        return entry;
     return cleanedPath(resolvedEntry(entry, m_folder, askNoDisk));
 }
 
