@@ -261,6 +261,20 @@ TEST(Songs, ShowTitlesIsKeptInThePrivateStateFolder)
     EXPECT_FALSE(playlist::readShowTitles(folder));
 }
 
+TEST(Songs, TheModelNamesEachFileAsTheFileSystemDoes)
+{
+    playlist::PlaylistModel model;
+    model.setListFolder("/m/list");
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/b.mp3", "/a/b.mp3"},       {"/a//b.mp3", "/a/b.mp3"},     {"/a/./b.mp3", "/a/b.mp3"},
+        {"/a/x/../b.mp3", "/a/b.mp3"},  {"/a/.b.mp3", "/a/.b.mp3"},    {"/a/..b.mp3", "/a/..b.mp3"},
+        {"/a/b.mp3/.", "/a/b.mp3"},     {"b.mp3", "/m/list/b.mp3"},    {"../b.mp3", "/m/b.mp3"},
+        {"\xEF\xBB\xBF/a/b.mp3", "/a/b.mp3"},
+    };
+    for (const auto& [entry, path] : cases)
+        EXPECT_EQ(model.pathOf(entry), QByteArray(path)) << entry;
+}
+
 TEST(Songs, ModelAsksTheSourceAndShowsWhatItKnows)
 {
     TagSourceDouble source;
