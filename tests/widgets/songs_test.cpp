@@ -135,6 +135,8 @@ TEST_F(SongsWindow, ShowTitlesOnAMixedListAndAtTheNextStart)
     again.keepShowTitlesIn(dir.filePath(QStringLiteral("state")));
     EXPECT_TRUE(again.showTitles());
     testsupport::fromMenu(again, QStringLiteral("Show Titles"));
+    EXPECT_FALSE(again.showTitles());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !playlist::readShowTitles(dir.filePath(QStringLiteral("state"))); }));
     frmmain third;
     third.keepShowTitlesIn(dir.filePath(QStringLiteral("state")));
     EXPECT_FALSE(third.showTitles());

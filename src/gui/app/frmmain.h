@@ -30,6 +30,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QPushButton;
+class QThreadPool;
 class QTimer;
 class frmconfig;
 namespace tags {
@@ -257,6 +258,7 @@ private:
     QByteArray m_wishedFolder;
     QString m_lastTotals;
     QString m_stateFolder;
+    std::unique_ptr<QThreadPool> m_stateWriter; // waited for when the window goes
     bool m_showingCurrent = false; // the window itself is changing lst_mp3's selection
     struct PlayerState;
     struct PlayerStateDeleter {

@@ -3,9 +3,11 @@
 // (playlist/songs.h); the window asks the source, never waits for a file.
 #include "frmmain.h"
 
+#include "platform/async.h"
 #include "playlist/songs.h"
 
 #include <QAction>
+#include <QThreadPool>
 #include <QTimer>
 
 void frmmain::setupSongs()
@@ -100,10 +102,18 @@ void frmmain::setShowTitles(bool on)
 void frmmain::showTitlesToggled(bool on)
 {
     setShowTitles(on);
-    // Remembered for the next start; a state folder that cannot be written
-    // costs only that.
-    if (!m_stateFolder.isEmpty())
-        playlist::keepShowTitles(m_stateFolder, on);
+    // Remembered for the next start, off the interface thread: the write
+    // waits for the disk. One thread, so that the last choice is written
+    // last. A state folder that cannot be written costs only that.
+    if (m_stateFolder.isEmpty())
+        return;
+    if (!m_stateWriter) {
+        m_stateWriter = std::make_unique<QThreadPool>();
+        m_stateWriter->setMaxThreadCount(1);
+    }
+    platform::runAsync(
+        this, [folder = m_stateFolder, on] { return playlist::keepShowTitles(folder, on); }, [](const QString&) {},
+        m_stateWriter.get());
 }
 
 void frmmain::keepShowTitlesIn(const QString& stateFolder)
