@@ -104,7 +104,7 @@ def run(program):
     played = subprocess.run(
         ["mpv", "--no-config", "--ao=null", "--vo=null", "--end=0.3",
          "--term-playing-msg=TITLE=${media-title}\nLIST=${playlist}\nEND", copied],
-        capture_output=True, text=True, timeout=60, cwd=CARD)
+        capture_output=True, encoding="utf-8", errors="replace", timeout=60, cwd=CARD)
     shown = played.stdout
     if played.returncode != 0 or shown.count("TITLE=") != 3:
         fail(f"mpv did not play the three songs ({played.returncode}):\n{shown}\n{played.stderr}")
