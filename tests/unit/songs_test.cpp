@@ -150,7 +150,7 @@ TEST(Songs, AddTitlesFromTagsWritesOneExtinfLineBeforeEachFile)
     known.tags.insert("/m/a.mp3", song("Abba", "Waterloo", "W", 165));
     known.tags.insert("/m/t.mp3", song("", "Only Title", "", 61));
     known.tags.insert("/m/n.mp3", song("", "", "", 12)); // a length, no tags
-    known.tags.insert("/m/u.mp3", song("Ünïcode", "Tïtle\nbroken", "", 3));
+    known.tags.insert("/m/u.mp3", song("Ünïcode", "Tïtle\nbro\rken\x01", "", 3));
     const struct {
         const char* name;
         Entries entries;
@@ -166,7 +166,7 @@ TEST(Songs, AddTitlesFromTagsWritesOneExtinfLineBeforeEachFile)
             "#tail"})},
         {"a line break in a tag stays on one line",
          E({"\xEF\xBB\xBF#EXTM3U", "/m/u.mp3"}),
-         E({"\xEF\xBB\xBF#EXTM3U", "#EXTINF:3,Ünïcode - Tïtle broken", "/m/u.mp3"})},
+         E({"\xEF\xBB\xBF#EXTM3U", "#EXTINF:3,Ünïcode - Tïtle bro ken ", "/m/u.mp3"})},
         {"already written", E({"#EXTM3U", "#EXTINF:165,Abba - Waterloo", "/m/a.mp3"}), std::nullopt},
         {"no file entry", E({"#EXTM3U", "http://r/s"}), std::nullopt},
         {"empty", {}, std::nullopt},

@@ -189,9 +189,10 @@ Entry extinfLine(const Entry& entry, const tags::Tags* tags)
     } else {
         title = fileName(entry);
     }
-    // One line: a line break in a tag would start an entry of its own.
+    // One line: a line break in a tag would start an entry of its own, and
+    // no control character belongs in a title.
     for (QChar& c : title) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char(' ');
     }
     const int seconds = tags && tags->seconds >= 0 ? tags->seconds : -1;
