@@ -120,6 +120,39 @@ void BM_TagsAfterLoad(benchmark::State& state)
 }
 BENCHMARK(BM_TagsAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The floor: the same Load without a tag source, its event loop watched for
+// as long as the tags took to come in above (half a second).
+void BM_FloorLoadWithoutTags(benchmark::State& state)
+{
+    frmmain window;
+    window.showTitlesToggled(true);
+    QApplication::processEvents();
+    double stall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 longest = 0;
+        qint64 lastTurn = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - lastTurn);
+            lastTurn = now;
+        });
+        g_dialogs->answers.push_back(listPath());
+        clock.start();
+        window.cmd_load->click();
+        turns.start();
+        lastTurn = clock.nsecsElapsed();
+        while (clock.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        turns.stop();
+        stall += double(longest) / 1e6;
+    }
+    state.counters["longest_stall_ms"] = benchmark::Counter(stall, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FloorLoadWithoutTags)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
