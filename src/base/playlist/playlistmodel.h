@@ -76,8 +76,10 @@ public:
     bool showTitles() const { return m_showTitles; }
     // The folder relative entries are read against (the editor's).
     void setListFolder(const QByteArray& folder) { m_folder = folder; }
+    const QByteArray& listFolder() const { return m_folder; }
     // The file a file entry names, by its text alone (no disk is asked).
     QByteArray pathOf(const Entry& entry) const;
+    static QByteArray pathOf(const Entry& entry, const QByteArray& folder);
     // The tags known for entry's file; nullptr when none (yet).
     const tags::Tags* tagsOf(const Entry& entry) const;
     TagsOf tagsLookup() const
@@ -87,6 +89,9 @@ public:
     // Asks the source for every file of the list, rows first..last (those
     // on screen) first, then outwards.
     void wantAround(int first, int last);
+    // The files wantAround asks for, from entries read against folder: on
+    // any thread, so that a long list's wish is made off the interface one.
+    static std::vector<QByteArray> wishAround(const Entries& entries, const QByteArray& folder, int first, int last);
     // Tags came in or the rows' form changed: every row's texts may differ
     // (a view repaints the rows it shows).
     void songsChanged();
