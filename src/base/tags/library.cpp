@@ -55,7 +55,7 @@ struct Library::Shared {
     std::unordered_map<QByteArray, quint8, QtHash> marks;
     std::atomic<quint64> filesRead{0};
     Cache cache; // only on the cache thread
-    Gate parsing{std::max(1, QThread::idealThreadCount())};
+    Gate parsing{std::max(1, QThread::idealThreadCount() - 1)};
 
     // What the work found, waiting for the interface thread, which is told
     // once for all that gathers until it comes: few posts, few wake-ups.
@@ -286,8 +286,10 @@ void Library::startReaders(quint64 generation)
                     }
                 }
                 // The disk is waited for by all readers at once; the parsing
-                // keeps to as many as there are cores, so that a list read
-                // from memory leaves the interface thread a core when it wakes.
+                // keeps to one thread fewer than there are cores, so that a
+                // list read from memory leaves the interface thread a core
+                // when it wakes (with all cores parsing it waits for the
+                // scheduler's ticks: stalls of 16-32 ms on 2 cores).
                 FileRead read = readFile(path, kReadBudget, &shared->parsing);
                 ++shared->filesRead;
                 batch.push_back({std::move(path), std::move(read)});
