@@ -7,6 +7,7 @@
 #include "playlist/songs.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -61,7 +62,10 @@ void frmmain::setTagSource(tags::TagSource* source)
         });
         connect(source, &tags::TagSource::allIn, this, [this] {
             showSongTotals();
-            showSongItems();
+            // The two items' checks walk and sort the whole list: made when
+            // the menu opens, here only for a menu that is open.
+            if (m_playlistMenu->isVisible())
+                showSongItems();
         });
     }
     m_wished.reset(); // the new source is asked afresh
