@@ -1,8 +1,8 @@
-// The floor of the start-up benchmark: the least a Qt program does to put a
-// window on the screen, built with the same flags as the program. With
-// --label the window holds one line of text in a layout, the least a window
-// that shows any text does: fonts are loaded and the accessibility bridge is
-// made before its map. That one is a reference beside the floor, not a goal.
+// The floor of the start-up benchmark, built with the same flags as the
+// program: with --label a window holding one line of text in a layout, the
+// least a window that shows any text does (fontconfig is loaded and a font
+// matched before its map). Without it the bare window, which opens no font
+// file at all: a reference beside the floor, not a goal.
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>

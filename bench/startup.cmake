@@ -1,5 +1,5 @@
 # Start-up, from exec to the first window mapped on a real X display, beside a
-# minimal Qt window built the same way; both started as whole processes.
+# Qt window with one label built the same way; both started as whole processes.
 add_executable(startup_minimal_window ${CMAKE_CURRENT_LIST_DIR}/minimal_window.cpp)
 target_link_libraries(startup_minimal_window PRIVATE Qt6::Widgets)
 find_package(X11 REQUIRED)

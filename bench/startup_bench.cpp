@@ -1,7 +1,10 @@
 // Time from exec to the first MapNotify of a top-level window, for the
 // program (with a stored player and no playlist, with an empty store, and with
-// a full playlist on its command line) and for a minimal Qt window; for
-// reference also for the minimal window with one label. Needs an X
+// a full playlist on its command line) and for the floor: a Qt window with one
+// label, the least a window that shows any text does. For reference also the
+// bare window without the label: it never loads fontconfig (no font file is
+// opened before its map), which is about a third of the labelled one's start,
+// so it is no floor for a program that shows text. Needs an X
 // display without a window manager, so that a client's map reaches the root
 // window's substructure events directly: it starts a bare Xvfb of its own.
 //
@@ -145,7 +148,7 @@ double startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus,
     return seconds;
 }
 
-const std::vector<std::string> kFloor = {MINIMAL_WINDOW_PROGRAM};
+const std::vector<std::string> kFloor = {MINIMAL_WINDOW_PROGRAM, "--label"};
 
 // The program's start, paired with the floor's in every iteration; with
 // paired false the floor alone.
@@ -199,23 +202,20 @@ std::string fullPlaylist()
     return path;
 }
 
-void BM_StartupFloor_MinimalQtWindow(benchmark::State& state) { runStartup(state, kFloor, true, false); }
+void BM_StartupFloor_LabelledQtWindow(benchmark::State& state) { runStartup(state, kFloor, true, false); }
 void BM_Startup(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, true); }
 void BM_StartupEmptyStore(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, false); }
-// A window with one label in a layout, beside the floor: what showing any text
-// at all adds before the map.
-void BM_StartupReference_LabelledWindow(benchmark::State& state)
-{
-    runStartup(state, {MINIMAL_WINDOW_PROGRAM, "--label"}, true);
-}
+// The bare window beside the floor: what showing no text at all saves (its
+// ratio is below 1).
+void BM_StartupReference_BareWindow(benchmark::State& state) { runStartup(state, {MINIMAL_WINDOW_PROGRAM}, true); }
 void BM_StartupFullPlaylist(benchmark::State& state)
 {
     static const std::string list = fullPlaylist();
     runStartup(state, {TUNEWELL_PROGRAM, list}, true);
 }
 
-BENCHMARK(BM_StartupFloor_MinimalQtWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_StartupReference_LabelledWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupFloor_LabelledQtWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupReference_BareWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_Startup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupEmptyStore)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupFullPlaylist)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
