@@ -1,4 +1,5 @@
-// Time from exec to the first MapNotify of a top-level window, for the
+// Time from exec to the first MapNotify of a top-level window, and to the first
+// frame drawn into that window (the first damage it reports), for the
 // program (with a stored player and no playlist, with an empty store, and with
 // a full playlist on its command line) and for the floor: a Qt window with one
 // label, the least a window that shows any text does. For reference also the
@@ -11,7 +12,9 @@
 // Each iteration of a program benchmark starts the minimal window and the
 // program one after the other (in turns, which goes first), so that both meet
 // the same load on a shared machine; the counters give the medians of the
-// program's and the floor's times and of the ratio of each pair. The label
+// program's and the floor's times and of the ratio of each pair, to the map
+// (program_ms, floor_ms, ratio) and to the first frame (frame_ms,
+// floor_frame_ms, frame_ratio). The label
 // names the window whose map was timed (with an empty store that is the
 // message box asking for the player, which comes before the main window).
 // Each runs twice: /0 with no session bus, as on a bare X server, and /1 with
@@ -20,6 +23,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +47,7 @@ std::string g_scratch;
 int g_round = 0; // every run gets folders of its own
 Display* g_display = nullptr; // opened once: the watcher's own connection
 std::string g_bus;            // the session bus's address, or "" without one
+int g_damageEvent = 0;        // the damage extension's first event number
 
 std::string makeFolder(const std::string& name)
 {
@@ -66,14 +71,27 @@ double now()
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-// Starts argv with env added, waits for a window of it to be mapped, ends it;
-// the seconds from fork to the map, or a negative number on a failure. The
-// mapped window's title goes to title.
-double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
-                      const std::vector<std::string>& env, const std::string& log, std::string& title)
+// When a start's first window was mapped and when its first frame was drawn
+// into it, in seconds from the fork; negative on a failure.
+struct Start {
+    double map = -1;
+    double frame = -1;
+};
+
+// Damage objects are made for every new top-level window, also input-only
+// ones, which refuse them; and a window may be gone before its object is made.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+// Starts argv with env added, waits for a window of it to be mapped and for
+// the first drawing into that window, ends it. The window's title goes to
+// title. Each new top-level window gets a damage object as it is made, before
+// it can be mapped, so that no drawing comes before the watcher looks.
+Start timeToFirstFrame(Display* display, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       const std::string& log, std::string& title)
 {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True); // drop what came before
+    Start times;
     const double start = now();
     const pid_t child = fork();
     if (child == 0) {
@@ -93,39 +111,50 @@ double timeToFirstMap(Display* display, const std::vector<std::string>& argv,
         execv(args[0], args.data());
         _exit(127);
     }
-    double mapped = -1;
+    Window mapped = 0;
     const int fd = ConnectionNumber(display);
-    while (mapped < 0 && now() - start < 20) {
+    bool ended = false;
+    while (times.frame < 0 && !ended && now() - start < 20) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && !event.xmap.override_redirect) {
-                mapped = now() - start;
+            if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+                XFlush(display);
+            } else if (event.type == MapNotify && !event.xmap.override_redirect && !mapped) {
+                times.map = now() - start;
+                mapped = event.xmap.window;
                 char* name = nullptr;
-                title = XFetchName(display, event.xmap.window, &name) && name ? name : "";
+                title = XFetchName(display, mapped, &name) && name ? name : "";
                 if (name)
                     XFree(name);
+            } else if (event.type == g_damageEvent + XDamageNotify && mapped
+                       && reinterpret_cast<XDamageNotifyEvent&>(event).drawable == mapped) {
+                times.frame = now() - start;
                 break;
             }
         }
-        if (mapped >= 0)
+        if (times.frame >= 0)
             break;
         pollfd p{fd, POLLIN, 0};
         poll(&p, 1, 50);
         int status;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return -1; // ended without a window
+        ended = waitpid(child, &status, WNOHANG) == child; // ended without a frame
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return mapped;
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    if (times.frame < 0)
+        times = {};
+    return times;
 }
 
 using benchsupport::median;
 
 // One start with a store, a runtime folder and a cache of its own, so no start
-// finds another's instance socket; the seconds to the first map, or negative.
-double startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus, std::string& title)
+// finds another's instance socket; its times, negative on a failure.
+Start startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus, std::string& title)
 {
     const std::string run = "run" + std::to_string(g_round++);
     const std::string home = makeFolder(run);
@@ -140,12 +169,12 @@ double startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus,
                                     "XDG_STATE_HOME=" + home + "/state"};
     if (bus)
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + g_bus);
-    const double seconds = timeToFirstMap(g_display, argv, env, home + "/output", title);
-    if (seconds < 0) {
+    const Start times = timeToFirstFrame(g_display, argv, env, home + "/output", title);
+    if (times.frame < 0) {
         std::ifstream output(home + "/output");
         std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(output), {}).c_str());
     }
-    return seconds;
+    return times;
 }
 
 const std::vector<std::string> kFloor = {MINIMAL_WINDOW_PROGRAM, "--label"};
@@ -155,7 +184,7 @@ const std::vector<std::string> kFloor = {MINIMAL_WINDOW_PROGRAM, "--label"};
 void runStartup(benchmark::State& state, const std::vector<std::string>& argv, bool fullStore, bool paired = true)
 {
     if (!g_display) {
-        state.SkipWithError("no X display: Xvfb did not start");
+        state.SkipWithError("no X display with the damage extension: Xvfb did not start");
         return;
     }
     const bool bus = state.range(0) == 1;
@@ -163,32 +192,38 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         state.SkipWithError("no session bus: dbus-daemon did not start");
         return;
     }
-    std::vector<double> programTimes, floorTimes, ratios;
+    std::vector<double> programTimes, floorTimes, ratios, programFrames, floorFrames, frameRatios;
     std::string title;
     bool floorFirst = true;
     for (auto _ : state) {
-        double floor = 1;
+        Start floor{1, 1};
         std::string floorTitle;
         if (paired && floorFirst)
             floor = startOnce(kFloor, true, bus, floorTitle);
-        const double program = startOnce(argv, fullStore, bus, title);
+        const Start program = startOnce(argv, fullStore, bus, title);
         if (paired && !floorFirst)
             floor = startOnce(kFloor, true, bus, floorTitle);
         floorFirst = !floorFirst;
-        if (program < 0 || floor < 0) {
-            state.SkipWithError("a start ended or showed no window within 20 s");
+        if (program.frame < 0 || floor.frame < 0) {
+            state.SkipWithError("a start ended or drew no window within 20 s");
             return;
         }
-        state.SetIterationTime(program);
-        programTimes.push_back(program * 1e3);
-        floorTimes.push_back(floor * 1e3);
-        ratios.push_back(program / floor);
+        state.SetIterationTime(program.map);
+        programTimes.push_back(program.map * 1e3);
+        floorTimes.push_back(floor.map * 1e3);
+        ratios.push_back(program.map / floor.map);
+        programFrames.push_back(program.frame * 1e3);
+        floorFrames.push_back(floor.frame * 1e3);
+        frameRatios.push_back(program.frame / floor.frame);
     }
     state.SetLabel("first window: " + title);
+    state.counters["frame_ms"] = median(programFrames);
     if (paired) {
         state.counters["program_ms"] = median(programTimes);
         state.counters["floor_ms"] = median(floorTimes);
         state.counters["ratio"] = median(ratios);
+        state.counters["floor_frame_ms"] = median(floorFrames);
+        state.counters["frame_ratio"] = median(frameRatios);
     }
 }
 
@@ -263,6 +298,37 @@ pid_t startXvfb()
 // or -1.
 pid_t startSessionBus() { return startServer({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, g_bus); }
 
+// Opens the display that DISPLAY names as the watcher's connection; false
+// when it cannot be opened or has no damage extension.
+bool openDisplay()
+{
+    g_display = XOpenDisplay(nullptr);
+    int damageError = 0;
+    if (g_display && !XDamageQueryExtension(g_display, &g_damageEvent, &damageError)) {
+        XCloseDisplay(g_display);
+        g_display = nullptr;
+    }
+    XSetErrorHandler(ignoreError);
+    return g_display;
+}
+
+// With --first-frame PROGRAM [ARGUMENTS]: one start on the display and the
+// session bus of the environment (with the store, folders and watcher of
+// the benchmarks), ended at its first frame; so that the start can be timed
+// from outside as a whole command. Exits 0 once the frame was seen.
+int firstFrameOnly(int argc, char** argv)
+{
+    if (!openDisplay())
+        return 2;
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        g_bus = bus;
+    std::string title;
+    const Start times = startOnce(std::vector<std::string>(argv + 2, argv + argc), true, !g_bus.empty(), title);
+    XCloseDisplay(g_display);
+    const std::string command = "rm -rf '" + g_scratch + "'";
+    return times.frame >= 0 && std::system(command.c_str()) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -271,9 +337,11 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 2;
     g_scratch = folder;
+    if (argc > 2 && std::string(argv[1]) == "--first-frame")
+        return firstFrameOnly(argc, argv);
     const pid_t xvfb = startXvfb();
     if (xvfb > 0)
-        g_display = XOpenDisplay(nullptr);
+        openDisplay();
     const pid_t bus = startSessionBus();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
