@@ -35,7 +35,10 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -49,14 +52,23 @@ Display* g_display = nullptr; // opened once: the watcher's own connection
 std::string g_bus;            // the session bus's address, or "" without one
 int g_damageEvent = 0;        // the damage extension's first event number
 
+// Made and removed with system calls, not a shell: a start timed from
+// outside as a whole command then carries no shell's start of its own.
 std::string makeFolder(const std::string& name)
 {
     const std::string path = g_scratch + "/" + name;
-    std::string command = "mkdir -p -m 700 '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        std::abort();
+    for (size_t slash = g_scratch.size() + 1; slash != std::string::npos;) {
+        slash = path.find('/', slash + 1);
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            std::abort();
+    }
     return path;
 }
+
+int removeOne(const char* path, const struct stat*, int, FTW*) { return remove(path); }
+
+bool removeScratch() { return nftw(g_scratch.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS) == 0; }
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
@@ -325,8 +337,7 @@ int firstFrameOnly(int argc, char** argv)
     std::string title;
     const Start times = startOnce(std::vector<std::string>(argv + 2, argv + argc), true, !g_bus.empty(), title);
     XCloseDisplay(g_display);
-    const std::string command = "rm -rf '" + g_scratch + "'";
-    return times.frame >= 0 && std::system(command.c_str()) == 0 ? 0 : 1;
+    return removeScratch() && times.frame >= 0 ? 0 : 1;
 }
 
 } // namespace
@@ -353,6 +364,5 @@ int main(int argc, char** argv)
             kill(child, SIGTERM);
             waitpid(child, nullptr, 0);
         }
-    const std::string command = "rm -rf '" + g_scratch + "'";
-    return std::system(command.c_str()) == 0 ? 0 : 1;
+    return removeScratch() ? 0 : 1;
 }
