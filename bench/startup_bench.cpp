@@ -193,7 +193,8 @@ const std::vector<std::string> kFloor = {MINIMAL_WINDOW_PROGRAM, "--label"};
 
 // The program's start, paired with the floor's in every iteration; with
 // paired false the floor alone.
-void runStartup(benchmark::State& state, const std::vector<std::string>& argv, bool fullStore, bool paired = true)
+void runStartup(benchmark::State& state, const std::vector<std::string>& argv, bool fullStore, bool paired = true,
+                const std::vector<std::string>& floorArgv = kFloor)
 {
     if (!g_display) {
         state.SkipWithError("no X display with the damage extension: Xvfb did not start");
@@ -211,10 +212,10 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         Start floor{1, 1};
         std::string floorTitle;
         if (paired && floorFirst)
-            floor = startOnce(kFloor, true, bus, floorTitle);
+            floor = startOnce(floorArgv, true, bus, floorTitle);
         const Start program = startOnce(argv, fullStore, bus, title);
         if (paired && !floorFirst)
-            floor = startOnce(kFloor, true, bus, floorTitle);
+            floor = startOnce(floorArgv, true, bus, floorTitle);
         floorFirst = !floorFirst;
         if (program.frame < 0 || floor.frame < 0) {
             state.SkipWithError("a start ended or drew no window within 20 s");
@@ -255,10 +256,12 @@ void BM_StartupEmptyStore(benchmark::State& state) { runStartup(state, {TUNEWELL
 // The bare window beside the floor: what showing no text at all saves (its
 // ratio is below 1).
 void BM_StartupReference_BareWindow(benchmark::State& state) { runStartup(state, {MINIMAL_WINDOW_PROGRAM}, true); }
+// Beside a floor that reads the same list and shows its lines in a list view
+// under the label: the load is part of both starts' first frame.
 void BM_StartupFullPlaylist(benchmark::State& state)
 {
     static const std::string list = fullPlaylist();
-    runStartup(state, {TUNEWELL_PROGRAM, list}, true);
+    runStartup(state, {TUNEWELL_PROGRAM, list}, true, true, {MINIMAL_WINDOW_PROGRAM, "--list", list});
 }
 
 BENCHMARK(BM_StartupFloor_LabelledQtWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
