@@ -166,12 +166,16 @@ using benchsupport::median;
 
 // One start with a store, a runtime folder and a cache of its own, so no start
 // finds another's instance socket; its times, negative on a failure.
-Start startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus, std::string& title)
+// With showTitles the start finds Show Titles on, as the last run left it.
+Start startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus, std::string& title,
+                bool showTitles = false)
 {
     const std::string run = "run" + std::to_string(g_round++);
     const std::string home = makeFolder(run);
     makeFolder(run + "/config/Tunewell");
     makeFolder(run + "/runtime");
+    if (showTitles)
+        writeFile(makeFolder(run + "/state/tunewell") + "/show-titles", "1\n");
     if (fullStore)
         writeFile(home + "/config/Tunewell/Tunewell.conf",
                   "[Mp3%20Player]\nLocation=/usr/bin/true\nLeftclick=0\nm3u_to_play=\nautoplay=0\n"
@@ -194,7 +198,7 @@ const std::vector<std::string> kFloor = {MINIMAL_WINDOW_PROGRAM, "--label"};
 // The program's start, paired with the floor's in every iteration; with
 // paired false the floor alone.
 void runStartup(benchmark::State& state, const std::vector<std::string>& argv, bool fullStore, bool paired = true,
-                const std::vector<std::string>& floorArgv = kFloor)
+                const std::vector<std::string>& floorArgv = kFloor, bool showTitles = false)
 {
     if (!g_display) {
         state.SkipWithError("no X display with the damage extension: Xvfb did not start");
@@ -213,7 +217,7 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         std::string floorTitle;
         if (paired && floorFirst)
             floor = startOnce(floorArgv, true, bus, floorTitle);
-        const Start program = startOnce(argv, fullStore, bus, title);
+        const Start program = startOnce(argv, fullStore, bus, title, showTitles);
         if (paired && !floorFirst)
             floor = startOnce(floorArgv, true, bus, floorTitle);
         floorFirst = !floorFirst;
@@ -250,6 +254,50 @@ std::string fullPlaylist()
     return path;
 }
 
+// A tag of ID3v2.3 with a title, an artist and an album, before a few silent
+// MPEG-1 Layer III frames: a song as TagLib finds it.
+std::string taggedSong()
+{
+    std::string frames;
+    for (const auto& [id, text] : {std::pair{"TIT2", "A Title"}, {"TPE1", "An Artist"}, {"TALB", "An Album"}}) {
+        const std::string body = std::string(1, '\0') + text; // ISO-8859-1
+        frames += id;
+        frames += {'\0', '\0', '\0', char(body.size()), '\0', '\0'};
+        frames += body;
+    }
+    const size_t size = frames.size(); // under 128: one syncsafe byte
+    std::string song = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, char(size)};
+    song += frames;
+    for (int i = 0; i < 8; ++i) {
+        // 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame.
+        std::string frame(417, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(0x90);
+        frame[3] = char(0xC4);
+        song += frame;
+    }
+    return song;
+}
+
+// 32,767 songs that exist, hard links of one tagged file, and a list of them.
+std::string songsPlaylist()
+{
+    const std::string folder = makeFolder("songs");
+    const std::string first = folder + "/song.mp3";
+    writeFile(first, taggedSong());
+    const std::string path = g_scratch + "/songs.m3u";
+    std::string bytes;
+    for (int i = 0; i < 32767; ++i) {
+        const std::string song = folder + "/" + std::to_string(100000 + i) + " a track title.mp3";
+        if (link(first.c_str(), song.c_str()) != 0)
+            std::abort();
+        bytes += song + "\r\n";
+    }
+    writeFile(path, bytes);
+    return path;
+}
+
 void BM_StartupFloor_LabelledQtWindow(benchmark::State& state) { runStartup(state, kFloor, true, false); }
 void BM_Startup(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, true); }
 void BM_StartupEmptyStore(benchmark::State& state) { runStartup(state, {TUNEWELL_PROGRAM}, false); }
@@ -263,12 +311,25 @@ void BM_StartupFullPlaylist(benchmark::State& state)
     static const std::string list = fullPlaylist();
     runStartup(state, {TUNEWELL_PROGRAM, list}, true, true, {MINIMAL_WINDOW_PROGRAM, "--list", list});
 }
+// The same with songs that exist and carry tags, with Show Titles off (/0) and
+// on (/1): the tags' cache and readers may cost the first frame nothing.
+void BM_StartupSongs(benchmark::State& state)
+{
+    static const std::string list = songsPlaylist();
+    runStartup(state, {TUNEWELL_PROGRAM, list}, true, true, {MINIMAL_WINDOW_PROGRAM, "--list", list},
+               state.range(1) == 1);
+}
 
 BENCHMARK(BM_StartupFloor_LabelledQtWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupReference_BareWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_Startup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupEmptyStore)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupFullPlaylist)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupSongs)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 // Starts a server that writes one line on descriptor 3 once it is ready (the
 // display's number, the bus's address); its pid and that line, or -1.
