@@ -88,6 +88,7 @@ double now()
 struct Start {
     double map = -1;
     double frame = -1;
+    bool cacheBeforeFrame = false; // the tags' cache file was there at the first frame
 };
 
 // Damage objects are made for every new top-level window, also input-only
@@ -99,7 +100,7 @@ int ignoreError(Display*, XErrorEvent*) { return 0; }
 // title. Each new top-level window gets a damage object as it is made, before
 // it can be mapped, so that no drawing comes before the watcher looks.
 Start timeToFirstFrame(Display* display, const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                       const std::string& log, std::string& title)
+                       const std::string& log, const std::string& cacheFile, std::string& title)
 {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True); // drop what came before
@@ -143,6 +144,7 @@ Start timeToFirstFrame(Display* display, const std::vector<std::string>& argv, c
             } else if (event.type == g_damageEvent + XDamageNotify && mapped
                        && reinterpret_cast<XDamageNotifyEvent&>(event).drawable == mapped) {
                 times.frame = now() - start;
+                times.cacheBeforeFrame = access(cacheFile.c_str(), F_OK) == 0;
                 break;
             }
         }
@@ -185,7 +187,8 @@ Start startOnce(const std::vector<std::string>& argv, bool fullStore, bool bus, 
                                     "XDG_STATE_HOME=" + home + "/state"};
     if (bus)
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + g_bus);
-    const Start times = timeToFirstFrame(g_display, argv, env, home + "/output", title);
+    const Start times =
+        timeToFirstFrame(g_display, argv, env, home + "/output", home + "/cache/tunewell/tags.sqlite", title);
     if (times.frame < 0) {
         std::ifstream output(home + "/output");
         std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(output), {}).c_str());
@@ -210,6 +213,7 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         return;
     }
     std::vector<double> programTimes, floorTimes, ratios, programFrames, floorFrames, frameRatios;
+    int cacheBeforeFrame = 0;
     std::string title;
     bool floorFirst = true;
     for (auto _ : state) {
@@ -232,9 +236,12 @@ void runStartup(benchmark::State& state, const std::vector<std::string>& argv, b
         programFrames.push_back(program.frame * 1e3);
         floorFrames.push_back(floor.frame * 1e3);
         frameRatios.push_back(program.frame / floor.frame);
+        cacheBeforeFrame += program.cacheBeforeFrame;
     }
     state.SetLabel("first window: " + title);
     state.counters["frame_ms"] = median(programFrames);
+    // Starts that had opened the tags' cache before their first frame.
+    state.counters["cache_before_frame"] = cacheBeforeFrame;
     if (paired) {
         state.counters["program_ms"] = median(programTimes);
         state.counters["floor_ms"] = median(floorTimes);
@@ -391,7 +398,8 @@ bool openDisplay()
 // With --first-frame PROGRAM [ARGUMENTS]: one start on the display and the
 // session bus of the environment (with the store, folders and watcher of
 // the benchmarks), ended at its first frame; so that the start can be timed
-// from outside as a whole command. Exits 0 once the frame was seen.
+// from outside as a whole command. Prints its times; exits 0 once the frame
+// was seen.
 int firstFrameOnly(int argc, char** argv)
 {
     if (!openDisplay())
@@ -401,6 +409,8 @@ int firstFrameOnly(int argc, char** argv)
     std::string title;
     const Start times = startOnce(std::vector<std::string>(argv + 2, argv + argc), true, !g_bus.empty(), title);
     XCloseDisplay(g_display);
+    std::printf("map %.2f ms, first frame %.2f ms, tags' cache before it: %s\n", times.map * 1e3, times.frame * 1e3,
+                times.cacheBeforeFrame ? "yes" : "no");
     return removeScratch() && times.frame >= 0 ? 0 : 1;
 }
 
