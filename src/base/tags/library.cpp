@@ -5,8 +5,8 @@
 #include "tags/reader.h"
 
 #include <QDir>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
