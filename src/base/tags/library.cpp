@@ -295,7 +295,7 @@ void Library::startReaders(quint64 generation)
                     hand();
             }
             hand();
-        }, [] {}, m_readers.get());
+        }, [this] { dropMarks(); }, m_readers.get());
 }
 
 void Library::collect()
@@ -352,6 +352,22 @@ void Library::flushCache()
     m_spentDeliveries.clear();
 }
 
+void Library::dropMarks()
+{
+    // Every file of the last wish is known here: what the work noted of them
+    // is needed no longer, once no reader is left. Freed on the cache's thread.
+    if (m_wishOpen)
+        return;
+    std::unordered_map<QByteArray, quint8, QtHash> marks;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->readers == 0)
+            marks.swap(m_shared->marks);
+    }
+    if (!marks.empty())
+        platform::runAsync(this, [marks = std::move(marks)] {}, [] {}, m_cacheThread.get());
+}
+
 void Library::noteArrived()
 {
     if (m_arrivedTimer.isActive())
@@ -374,6 +390,7 @@ void Library::finishIfDone()
     if (!m_wishOpen || !m_wanted.empty())
         return;
     m_wishOpen = false;
+    dropMarks();
     flushCache();
     if (m_arrivedTimer.isActive())
         m_allInDue = true; // right after the arrival that is due

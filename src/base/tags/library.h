@@ -63,6 +63,7 @@ private:
     void collect();
     void merge();
     void flushCache();
+    void dropMarks();
     void noteArrived();
     void emitArrived();
     void finishIfDone();
