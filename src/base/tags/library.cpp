@@ -246,6 +246,9 @@ void Library::want(std::vector<QByteArray> paths)
 
 void Library::startReaders(quint64 generation)
 {
+    // All of it came from the cache: nothing to read.
+    if (generation != m_generation || !m_wishOpen)
+        return;
     int start = 0;
     {
         const std::lock_guard lock(m_shared->mutex);
