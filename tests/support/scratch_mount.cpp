@@ -1,6 +1,8 @@
 #include "scratch_mount.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +41,35 @@ ScratchMount ScratchMount::tmpfs(const QString& target, qint64 bytes, qint64 ino
                 options.constData())
         != 0)
         return {target, QStringLiteral("cannot mount a tmpfs here (%1)").arg(systemReason())};
+    return {target, {}};
+}
+
+ScratchMount ScratchMount::fusefat(const QString& image, const QString& target, qint64 bytes)
+{
+    keepMountsPrivate();
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"),
+                                                        {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+    if (mkfs.isEmpty() || fusefat.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
+        return {target, QStringLiteral("no mkfs.vfat, fusefat or /dev/fuse here")};
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes))
+        return {target, QStringLiteral("cannot make %1 (%2)").arg(image, file.errorString())};
+    file.close();
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    };
+    if (!run(mkfs, {image}))
+        return {target, QStringLiteral("mkfs.vfat failed on %1").arg(image)};
+    // fusefat returns once the file system is mounted.
+    if (!run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, target}))
+        return {target, QStringLiteral("fusefat cannot mount here")};
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly) || !mounts.readAll().contains(" " + QFile::encodeName(target) + " fuse"))
+        return {target, QStringLiteral("the FAT image did not appear at %1").arg(target)};
     return {target, {}};
 }
 

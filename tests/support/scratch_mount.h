@@ -12,6 +12,10 @@ public:
     // A tmpfs of `bytes` (whole pages) on the existing folder `target`; with
     // `inodes`, it holds at most that many files and folders, itself included.
     static ScratchMount tmpfs(const QString& target, qint64 bytes, qint64 inodes = 0);
+    // A FAT file system of `bytes` in the image file `image`, mounted on the
+    // existing folder `target` through FUSE (fusefat), as a card often is:
+    // it renames only by replacing and makes no hard links.
+    static ScratchMount fusefat(const QString& image, const QString& target, qint64 bytes);
     // The file `source` seen also at `target`, an existing file.
     static ScratchMount bindFile(const QString& source, const QString& target);
 

@@ -3,6 +3,7 @@
 #include "platform/filecopy.h"
 #include "playlist/copyplan.h"
 #include "support/entries.h"
+#include "support/scratch_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <set>
 
 #include <fcntl.h>
@@ -477,6 +480,70 @@ TEST(FileCopy, AStopOrAMissingSourceLeavesNothingBehind)
     EXPECT_FALSE(folder.readable);
     EXPECT_EQ(folder.problem, QStringLiteral("it is a folder"));
 }
+
+// Something else may put a file under the copy's name at any moment before
+// the copy bears it: that file stays as it is, and the copy takes the next
+// name, or says the name is taken.
+class Claim : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Claim, AFileThatAppearsAtTheNameMeanwhileIsLeftAlone)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("to");
+    std::optional<testsupport::ScratchMount> mount;
+    if (GetParam() == std::string("FAT through FUSE")) {
+        mount.emplace(testsupport::ScratchMount::fusefat(dir.filePath("card.img"), dir.filePath("to"), 32 << 20));
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->problem().toStdString();
+    }
+    const QByteArray content(3 << 20, 'c');
+    write(dir.filePath("song.mp3"), content);
+    const QByteArray source = QFile::encodeName(dir.filePath("song.mp3"));
+    const QByteArray theirs = "someone else's";
+    const platform::NextName second = [](platform::FileCopy::Status why) -> QByteArray {
+        return why == platform::FileCopy::Status::Occupied ? "song (2).mp3" : "";
+    };
+    struct Case {
+        const char* when;
+        bool whileWritten; // or while the copy waits in its batch, unnamed
+        bool another;      // a next name to go to
+    };
+    for (const Case& c : {Case{"while written", true, true}, Case{"while waiting", false, true},
+                          Case{"while waiting, no other name", false, false}}) {
+        SCOPED_TRACE(c.when);
+        for (const QString& name : entriesOf(dir.filePath("to")))
+            QFile::remove(dir.filePath("to/" + name));
+        const QString target = dir.filePath("to/song.mp3");
+        const platform::CopyStep appear = [&](qint64) {
+            if (c.whileWritten && !QFile::exists(target))
+                write(target, theirs);
+            return true;
+        };
+        platform::CopyBatch batch;
+        const platform::NextName next = c.another ? second : platform::NextName();
+        ASSERT_EQ(batch.add(source, QFile::encodeName(dir.filePath("to")), "song.mp3", appear, next).status,
+                  platform::FileCopy::Status::Copied);
+        if (!c.whileWritten)
+            write(target, theirs);
+        const std::vector<platform::FileCopy> results = batch.finish(kGoOn);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(bytesOf(target), theirs);
+        if (c.another) {
+            EXPECT_EQ(results[0].status, platform::FileCopy::Status::Copied);
+            EXPECT_EQ(results[0].name, "song (2).mp3");
+            EXPECT_EQ(bytesOf(dir.filePath("to/song (2).mp3")), content);
+            EXPECT_EQ(entriesOf(dir.filePath("to")), (QStringList{"song (2).mp3", "song.mp3"}));
+        } else {
+            EXPECT_EQ(results[0].status, platform::FileCopy::Status::Occupied);
+            EXPECT_EQ(entriesOf(dir.filePath("to")), QStringList{"song.mp3"});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, Claim, ::testing::Values("a folder here", "FAT through FUSE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Here") : std::string("FatThroughFuse");
+                         });
 
 TEST(FileCopy, FatFamiliesByTheirMountTableNames)
 {

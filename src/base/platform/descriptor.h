@@ -13,6 +13,16 @@ public:
     explicit Descriptor(int fd = -1) : m_fd(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    // Handed on: the one moved from holds nothing.
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            reset(other.m_fd);
+            other.m_fd = -1;
+        }
+        return *this;
+    }
     ~Descriptor() { reset(); }
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
@@ -57,6 +67,17 @@ inline bool writeAll(int fd, const char* data, long long size, long long at = -1
         done += wrote;
     }
     return true;
+}
+
+// Reads up to size bytes at offset, going on after interruptions: what
+// pread gives otherwise.
+inline ssize_t readAt(int fd, char* into, long long size, long long offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, into, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
 }
 
 } // namespace platform

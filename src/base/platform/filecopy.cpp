@@ -1,5 +1,6 @@
 #include "filecopy.h"
 
+#include "bytecopy.h"
 #include "descriptor.h"
 
 #include <QCoreApplication>
@@ -20,12 +21,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
-// Large enough that the system, not this loop, sets the pace; small enough
+// Large enough that the system, not the loop, sets the pace; small enough
 // that a cancel or a progress step comes several times a second even on a
 // slow card.
 constexpr qint64 kPiece = qint64(1) << 20;
@@ -47,15 +49,6 @@ FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {s
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-ssize_t readAt(int fd, char* into, qint64 size, qint64 offset)
-{
-    for (;;) {
-        const ssize_t got = ::pread(fd, into, static_cast<size_t>(size), offset);
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
 }
 
 enum class Same { Yes, No, Stopped };
@@ -146,72 +139,58 @@ bool isTemporaryName(const char* name)
 
 // A name no copy takes: a leading dot keeps it out of players' lists, and it
 // is valid on FAT too.
-int createTemporary(const QByteArray& folder, QByteArray* path)
+Descriptor createTemporary(const QByteArray& folder, QByteArray* path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *path = joined(folder, ".tunewell-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
                                    + ".part");
-        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        Descriptor fd(::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
         // Held while the copy runs: a later copy that finds the file unlocked
         // knows that its copy was killed, and removes it.
-        if (fd >= 0)
-            ::flock(fd, LOCK_EX | LOCK_NB);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd.valid())
+            ::flock(fd.get(), LOCK_EX | LOCK_NB);
+        if (fd.valid() || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
-    return -1;
+    return Descriptor();
 }
 
-// Copies all of source into target; false with errno set and *readFailed
-// saying which side failed, or with *stopped when the step asked to stop.
-bool copyContent(int source, int target, const CopyStep& step, bool* readFailed, bool* stopped)
+// Gives the temporary file the name target unless something is under it
+// already, in one step, so that a file put there at any moment before stays
+// as it is: 0, or the error (EEXIST: the name is taken). A file system that
+// cannot rename without replacing makes a second name for the file and
+// drops the first; one that has neither (FAT through FUSE) has the name
+// claimed by creating an empty file under it, which only the copy replaces.
+int claimName(const QByteArray& temporary, const QByteArray& target)
 {
-    *readFailed = false;
-    *stopped = false;
-    // The kernel copies without passing the bytes through here; where it
-    // cannot between these two file systems, read and write do.
-    bool inKernel = true;
-    std::vector<char> buffer;
-    for (;;) {
-        ssize_t done = -1;
-        if (inKernel) {
-            done = ::copy_file_range(source, nullptr, target, nullptr, static_cast<size_t>(kPiece), 0);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-                inKernel = false;
-                continue;
-            }
-            if (done < 0) {
-                // The call does not say which side failed; a plain read of
-                // the same piece does.
-                const int error = errno;
-                buffer.resize(kPiece);
-                const off_t at = ::lseek(source, 0, SEEK_CUR);
-                *readFailed = at < 0 || readAt(source, buffer.data(), 1, at) < 0;
-                errno = *readFailed ? errno : error;
-                return false;
-            }
-        } else {
-            buffer.resize(kPiece);
-            done = ::read(source, buffer.data(), buffer.size());
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0) {
-                *readFailed = true;
-                return false;
-            }
-            if (done > 0 && !writeAll(target, buffer.data(), done))
-                return false;
-        }
-        if (done == 0)
-            return true;
-        if (!step(done)) {
-            *stopped = true;
-            return false;
-        }
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // EINVAL: the flag is not taken here, or the name is not.
+    if (errno != EINVAL)
+        return errno;
+    if (::link(temporary.constData(), target.constData()) == 0) {
+        ::unlink(temporary.constData());
+        return 0;
     }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return errno;
+    struct stat held {};
+    {
+        const Descriptor placeholder(
+            ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
+        if (!placeholder.valid())
+            return errno;
+        ::fstat(placeholder.get(), &held);
+    }
+    if (::rename(temporary.constData(), target.constData()) == 0)
+        return 0;
+    const int error = errno;
+    // Only the empty file made here goes again.
+    struct stat there {};
+    if (::lstat(target.constData(), &there) == 0 && there.st_dev == held.st_dev && there.st_ino == held.st_ino)
+        ::unlink(target.constData());
+    return error;
 }
 
 } // namespace
@@ -325,15 +304,19 @@ struct CopyBatch::Pending {
         for (;;) {
             const QByteArray target = joined(folder, current);
             tell(MediumStep::Rename, target);
-            if (::rename(temporary.constData(), target.constData()) == 0) {
+            const int error = claimName(temporary, target);
+            if (error == 0) {
                 temporary.clear();
                 return done(FileCopy::Status::Copied);
             }
-            const int error = errno;
-            if (!refusesName(error))
-                return failed(FileCopy::Status::WriteFailed, error);
-            // A rename replaces what is there: each further name is looked at first.
-            if (std::optional<FileCopy> end = untilFree(false, FileCopy::Status::NameRefused, error, step)) {
+            // What came under the name since it was looked at stays; the
+            // next name is looked at as the first was.
+            const FileCopy::Status why = error == EEXIST       ? FileCopy::Status::Occupied
+                                         : refusesName(error) ? FileCopy::Status::NameRefused
+                                                              : FileCopy::Status::WriteFailed;
+            if (why == FileCopy::Status::WriteFailed)
+                return failed(why, error);
+            if (std::optional<FileCopy> end = untilFree(false, why, error, step)) {
                 failed(FileCopy::Status::Stopped, 0);
                 return *end;
             }
@@ -367,18 +350,25 @@ FileCopy CopyBatch::add(const QByteArray& source, const QByteArray& folder, cons
 
     if (std::optional<FileCopy> end = file.untilFree(true, FileCopy::Status::Copied, 0, step))
         return *end;
-    file.output.reset(createTemporary(folder, &file.temporary));
+    file.output = createTemporary(folder, &file.temporary);
     if (!file.output.valid()) {
         file.temporary.clear(); // not ours
         return result(FileCopy::Status::WriteFailed, systemReason());
     }
-    bool readFailed = false;
-    bool stopped = false;
-    if (!copyContent(file.input.get(), file.output.get(), step, &readFailed, &stopped)) {
-        const int error = errno;
-        if (stopped)
-            return file.failed(FileCopy::Status::Stopped, 0);
-        return file.failed(readFailed ? FileCopy::Status::SourceFailed : FileCopy::Status::WriteFailed, error);
+    ByteCopyWay way;
+    way.piece = kPiece;
+    way.inKernel = true;
+    const ByteCopy copied =
+        copyBytes(file.input.get(), file.output.get(), way, [&step](const char*, qint64 size) { return step(size); });
+    switch (copied.end) {
+    case ByteCopy::End::Done:
+        break;
+    case ByteCopy::End::Stopped:
+        return file.failed(FileCopy::Status::Stopped, 0);
+    case ByteCopy::End::ReadFailed:
+        return file.failed(FileCopy::Status::SourceFailed, copied.error);
+    case ByteCopy::End::WriteFailed:
+        return file.failed(FileCopy::Status::WriteFailed, copied.error);
     }
     // On its way to the medium while the next files are written, so that the
     // flush at the end of the batch mostly waits for what is under way. What
@@ -494,16 +484,6 @@ bool takesOnlySafeNames(const QByteArray& fileSystem)
                                        "fuse.fusefat", "fuse.exfat", "fuse.exfat-fuse", "fuse.ntfs-3g",
                                        "fuse.ntfs", "fuseblk"};
     return std::find(std::begin(kinds), std::end(kinds), fileSystem.toLower()) != std::end(kinds);
-}
-
-qint64 spaceNeeded(const QByteArray& folder, const QByteArray& name, qint64 size, qint64 blockSize)
-{
-    struct stat there {};
-    const QByteArray target = joined(folder, name);
-    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode) && there.st_size == size)
-        return 0;
-    const qint64 block = std::max<qint64>(blockSize, 1);
-    return (size + block - 1) / block * block;
 }
 
 } // namespace platform

@@ -111,9 +111,4 @@ Destination destination(const QByteArray& folder);
 // kernel or through FUSE.
 bool takesOnlySafeNames(const QByteArray& fileSystem);
 
-// What a file of size bytes takes on the destination; nothing when the same
-// name holds a regular file of that size already (an earlier copy, which is
-// kept).
-qint64 spaceNeeded(const QByteArray& folder, const QByteArray& name, qint64 size, qint64 blockSize);
-
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "safefile.h"
 
 #include "boundedread.h"
+#include "bytecopy.h"
 #include "descriptor.h"
 #include "privatefiles.h"
 #include "shownpath.h"
@@ -38,20 +39,6 @@ FileWrite failure(const QString& reason, FileWrite::OldFile oldFile = FileWrite:
     return result;
 }
 
-// A write the disk takes only part of reports no error; writing the rest
-// then fails with the system's reason.
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
-        if (wrote <= 0)
-            return false;
-        done += static_cast<qsizetype>(wrote);
-    }
-    return true;
-}
-
 constexpr qsizetype kChunk = 65536;
 
 SaveStepHook g_saveStepHook = nullptr;
@@ -84,40 +71,21 @@ bool replaceContent(int fd, const QByteArray& bytes)
 bool copyBytes(int from, int to, bool sparse, qint64* copied, QCryptographicHash* hash = nullptr,
                SaveStep chunkStep = SaveStep::BackupChunk)
 {
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    qint64 offset = 0;
-    for (;;) {
-        const ssize_t got = ::pread(from, chunk.data(), size_t(kChunk), offset);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            break;
-        const QByteArray piece = QByteArray::fromRawData(chunk.constData(), got);
+    ByteCopyWay way;
+    way.piece = kChunk;
+    way.sparse = sparse;
+    const ByteCopy copy = platform::copyBytes(from, to, way, [&](const char* data, qint64 size) {
         if (hash)
-            hash->addData(piece);
-        const bool zeros = sparse && std::all_of(piece.begin(), piece.end(), [](char c) { return c == 0; });
-        if (!zeros) {
-            qsizetype done = 0;
-            while (done < got) {
-                const ssize_t wrote = ::pwrite(to, piece.constData() + done, size_t(got - done), offset + done);
-                if (wrote < 0 && errno == EINTR)
-                    continue;
-                if (wrote <= 0) {
-                    if (wrote == 0)
-                        errno = EIO;
-                    return false;
-                }
-                done += wrote;
-            }
-        }
-        offset += got;
+            hash->addData(QByteArrayView(data, size));
         reached(chunkStep);
+        return true;
+    });
+    if (copy.end != ByteCopy::End::Done) {
+        errno = copy.error;
+        return false;
     }
-    *copied = offset;
-    return ::ftruncate(to, off_t(offset)) == 0 && ::fdatasync(to) == 0;
+    *copied = copy.copied;
+    return ::ftruncate(to, off_t(copy.copied)) == 0 && ::fdatasync(to) == 0;
 }
 
 // The folder the copy of an old file is kept in: the user's cache folder,
@@ -336,19 +304,15 @@ bool folderRefusesPermission(const QString& path)
     if (target.isEmpty())
         return false;
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    Descriptor fd(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files on this file system: a named one, gone at once.
         QByteArray probe = folder + "/.tunewell-probe-XXXXXX";
-        fd = ::mkostemp(probe.data(), O_CLOEXEC);
-        if (fd >= 0)
+        fd.reset(::mkostemp(probe.data(), O_CLOEXEC));
+        if (fd.valid())
             ::unlink(probe.constData());
     }
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
-    }
-    return errno == EACCES || errno == EPERM;
+    return !fd.valid() && (errno == EACCES || errno == EPERM);
 }
 
 // The file is rewritten over its old bytes, which are first copied to a file
@@ -403,9 +367,7 @@ bool measure(int fd, qint64* size, QByteArray* sum)
     QByteArray chunk(kChunk, Qt::Uninitialized);
     qint64 offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fd, chunk.data(), size_t(kChunk), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = platform::readAt(fd, chunk.data(), kChunk, offset);
         if (got < 0)
             return false;
         if (got == 0)
@@ -506,8 +468,10 @@ FileWrite writeWholeFile(const QString& path, const QByteArray& bytes, FileAcces
         return failure(systemReason());
     // Each step's reason is taken at once: cancelWriting() and commit() would
     // put their own words in its place.
-    if (!writeAll(file, bytes))
-        return failure(file.errorString());
+    // A write the disk takes only part of reports no error; writing the rest
+    // then fails with the system's reason.
+    if (!platform::writeAll(file.handle(), bytes.constData(), bytes.size()))
+        return failure(systemReason());
     // commit() flushes too, but reports success when that last flush
     // failed; with nothing buffered this only confirms it.
     if (!file.flush())
@@ -549,14 +513,14 @@ FileWrite writeOwnFile(const QString& folder, const QString& name, const QByteAr
     }
     // Nobody else can add a name here, so what was checked stays so.
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    Descriptor out;
+    for (int attempt = 0; attempt < 16 && !out.valid(); ++attempt) {
         temporary = "." + file + "-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        fd = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        out.reset(
+            ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.valid() && errno != EEXIST)
             break;
     }
-    Descriptor out(fd);
     if (!out.valid())
         return failure(systemReason());
     if (!platform::writeAll(out.get(), bytes.constData(), bytes.size()) || ::fdatasync(out.get()) != 0

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -147,6 +148,23 @@ QByteArray variantName(const QByteArray& name, int n, bool safeNames)
     return fitted({}, base, " (" + QByteArray::number(n) + ')', extension, safeNames);
 }
 
+namespace {
+
+// The one search for a free name: the variants of name after the n-th, up to
+// the most-th; *n is left at the one given. Empty when all are taken.
+QByteArray freeVariant(const QByteArray& name, int* n, int most, bool safeNames,
+                       const std::function<bool(const QByteArray&)>& isTaken)
+{
+    while (*n < most) {
+        const QByteArray variant = variantName(name, ++*n, safeNames);
+        if (!isTaken(variant))
+            return variant;
+    }
+    return {};
+}
+
+} // namespace
+
 NameSequence::NameSequence(QByteArray planned, bool safeNames, std::function<bool(const QByteArray&)> isTaken)
     : m_planned(std::move(planned)), m_base(m_planned), m_safeNames(safeNames), m_isTaken(std::move(isTaken))
 {
@@ -168,12 +186,7 @@ QByteArray NameSequence::next(bool refused)
         if (!m_isTaken(m_base))
             return m_base;
     }
-    while (++m_n <= kMostVariants) {
-        const QByteArray variant = variantName(m_base, m_n, m_safeNames);
-        if (!m_isTaken(variant))
-            return variant;
-    }
-    return {};
+    return freeVariant(m_base, &m_n, kMostVariants, m_safeNames, m_isTaken);
 }
 
 CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const CopyOptions& options,
@@ -261,8 +274,12 @@ CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const Co
             name = QByteArray::number(qulonglong(i + 1)).rightJustified(digits, '0') + ' ' + name;
         const auto [base, extension] = splitExtension(name);
         QByteArray chosen = fitted({}, base, {}, extension, plan.safeNames);
-        for (int n = 2; taken.count(nameKey(chosen, plan.safeNames)); ++n)
-            chosen = variantName(name, n, plan.safeNames);
+        const auto isTaken = [&](const QByteArray& candidate) {
+            return taken.count(nameKey(candidate, plan.safeNames)) > 0;
+        };
+        int n = 1;
+        if (isTaken(chosen))
+            chosen = freeVariant(name, &n, std::numeric_limits<int>::max(), plan.safeNames, isTaken);
         taken.insert(nameKey(chosen, plan.safeNames));
         plan.files[i].name = chosen;
     }
@@ -285,6 +302,83 @@ QByteArray copiedListBytes(const CopyPlan& plan, const std::vector<QByteArray>& 
         bytes += "\r\n";
     }
     return bytes;
+}
+
+CopyNames::CopyNames(const CopyPlan& plan) : m_plan(plan)
+{
+    take(plan.listName);
+    for (const PlannedFile& file : plan.files)
+        take(file.name);
+}
+
+bool CopyNames::isTaken(const QByteArray& name) const { return m_taken.count(nameKey(name, m_plan.safeNames)) > 0; }
+
+void CopyNames::take(const QByteArray& name) { m_taken.insert(nameKey(name, m_plan.safeNames)); }
+
+NameSequence CopyNames::othersFor(int file) const
+{
+    return NameSequence(m_plan.files[static_cast<std::size_t>(file)].name, m_plan.safeNames,
+                        [this](const QByteArray& name) { return isTaken(name); });
+}
+
+QByteArray earlierCopyName(const CopyPlan& plan, int file, const CopyNames& names, const SizeThere& sizeThere)
+{
+    const PlannedFile& planned = plan.files[static_cast<std::size_t>(file)];
+    if (sizeThere(planned.name) != kNothingThere)
+        return planned.name;
+    NameSequence others = names.othersFor(file);
+    for (QByteArray name = others.next(true); !name.isEmpty(); name = others.next(false)) {
+        const qint64 size = sizeThere(name);
+        if (size == planned.size)
+            return name;
+        if (size == kNothingThere)
+            break;
+    }
+    return {};
+}
+
+qint64 spaceNeeded(const CopyPlan& plan, qint64 listBytes, qint64 blockSize, const SizeThere& sizeThere)
+{
+    const qint64 block = std::max<qint64>(blockSize, 1);
+    const auto takes = [&](const QByteArray& name, qint64 size) -> qint64 {
+        if (sizeThere(name) == size)
+            return 0;
+        return (size + block - 1) / block * block;
+    };
+    qint64 needed = takes(plan.listName, listBytes);
+    for (const PlannedFile& file : plan.files)
+        needed += takes(file.name, file.size);
+    return needed;
+}
+
+std::vector<QByteArray> strayCopies(const CopyPlan& plan, const std::vector<QByteArray>& made)
+{
+    std::vector<QByteArray> strays;
+    for (const QByteArray& name : made)
+        if (std::none_of(plan.files.begin(), plan.files.end(),
+                         [&](const PlannedFile& file) { return file.name == name; }))
+            strays.push_back(name);
+    return strays;
+}
+
+ListThere listThere(qint64 size, const std::function<std::optional<QByteArray>()>& read, const std::vector<QByteArray>& ours,
+                    bool destinationIsListFolder)
+{
+    if (size < 0)
+        return ListThere::Nothing;
+    std::optional<QByteArray> there;
+    bool readYet = false;
+    for (const QByteArray& bytes : ours) {
+        if (bytes.size() != size)
+            continue;
+        if (!readYet) {
+            there = read();
+            readYet = true;
+        }
+        if (there == bytes)
+            return ListThere::TheSameBytes;
+    }
+    return destinationIsListFolder ? ListThere::TheListCopied : ListThere::AnotherList;
 }
 
 } // namespace playlist

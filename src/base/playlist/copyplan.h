@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace playlist {
@@ -123,5 +125,64 @@ QByteArray nameKey(const QByteArray& name, bool safeNames);
 // The copied playlist, CR LF after each line: names[i] is the name files[i]
 // got, or empty when it was not copied, and then its lines are left out.
 QByteArray copiedListBytes(const CopyPlan& plan, const std::vector<QByteArray>& names);
+
+// ---- the rules of a copy under way ------------------------------------------
+
+// What the destination holds under a name, as sizeThere tells it: the size of
+// a regular file, kNothingThere, or kNotAFile.
+inline constexpr qint64 kNothingThere = -1;
+inline constexpr qint64 kNotAFile = -2;
+using SizeThere = std::function<qint64(const QByteArray& name)>;
+
+// The names of one round of a copy: the plan's own, and those its copies
+// took on the way, compared as the destination compares them.
+class CopyNames {
+public:
+    explicit CopyNames(const CopyPlan& plan);
+    CopyNames(const CopyNames&) = delete;
+    CopyNames& operator=(const CopyNames&) = delete;
+    bool isTaken(const QByteArray& name) const;
+    void take(const QByteArray& name);
+    // The names files[file] tries after its planned one; this must outlive it.
+    NameSequence othersFor(int file) const;
+
+private:
+    const CopyPlan& m_plan;
+    std::set<QByteArray> m_taken;
+};
+
+// The name an earlier copy left files[file] under: where nothing is under the
+// planned name, the first of its plain forms that holds a file of its size;
+// empty where there is none (the destination refused them all, and the list
+// there leaves the file out).
+QByteArray earlierCopyName(const CopyPlan& plan, int file, const CopyNames& names, const SizeThere& sizeThere);
+
+// What the files and a list of listBytes take on a destination of whole
+// blocks; nothing for a file whose name holds a regular file of its size
+// already (an earlier copy, which is kept).
+qint64 spaceNeeded(const CopyPlan& plan, qint64 listBytes, qint64 blockSize, const SizeThere& sizeThere);
+
+// Of the copies an earlier round made, by name, those this plan names no
+// more: strays, to be removed.
+std::vector<QByteArray> strayCopies(const CopyPlan& plan, const std::vector<QByteArray>& made);
+
+// A name refused although the plan did not make names safe: the destination
+// takes less than its type said, and the copy is planned again with safe
+// names, each tried on the destination first.
+inline bool plansAgainWithSafeNames(const CopyPlan& plan) { return !plan.safeNames; }
+
+// What the playlist's name holds in the destination already.
+enum class ListThere {
+    Nothing,       // or something that is not a file, which the write then reports
+    TheSameBytes,  // one of the lists this copy writes
+    AnotherList,   // replaced only when the user says so
+    TheListCopied, // the list being copied, whose relative entries the copy's would replace: never
+};
+// size: as sizeThere tells of the list's name; read: its bytes, when it can be read; ours: what
+// this copy writes, as planned and as an earlier one left it. The list's
+// folder is that of the playlist last loaded or saved: a list of the name in
+// that very folder is taken for the one being copied.
+ListThere listThere(qint64 size, const std::function<std::optional<QByteArray>()>& read, const std::vector<QByteArray>& ours,
+                    bool destinationIsListFolder);
 
 } // namespace playlist

@@ -224,7 +224,7 @@ void CopyDialog::cmd_copy_Click()
         return;
     }
 
-    // 2. The copy, on its own thread; this dialog waits behind the progress.
+    // 2. The copy, off the interface thread; this dialog waits behind the progress.
     CopyRequest request;
     request.entries = m_entries;
     request.listFolder = m_listFolder;
@@ -242,7 +242,7 @@ void CopyDialog::startCopy(CopyRequest request)
     m_progress->setWindowModality(Qt::WindowModal);
     m_job = new CopyJob(std::move(request), this);
     connect(m_job, &CopyJob::progressed, m_progress, &CopyProgress::showProgress);
-    connect(m_job, &QThread::finished, this, &CopyDialog::copyFinished);
+    connect(m_job, &CopyJob::finished, this, &CopyDialog::copyFinished);
     connect(m_progress, &CopyProgress::stopAsked, this, [this] {
         m_job->cancel();
         m_progress->stopping();

@@ -104,17 +104,16 @@ bool waitFor(int fd, short events, const Deadline& deadline)
     }
 }
 
-// A non-blocking socket connected to path, or -1.
-int connectTo(const QByteArray& path)
+// A non-blocking socket connected to path, or none.
+platform::Descriptor connectTo(const QByteArray& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return -1;
+    platform::Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.valid())
+        return socket;
     const sockaddr_un address = socketAddress(path);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    ::close(fd);
-    return -1;
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        socket.reset();
+    return socket;
 }
 
 // Sends all of bytes, waiting while the socket's buffer is full. MSG_NOSIGNAL:
@@ -360,7 +359,7 @@ Instance::Instance(const QByteArray& folder, const QByteArray& name)
 Instance::~Instance()
 {
     if (m_listen.valid()) {
-        delete m_notifier;
+        m_notifier.reset(); // before the descriptor it watches
         m_listen.reset();
         ::unlink(m_socketPath.constData()); // ours: we still hold the lock
     }
@@ -399,15 +398,15 @@ bool Instance::handOver(const OpenRequest& request, int timeoutMs)
         return false;
     // The running instance may hold its lock and not listen yet, or have
     // every place in its queue taken for a moment.
-    int fd = connectTo(m_socketPath);
-    while (fd < 0) {
+    platform::Descriptor socket = connectTo(m_socketPath);
+    while (!socket.valid()) {
         const int pause = std::min(kConnectPauseMs, deadline.left());
         if (pause <= 0)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-        fd = connectTo(m_socketPath);
+        socket = connectTo(m_socketPath);
     }
-    const platform::Descriptor socket(fd);
+    const int fd = socket.get();
     if (!peerIsThisUser(fd))
         return false;
 
@@ -468,8 +467,8 @@ bool Instance::listen()
         ::unlink(m_socketPath.constData());
         return failWith(error);
     }
-    m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &Instance::acceptConnections);
+    m_notifier = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &Instance::acceptConnections);
     // Called once now, while descriptors are free: the sanitizers' first
     // check of a call on this type needs descriptors of its own, and would
     // misreport the call made when none are left.
@@ -488,9 +487,9 @@ void Instance::acceptConnections()
             pauseAccepting();
             return;
         }
-        const int fd = ::accept4(m_listen.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd >= 0) {
-            take(fd);
+        platform::Descriptor accepted(::accept4(m_listen.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (accepted.valid()) {
+            take(std::move(accepted));
             continue;
         }
         switch (errno) {
@@ -509,15 +508,16 @@ void Instance::acceptConnections()
 void Instance::pauseAccepting()
 {
     m_notifier->setEnabled(false);
-    QTimer::singleShot(kAcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+    QTimer::singleShot(kAcceptPauseMs, m_notifier.get(), [notifier = m_notifier.get()] { notifier->setEnabled(true); });
 }
 
 // One accepted connection while its request comes in. The notifier goes
 // before the descriptor it watches.
 class Instance::Peer final : public QObject {
 public:
-    Peer(int fd, QObject* parent)
-        : QObject(parent), m_socket(fd), m_notifier(qintptr(fd), QSocketNotifier::Read), m_lastHeard(Clock::now())
+    Peer(platform::Descriptor socket, QObject* parent)
+        : QObject(parent), m_socket(std::move(socket)), m_notifier(qintptr(m_socket.get()), QSocketNotifier::Read),
+          m_lastHeard(Clock::now())
     {
     }
     int fd() const { return m_socket.get(); }
@@ -572,13 +572,11 @@ void Instance::dropPeer(Peer* peer)
     peer->drop();
 }
 
-void Instance::take(int descriptor)
+void Instance::take(platform::Descriptor socket)
 {
-    if (!peerIsThisUser(descriptor)) {
-        platform::Descriptor(descriptor).reset(); // another user's: closed unanswered
-        return;
-    }
-    auto* peer = new Peer(descriptor, this);
+    if (!peerIsThisUser(socket.get()))
+        return; // another user's: closed unanswered
+    auto* peer = new Peer(std::move(socket), this);
     m_peers.push_back(peer);
     connect(peer->notifier(), &QSocketNotifier::activated, this, [this, peer] { readRequest(peer); });
     QTimer::singleShot(kRequestTimeoutMs, peer, [this, peer] { dropPeer(peer); });

@@ -10,9 +10,10 @@
 #include <QObject>
 #include <QString>
 
-#include <vector>
+#include <QSocketNotifier>
 
-class QSocketNotifier;
+#include <memory>
+#include <vector>
 
 namespace app {
 
@@ -128,7 +129,7 @@ private:
     void acceptConnections();
     bool makeRoomForAPeer();
     void pauseAccepting();
-    void take(int descriptor);
+    void take(platform::Descriptor socket);
     void readRequest(Peer* peer);
     void dropPeer(Peer* peer);
     void releaseLock();
@@ -139,7 +140,8 @@ private:
     QString m_problem;
     platform::Descriptor m_lock;
     platform::Descriptor m_listen;
-    QSocketNotifier* m_notifier = nullptr;
+    // Watches m_listen; declared after it, so it goes first.
+    std::unique_ptr<QSocketNotifier> m_notifier;
     std::vector<Peer*> m_peers; // in the order they were accepted
 };
 
