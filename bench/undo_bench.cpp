@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QThreadPool>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrent>
@@ -317,6 +318,10 @@ void pairCleanUp(benchmark::State& state, void (frmmain::*cleanUp)(), const Floo
     for (auto _ : state) {
         const double program = Paired::timed([&] {
             (win.w.get()->*cleanUp)();
+            // A check that outlasts the window's short wait ends off the
+            // interface thread and posts its result back: timed to the end.
+            while (win.w->stepRunning())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             Window::settle();
         });
         if (win.w->editor().history().index() != 1) {

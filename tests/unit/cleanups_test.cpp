@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -322,6 +324,25 @@ TEST(Cleanups, RemoveMissingAsksTheFileSystemForRegularFiles)
     const Entries entries = {base + "/song.mp3", "song.mp3",       base + "/folder.mp3", base + "/link.mp3",
                              base + "/dead.mp3", base + "/none.mp3", base + "/\xe9t\xe9.mp3", QByteArray("song.mp3\0x", 10)};
     EXPECT_EQ(playlist::missingPositions(entries, base, &playlist::isRegularFile), (Positions{2, 4, 5, 7}));
+}
+
+// Remove Missing Files runs the scan on the pool that asks about files, and
+// the scan asks on that pool too: on a pool of one thread it still ends.
+TEST(Cleanups, RemoveMissingEndsWhenItRunsOnTheOnlyThreadOfItsPool)
+{
+    QThreadPool* pool = playlist::fileCheckPool();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    struct Scan {
+        Entries entries = Entries(5000, QByteArray("/no/such/file.mp3")); // more than one part
+        std::atomic<size_t> missing{0};
+    };
+    auto scan = std::make_shared<Scan>();
+    pool->start([scan] { scan->missing = playlist::missingPositions(scan->entries, "/", playlist::isRegularFile).size(); });
+    const bool ended = pool->waitForDone(20000);
+    pool->setMaxThreadCount(threads);
+    ASSERT_TRUE(ended) << "the scan waits for parts that its own thread would have to run";
+    EXPECT_EQ(scan->missing.load(), scan->entries.size());
 }
 
 // However long the list, the scan keeps asking whether to go on while it

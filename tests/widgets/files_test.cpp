@@ -129,6 +129,7 @@ protected:
     {
         dialogs.answers.push_back(file);
         QTest::mouseClick(window->cmd_save, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::waitForStepEnd(*window));
     }
 
     void loadFrom(const QString& file)
@@ -362,7 +363,7 @@ TEST_F(FilesLockedFolder, ARewriteInPlaceRunsOffTheInterfaceWhileTheWindowShowsI
             busyShown = true;
             // A click on the window goes nowhere while the save runs.
             const size_t asked = dialogs.shown.size();
-            QTest::mouseClick(window->cmd_add, Qt::LeftButton);
+            testsupport::clickThroughWindow(window->cmd_add);
             keysHeldBack = dialogs.shown.size() == asked;
         }
         if (busyShown || ++ticks > 100)

@@ -446,7 +446,7 @@ TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
             return;
         shown = progress;
         // The window takes no input meanwhile: a Delete would surely change it.
-        click(window->cmd_delete);
+        testsupport::clickThroughWindow(window->cmd_delete);
         blockedInput = window->playlistEntries() == before.state.entries;
         auto* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
@@ -455,6 +455,7 @@ TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
     });
     watch.start();
     fromMenu(QStringLiteral("Remove Missing Files"));
+    EXPECT_TRUE(testsupport::waitForStepEnd(*window));
     watch.stop();
     gate->let();
     playlist::fileCheckPool()->waitForDone();
@@ -495,6 +496,7 @@ TEST_F(Undo, RemoveMissingFilesDropsItsResultWhenTheListChangedMeanwhile)
     });
     watch.start();
     fromMenu(QStringLiteral("Remove Missing Files"));
+    EXPECT_TRUE(testsupport::waitForStepEnd(*window));
     watch.stop();
     gate->let();
     playlist::fileCheckPool()->waitForDone();

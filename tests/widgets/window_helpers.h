@@ -88,6 +88,23 @@ inline void drop(QWidget* target, const QList<QUrl>& urls)
     dropUriList(target, data.data(QStringLiteral("text/uri-list")));
 }
 
+// Waits until the window's step off the interface thread (Remove Missing
+// Files' check, a save) has ended; false when it is still running.
+inline bool waitForStepEnd(const frmmain& w)
+{
+    for (int waited = 0; w.stepRunning() && waited < 20000; waited += 10)
+        QTest::qWait(10);
+    return !w.stepRunning();
+}
+
+// A click on button as the window system hands it to its window, so that
+// whatever holds the window's input (a modal dialog over it) holds it back.
+inline void clickThroughWindow(QWidget* button)
+{
+    QWidget* window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+}
+
 // Opens the playlist's menu the way `open` does and hands it to `inMenu`
 // while it is up; the menu is closed afterwards if still open.
 inline void withMenu(frmmain& w, const std::function<void()>& open, const std::function<void(QMenu&)>& inMenu)

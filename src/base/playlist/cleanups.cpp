@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -157,6 +160,49 @@ void forEachChunk(size_t count, const Work& work)
     drain();
     for (QFuture<void>& helper : running)
         helper.waitForFinished();
+}
+
+// Runs work(0) to work(count - 1) on this thread and on those of pool that
+// are free. This thread may itself be one of pool's (Remove Missing Files'
+// scan runs there): it never waits for a part that has not begun, and a
+// helper that begins only after the parts are all taken touches nothing.
+void onThisAndFreeThreads(QThreadPool* pool, size_t count, const std::function<void(size_t)>& work)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable idle;
+        bool closed = false;
+        int busy = 0;
+        std::atomic<size_t> next{0};
+        size_t count = 0;
+        const std::function<void(size_t)>* work = nullptr;
+        void drain()
+        {
+            for (size_t i; (i = next.fetch_add(1)) < count;)
+                (*work)(i);
+        }
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->work = &work;
+    for (size_t i = 1; i < count; ++i) {
+        pool->start([shared] {
+            {
+                const std::lock_guard lock(shared->mutex);
+                if (shared->closed)
+                    return; // work may be gone by now
+                ++shared->busy;
+            }
+            shared->drain();
+            const std::lock_guard lock(shared->mutex);
+            if (--shared->busy == 0)
+                shared->idle.notify_all();
+        });
+    }
+    shared->drain();
+    std::unique_lock lock(shared->mutex);
+    shared->closed = true;
+    shared->idle.wait(lock, [&] { return shared->busy == 0; });
 }
 
 struct NoState {};
@@ -703,7 +749,8 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
     std::atomic<bool> stopped{false};
     // The runs ask in parallel: a file system that is slow to answer (a
     // network share) keeps more than one question open.
-    QtConcurrent::blockingMap(fileCheckPool(), parts, [&](Part& part) {
+    onThisAndFreeThreads(fileCheckPool(), parts.size(), [&](size_t index) {
+        Part& part = parts[index];
         for (size_t i = part.begin; i < part.end; ++i) {
             if ((i - part.begin) % 64 == 0 && keepGoing && !keepGoing(checked.load()))
                 stopped = true;

@@ -1,6 +1,7 @@
 #include "keeper.h"
 
 #include "editor.h"
+#include "platform/async.h"
 #include "platform/boundedread.h"
 #include "platform/privatefiles.h"
 #include "platform/safefile.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QtConcurrent>
 
 #include <cerrno>
 #include <cstdio>
@@ -78,11 +78,6 @@ Keeper::Keeper(QString folder, const Editor& editor, Clock clock, QObject* paren
     m_pool.setMaxThreadCount(1);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Keeper::writeIfDue);
-    connect(&m_setAside, &QFutureWatcherBase::finished, this, [this] {
-        m_last = m_setAside.result();
-        emit lastPlaylistRead();
-    });
-    connect(&m_writing, &QFutureWatcherBase::finished, this, [this] { wrote(m_writing.result()); });
 }
 
 Keeper::~Keeper()
@@ -105,11 +100,18 @@ bool Keeper::start()
         m_lock.reset();
     if (!m_lock.valid())
         return false;
-    m_setAside.setFuture(QtConcurrent::run(&m_pool, [folder = m_folder, mayWrite = m_mayWrite] {
-        if (!setAside(folder))
-            mayWrite->store(false);
-        return readKeptFile(QDir(folder).filePath(kPrevious));
-    }));
+    platform::runAsync(
+        this,
+        [folder = m_folder, mayWrite = m_mayWrite] {
+            if (!setAside(folder))
+                mayWrite->store(false);
+            return readKeptFile(QDir(folder).filePath(kPrevious));
+        },
+        [this](std::optional<KeptPlaylist> last) {
+            m_last = std::move(last);
+            emit lastPlaylistRead();
+        },
+        &m_pool);
     connect(&m_editor, &Editor::playlistChanged, this, &Keeper::changed);
     return true;
 }
@@ -159,13 +161,18 @@ void Keeper::startWrite()
     m_pacer.started(now());
     ++m_writesStarted;
     m_lastWritten = kept;
-    m_writing.setFuture(QtConcurrent::run(&m_pool, [folder = m_folder, kept = std::move(kept), mayWrite = m_mayWrite] {
-        return mayWrite->load() && writeKept(folder, kept);
-    }));
+    platform::runAsync(
+        this,
+        [folder = m_folder, kept = std::move(kept), mayWrite = m_mayWrite] {
+            return mayWrite->load() && writeKept(folder, kept);
+        },
+        [this, write = m_writesStarted](bool ok) { wrote(write, ok); }, &m_pool);
 }
 
-void Keeper::wrote(bool ok)
+void Keeper::wrote(int write, bool ok)
 {
+    if (write <= m_writesSettled)
+        return;
     m_pacer.finished();
     // A playlist that did not reach the disk is written again with the
     // next change, even when that change brings it back.
@@ -181,12 +188,14 @@ void Keeper::finish()
         return;
     m_timer.stop();
     m_pool.waitForDone();
-    // The watchers' signals would come after this object is gone.
+    // The answers of the writes waited for here come later, if at all.
+    m_writesSettled = m_writesStarted;
     if (m_pacer.writing())
         m_pacer.finished();
     if (m_pacer.waiting()) {
         startWrite();
         m_pool.waitForDone();
+        m_writesSettled = m_writesStarted;
         if (m_pacer.writing())
             m_pacer.finished();
     }

@@ -13,7 +13,6 @@
 #include "keptplaylist.h"
 #include "platform/descriptor.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
@@ -69,7 +68,7 @@ private:
     void changed();
     void arrange();
     void startWrite();
-    void wrote(bool ok);
+    void wrote(int write, bool ok);
     qint64 now() const { return m_clock(); }
     KeptPlaylist snapshot() const;
 
@@ -87,9 +86,9 @@ private:
     // Set by the worker when the previous run's file could not be set
     // aside: this run then writes nothing over it.
     std::shared_ptr<std::atomic<bool>> m_mayWrite = std::make_shared<std::atomic<bool>>(true);
-    QFutureWatcher<std::optional<KeptPlaylist>> m_setAside;
-    QFutureWatcher<bool> m_writing;
     int m_writesStarted = 0;
+    // The writes that finish() waited for: their late answers are not news.
+    int m_writesSettled = 0;
 };
 
 } // namespace playlist

@@ -19,9 +19,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -132,6 +134,9 @@ public:
     void relinkMissingFiles();
     // The menu is still asking the disk whether some entry names no file.
     bool missingCheckRunning() const { return m_checkingMissing; }
+    // Remove Missing Files' check or a save is under way off the interface
+    // thread, its dialog open over the window.
+    bool stepRunning() const { return m_stepRunning; }
     // Keeps the playlist in folder (the user's state folder) from now on,
     // and offers what the previous run left there to Restore Last Playlist.
     void keepPlaylist(const QString& folder);
@@ -193,8 +198,9 @@ private:
     // frmmain_open.cpp: dropped files as they come in, a playlist file read
     // as a list; why one could not be read goes to problems.
     playlist::Arrivals droppedArrivals(const playlist::Entries& dropped, QStringList& problems) const;
-    // Writes a saved playlist off the interface thread, the window busy meanwhile.
-    platform::FileWrite writeOffTheInterface(const QString& path, const QByteArray& bytes);
+    // What Save As.. does once the file is written, or could not be.
+    void savedAs(const QString& path, const QByteArray& folder, std::optional<playlist::Entries> rewritten,
+                 const playlist::Entries& written, const platform::FileWrite& write);
     bool fillOptions();   // start-up steps 4-9; false on the first read failure
     // Resets the broken options in the store; returns all seven as now stored.
     settings::Options writeDefaults();
@@ -221,6 +227,12 @@ private:
     struct MissingAnswer;
     std::shared_ptr<MissingAnswer> m_missingAnswer; // the last, for the list it was asked about
     bool m_checkingMissing = false;
+    bool m_stepRunning = false;
+    // Where Save As.. writes: each save on a thread made for it (saves are
+    // rare, and one stuck on a dead disk holds no thread other work waits
+    // for), made by this thread so it acts with this thread's rights. The
+    // window's end waits for a save under way: Exit never cuts one off.
+    QThreadPool m_saves;
     void checkForMissing();
     void takeMissingAnswer(const std::shared_ptr<MissingAnswer>& answer);
     QAction* m_copyItem = nullptr;

@@ -5,22 +5,17 @@
 #include "frmmain.h"
 
 #include "copydialog.h"
-#include "inputgate.h"
+#include "windowstep.h"
 #include "relinkdialog.h"
 #include "playlist/cleanups.h"
 #include "playlist/keeper.h"
+#include "platform/async.h"
 #include "playlist/relink.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QMenu>
-#include <QProgressDialog>
-#include <QPromise>
 #include <QSemaphore>
-#include <QtConcurrent>
 
 
 using playlist::Entries;
@@ -91,16 +86,17 @@ void frmmain::checkForMissing()
     auto asked = std::make_shared<MissingAnswer>(MissingAnswer{m_editor->entries(), m_editor->folder(), false});
     auto answered = std::make_shared<QSemaphore>();
     const playlist::FileCheck check = playlist::fileCheck();
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, asked] {
-        watcher->deleteLater();
-        m_checkingMissing = false;
-        takeMissingAnswer(asked);
-    });
-    watcher->setFuture(QtConcurrent::run(playlist::fileCheckPool(), [asked, check, answered] {
-        asked->any = playlist::hasUnlinkedEntry(asked->entries, asked->folder, check);
-        answered->release();
-    }));
+    platform::runAsync(
+        this,
+        [asked, check, answered] {
+            asked->any = playlist::hasUnlinkedEntry(asked->entries, asked->folder, check);
+            answered->release();
+        },
+        [this, asked] {
+            m_checkingMissing = false;
+            takeMissingAnswer(asked);
+        },
+        playlist::fileCheckPool());
     if (answered->tryAcquire(1, kMissingWaitMs))
         takeMissingAnswer(asked);
 }
@@ -137,7 +133,7 @@ void frmmain::copyPlaylistAndFiles() { app::copyPlaylistAndFiles(this, m_editor-
 void frmmain::removeMissingFiles()
 {
     const Entries entries = m_editor->entries();
-    if (entries.empty())
+    if (entries.empty() || m_stepRunning)
         return;
     // Relative entries are read against the list's folder, however the list
     // came in; without one, against the working folder at start.
@@ -147,50 +143,27 @@ void frmmain::removeMissingFiles()
 
     // The check runs on a worker thread over its own copy of the list (the
     // bytes are shared, not copied); a slow share must not freeze the window.
-    const auto checkAll = [entries, base, check](QPromise<Positions>& promise) {
-        Positions missing = playlist::missingPositions(entries, base, check, [&](int checked) {
-            promise.setProgressValue(checked);
-            return !promise.isCanceled();
+    const auto checkAll = [entries, base, check](const std::function<void(int)>& progressed,
+                                                 const platform::Stop& stop) {
+        return playlist::missingPositions(entries, base, check, [&](int checked) {
+            progressed(checked);
+            return !stop.requested();
         });
-        if (!promise.isCanceled())
-            promise.addResult(std::move(missing));
     };
-    QFuture<Positions> scan = QtConcurrent::run(playlist::fileCheckPool(), checkAll);
-
-    QProgressDialog progress(tr("Checking the files of the playlist..."), tr("Cancel"), 0,
-                             count, this);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(500); // shown only when the check takes that long
-    progress.setValue(0);
-
-    QFutureWatcher<Positions> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    connect(&watcher, &QFutureWatcherBase::progressValueChanged, &progress, [&](int checked) {
-        if (!progress.wasCanceled())
-            progress.setValue(checked);
-    });
-    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    watcher.setFuture(scan);
-    {
-        const app::InputOnlyFor gate(&progress);
-        if (!scan.isFinished())
-            loop.exec();
-    }
-    if (progress.wasCanceled() || !scan.isFinished()) {
-        // A cancel changes nothing. A check stuck on a dead share is left to
-        // end on its own; its result is dropped.
-        scan.cancel();
-        return;
-    }
-    progress.reset();
-    // Nothing reaches the playlist while the check runs but a change from
-    // outside (files handed over by a second start); then the editor finds
-    // the result stale and removes nothing.
-    m_editor->removeMissingFiles(entries, scan.result());
+    m_stepRunning = true;
+    app::runStep(this, {tr("Checking the files of the playlist..."), tr("Cancel"), count, QString()}, checkAll,
+                 [this, entries](std::optional<Positions> missing) {
+                     m_stepRunning = false;
+                     // A cancel changes nothing.
+                     if (!missing)
+                         return;
+                     // Nothing reaches the playlist while the check runs but a
+                     // change from outside (files handed over by a second
+                     // start); then the editor finds the result stale and
+                     // removes nothing.
+                     m_editor->removeMissingFiles(entries, *missing);
+                 },
+                 playlist::fileCheckPool());
 }
 
 // One menu for the window's lifetime: a screen reader follows a menu that

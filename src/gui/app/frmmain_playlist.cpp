@@ -9,7 +9,7 @@
 // sequence in memory.
 #include "frmmain.h"
 
-#include "inputgate.h"
+#include "windowstep.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/number.h"
@@ -21,10 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QEventLoop>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
 
 #include <memory>
 
@@ -213,6 +210,8 @@ void frmmain::cmd_Random_Click() { m_editor->random(); }
 
 void frmmain::cmd_save_Click()
 {
+    if (m_stepRunning)
+        return;
     const QString path = ShowFileDialog(this, tr(kM3uFilter), platform::FileDialogKind::Save, QStringLiteral("cmd_save"));
     if (path.isEmpty())
         return;
@@ -223,7 +222,28 @@ void frmmain::cmd_save_Click()
     std::optional<playlist::Entries> rewritten = m_editor->entriesSavedInto(folder);
     // The old file stays whole until the new one is complete.
     const playlist::Entries written = m_editor->entries();
-    const platform::FileWrite write = writeOffTheInterface(path, playlist::m3uBytes(rewritten ? *rewritten : written));
+    QByteArray bytes = playlist::m3uBytes(rewritten ? *rewritten : written);
+    // A save over a large file in a folder that takes no new file copies
+    // every old byte first: the window shows it is busy meanwhile, as Remove
+    // Missing Files does.
+    m_saves.setExpiryTimeout(0);
+    m_stepRunning = true;
+    app::runStep(
+        this, {tr("Saving the playlist..."), QString(), 0, QStringLiteral("savingProgress")},
+        [path, bytes = std::move(bytes)](const std::function<void(int)>&, const platform::Stop&) {
+            return platform::writeWholeFile(path, bytes);
+        },
+        [this, path, folder, rewritten = std::move(rewritten), written](std::optional<platform::FileWrite> write) {
+            m_stepRunning = false;
+            if (write) // a save cannot be cancelled: always
+                savedAs(path, folder, rewritten, written, *write);
+        },
+        &m_saves);
+}
+
+void frmmain::savedAs(const QString& path, const QByteArray& folder, std::optional<playlist::Entries> rewritten,
+                      const playlist::Entries& written, const platform::FileWrite& write)
+{
     if (!write.written) {
         // Nothing was saved, so Save As.. stays on and nothing else changes.
         platform::messageBoxes().information(this, tr("The playlist was not saved: %1 could not be written (%2).")
@@ -237,37 +257,6 @@ void frmmain::cmd_save_Click()
     // Every entry was current in turn, the last one stays; Save As.. off. The
     // playlist holds what was written, and the file's folder is the list's.
     m_editor->saved(folder, std::move(rewritten));
-}
-
-platform::FileWrite frmmain::writeOffTheInterface(const QString& path, const QByteArray& bytes)
-{
-    // A save over a large file in a folder that takes no new file copies
-    // every old byte first: the window shows it is busy meanwhile, as Remove
-    // Missing Files does, and takes no input but the dialog's.
-    // A thread of its own: saves are rare, and one stuck on a dead disk
-    // holds no thread that other work waits for.
-    platform::FileWrite write;
-    const std::unique_ptr<QThread> worker(QThread::create([&] { write = platform::writeWholeFile(path, bytes); }));
-    QProgressDialog progress(tr("Saving the playlist..."), QString(), 0, 0, this);
-    progress.setObjectName(QStringLiteral("savingProgress"));
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr); // a save half done cannot be taken back by a click
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(500); // shown only when the save takes that long
-    progress.setValue(0);
-    QEventLoop loop;
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    {
-        const app::InputOnlyFor gate(&progress);
-        if (!worker->isFinished())
-            loop.exec();
-    }
-    worker->wait();
-    progress.reset();
-    return write;
 }
 
 void frmmain::cmd_load_Click()

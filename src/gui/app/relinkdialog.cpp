@@ -2,6 +2,7 @@
 
 #include "finder/paths.h"
 #include "finder/relinksearch.h"
+#include "platform/async.h"
 #include "platform/filedialog.h"
 #include "platform/shownpath.h"
 #include "playlist/playlistmodel.h"
@@ -18,11 +19,10 @@
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <atomic>
 #include <mutex>
-#include <thread>
+#include <optional>
 
 namespace app {
 
@@ -43,6 +43,13 @@ struct RelinkProgress {
     std::atomic<int> folders{0};
     std::mutex mutex;
     QByteArray folder; // the folder entered last
+};
+
+// The walk's and the disk check's answers, as each comes in.
+struct RelinkHalves {
+    std::vector<int> paths; // positions of the entries that name a path
+    std::optional<finder::RelinkOutcome> walk;
+    std::optional<playlist::Positions> missing;
 };
 
 namespace {
@@ -252,65 +259,96 @@ void RelinkDialog::cmd_search_Click()
     auto progress = std::make_shared<RelinkProgress>();
     m_progress = progress;
     const playlist::FileCheck check = playlist::fileCheck();
-    const auto search = [entries = m_searched, listFolder = m_searchedFolder, start, check,
-                         progress]() -> std::shared_ptr<RelinkFound> {
-        // The walk runs on a thread of its own while this one asks the disk
-        // which entries name no file: the walk looks for the names of every
-        // path entry, and only those found missing are matched at the end.
-        std::vector<int> paths; // positions of the entries that name a path
-        std::vector<QByteArray> named;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (playlist::namesFile(entries[i])) {
-                paths.push_back(int(i));
-                named.push_back(entries[i]);
-            }
+    // The walk looks for the names of every path entry while another thread
+    // asks the disk which entries name no file; only those found missing are
+    // matched at the end.
+    std::vector<int> paths; // positions of the entries that name a path
+    std::vector<QByteArray> named;
+    for (size_t i = 0; i < m_searched.size(); ++i) {
+        if (playlist::namesFile(m_searched[i])) {
+            paths.push_back(int(i));
+            named.push_back(m_searched[i]);
         }
-        finder::RelinkOutcome outcome;
-        progress->walking = true;
-        std::thread walker([&] {
-            outcome = finder::relinkSearch(named, start, finder::pseudoFileSystemDevices(),
-                                           [&](const QByteArray& folder) {
-                                               if (!folder.isEmpty()) {
-                                                   ++progress->folders;
-                                                   const std::lock_guard lock(progress->mutex);
-                                                   progress->folder = folder;
-                                               }
-                                               return !progress->cancelled;
-                                           });
+    }
+    auto halves = std::make_shared<RelinkHalves>();
+    halves->paths = std::move(paths);
+    progress->walking = true;
+    // Both ask the disk, and a question to a dead share may never come back:
+    // they run on the pool that asks about files, which is never waited for.
+    // A result that comes after the search was stopped, or after the dialog
+    // is gone, is dropped.
+    platform::runAsync(
+        this,
+        [named = std::move(named), start, progress] {
+            finder::RelinkOutcome outcome = finder::relinkSearch(
+                named, start, finder::pseudoFileSystemDevices(), [&](const QByteArray& folder) {
+                    if (!folder.isEmpty()) {
+                        ++progress->folders;
+                        const std::lock_guard lock(progress->mutex);
+                        progress->folder = folder;
+                    }
+                    // A stop reaches the walk at its next folder, or while it waits for a slow read.
+                    return !progress->cancelled;
+                });
             progress->walking = false;
-        });
-        playlist::Positions missing = playlist::unlinkedPositions(entries, listFolder, check, [&](int checked) {
-            progress->checked = checked;
-            return !progress->cancelled;
-        });
-        // A stop reaches the walk at its next folder, or while it waits for a slow read.
-        walker.join();
-        if (outcome.stopped || progress->cancelled)
-            return {};
-        auto found = std::make_shared<RelinkFound>();
-        found->positions = std::move(missing);
-        // Both lists ascend: each missing position's index among the path entries.
-        std::vector<int> which;
-        which.reserve(found->positions.size());
-        size_t at = 0;
-        for (const int position : found->positions) {
-            while (at < paths.size() && paths[at] < position)
-                ++at;
-            which.push_back(int(at));
-        }
-        found->matches = outcome.matcher->matches(which);
-        found->folders = outcome.folders;
-        found->skippedCount = outcome.skippedCount;
-        return found;
-    };
-    // A question to a dead share may never come back: the pool that asks
-    // about files is never waited for, and a result that comes too late is
-    // dropped with the watcher.
-    m_watcher = new QFutureWatcher<std::shared_ptr<RelinkFound>>(this);
-    connect(m_watcher, &QFutureWatcherBase::finished, this, &RelinkDialog::searchFinished);
-    m_watcher->setFuture(QtConcurrent::run(playlist::fileCheckPool(), search));
+            return outcome;
+        },
+        [this, progress, halves](finder::RelinkOutcome outcome) {
+            halves->walk = std::move(outcome);
+            halfDone(progress, halves);
+        },
+        playlist::fileCheckPool());
+    platform::runAsync(
+        this,
+        [entries = m_searched, listFolder = m_searchedFolder, check, progress] {
+            return playlist::unlinkedPositions(entries, listFolder, check, [&](int checked) {
+                progress->checked = checked;
+                return !progress->cancelled;
+            });
+        },
+        [this, progress, halves](playlist::Positions missing) {
+            halves->missing = std::move(missing);
+            halfDone(progress, halves);
+        },
+        playlist::fileCheckPool());
     showProgress();
     m_progressTimer.start();
+}
+
+void RelinkDialog::halfDone(const std::shared_ptr<RelinkProgress>& progress,
+                            const std::shared_ptr<RelinkHalves>& halves)
+{
+    if (progress != m_progress || !halves->walk || !halves->missing)
+        return;
+    if (halves->walk->stopped || progress->cancelled) {
+        searchFinished({});
+        return;
+    }
+    // Which path entry each missing position is, and the matches of those.
+    platform::runAsync(
+        this,
+        [halves] {
+            auto found = std::make_shared<RelinkFound>();
+            found->positions = std::move(*halves->missing);
+            // Both lists ascend: each missing position's index among the path entries.
+            std::vector<int> which;
+            which.reserve(found->positions.size());
+            size_t at = 0;
+            for (const int position : found->positions) {
+                while (at < halves->paths.size() && halves->paths[at] < position)
+                    ++at;
+                which.push_back(int(at));
+            }
+            found->matches = halves->walk->matcher->matches(which);
+            found->folders = halves->walk->folders;
+            found->skippedCount = halves->walk->skippedCount;
+            return found;
+        },
+        [this, progress](std::shared_ptr<RelinkFound> found) {
+            if (progress == m_progress)
+                searchFinished(std::move(found));
+        },
+        playlist::fileCheckPool());
 }
 
 void RelinkDialog::showProgress()
@@ -331,12 +369,9 @@ void RelinkDialog::showProgress()
     lbl_status->setText(tr("Searching: %1 folders so far, now in %2").arg(m_progress->folders.load()).arg(shownBytes(folder)));
 }
 
-void RelinkDialog::searchFinished()
+void RelinkDialog::searchFinished(const std::shared_ptr<RelinkFound>& found)
 {
     m_progressTimer.stop();
-    const std::shared_ptr<RelinkFound> found = m_watcher->future().result();
-    m_watcher->deleteLater();
-    m_watcher = nullptr;
     m_progress.reset();
     cmd_search->setEnabled(true);
     txt_folder->setEnabled(true);
@@ -407,14 +442,10 @@ void RelinkDialog::cmd_relink_Click()
 void RelinkDialog::stopSearch()
 {
     m_progressTimer.stop();
+    // The result, when it comes, is for a search that is no longer this
+    // dialog's, and dropped.
     if (m_progress)
         m_progress->cancelled = true;
-    if (m_watcher) {
-        // The result, when it comes, is dropped.
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
     m_progress.reset();
 }
 

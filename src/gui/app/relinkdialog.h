@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QTimer>
 
 #include <memory>
@@ -22,6 +21,7 @@ namespace app {
 class RelinkRows;
 struct RelinkFound;
 struct RelinkProgress;
+struct RelinkHalves;
 
 class RelinkDialog final : public QDialog {
     Q_OBJECT
@@ -60,7 +60,8 @@ protected:
     void reject() override;
 
 private:
-    void searchFinished();
+    void halfDone(const std::shared_ptr<RelinkProgress>& progress, const std::shared_ptr<RelinkHalves>& halves);
+    void searchFinished(const std::shared_ptr<RelinkFound>& found);
     void showProgress();
     void stopSearch();
 
@@ -70,7 +71,6 @@ private:
     playlist::Entries m_searched;
     QByteArray m_searchedFolder;
     std::shared_ptr<RelinkProgress> m_progress; // while a search runs
-    QFutureWatcher<std::shared_ptr<RelinkFound>>* m_watcher = nullptr;
     QTimer m_progressTimer;
 };
 
