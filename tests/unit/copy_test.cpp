@@ -309,6 +309,25 @@ TEST(CopyPlan, TheListKeepsCommentsWithTheirEntryAndStreamsAsTheyAre)
               "#EXTINF:4,C\r\nc.mp3\r\n#the end\r\n");
 }
 
+TEST(CopyPlan, AHeaderBehindAByteOrderMarkIsAHeader)
+{
+    Disk disk{{{"/m/a.mp3", 1}}, {}};
+    const auto entries = E({"\xEF\xBB\xBF#EXTM3U", "#EXTINF:1,A", "/m/a.mp3"});
+    const CopyPlan plan = playlist::planCopy(entries, "/", {}, disk.probe());
+    EXPECT_TRUE(plan.skipped.empty());
+    EXPECT_EQ(playlist::copiedListBytes(plan, namesOf(plan)), "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,A\r\na.mp3\r\n");
+    // The header is the list's, not the first file's: it stays when that file is missing.
+    for (const QByteArray& header : {QByteArray("#EXTM3U"), QByteArray("\xEF\xBB\xBF#EXTM3U")}) {
+        const CopyPlan gone = playlist::planCopy(E({header, "#EXTINF:1,Gone", "/m/missing.mp3", "#EXTINF:2,A", "/m/a.mp3"}),
+                                                 "/", {}, disk.probe());
+        ASSERT_EQ(gone.skipped.size(), 1u);
+        EXPECT_EQ(gone.skipped[0].path, "/m/missing.mp3");
+        EXPECT_EQ(playlist::copiedListBytes(gone, namesOf(gone)), header + "\r\n#EXTINF:2,A\r\na.mp3\r\n");
+    }
+    EXPECT_FALSE(playlist::hasFileEntries(E({"\xEF\xBB\xBF#EXTM3U"})));
+    EXPECT_FALSE(playlist::hasFileEntries(E({"\xEF\xBB\xBF", "#EXTM3U"})));
+}
+
 TEST(CopyPlan, AnythingToCopyOnlyWhenAnEntryNamesAFile)
 {
     EXPECT_FALSE(playlist::hasFileEntries({}));

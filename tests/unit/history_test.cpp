@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -344,6 +345,91 @@ TEST(Editor, ASortOfAFullPlaylistKeepsSixteenBitPlaces)
     editor.select(5);
     editor.move(Move::First);
     EXPECT_LE(editor.heldBytes() - held, 512u); // a move: its two places
+}
+
+// Every way entries come in, each after prepare has filled the playlist.
+struct WayIn {
+    const char* name;
+    std::function<playlist::Refused(Editor&, const Entries&)> add;
+    bool replaces; // Load and Restore: the list becomes what comes in
+};
+
+const std::vector<WayIn>& waysIn()
+{
+    static const std::vector<WayIn> ways = {
+        {"Add", [](Editor& e, const Entries& in) { return e.add(in); }, false},
+        {"finder", [](Editor& e, const Entries& in) { return e.appendFound(in); }, false},
+        {"drop", [](Editor& e, const Entries& in) { return e.appendDropped(in, QByteArray("/dropped")); }, false},
+        {"open", [](Editor& e, const Entries& in) { return e.appendOpened(in, QByteArray("/opened")); }, false},
+        {"Load", [](Editor& e, const Entries& in) { return e.load(in, QByteArray("/loaded")); }, true},
+        {"Restore",
+         [](Editor& e, const Entries& in) { return e.restoreLastPlaylist({in, QByteArray("/kept")}); }, true},
+    };
+    return ways;
+}
+
+TEST(EditorLimit, NoWayInMakesMoreThanTheLimitAndWhatWasRefusedIsSaid)
+{
+    for (const WayIn& way : waysIn()) {
+        Editor editor;
+        editor.load(E({"/first.mp3", "/second.mp3"}), QByteArray("/before"));
+        const EditorState before = editor.state();
+        const playlist::Refused refused = way.add(editor, numbered(40000));
+        EXPECT_EQ(refused.wouldHold, way.replaces ? 40000 : 40002) << way.name;
+        EXPECT_TRUE(refused.lineBreaks.empty()) << way.name;
+        EXPECT_EQ(editor.entries(), before.entries) << way.name; // all or nothing
+        EXPECT_EQ(editor.folder(), QByteArray("/before")) << way.name;
+        EXPECT_EQ(editor.history().count(), 1) << way.name;
+        // What crashed when 40,000 came in: a sort of them, taken back.
+        editor.sortByPath();
+        editor.undo();
+        editor.redo();
+        EXPECT_LE(editor.count(), playlist::kMaxEntries) << way.name;
+
+        // Up to the limit exactly is taken whole.
+        const int room = way.replaces ? playlist::kMaxEntries : playlist::kMaxEntries - editor.count();
+        EXPECT_FALSE(way.add(editor, numbered(room)).full()) << way.name;
+        EXPECT_EQ(editor.count(), playlist::kMaxEntries) << way.name;
+        const playlist::Refused oneMore =
+            way.add(editor, way.replaces ? numbered(playlist::kMaxEntries + 1) : E({"/one more.mp3"}));
+        EXPECT_EQ(oneMore.wouldHold, playlist::kMaxEntries + 1) << way.name;
+        EXPECT_EQ(editor.count(), playlist::kMaxEntries) << way.name;
+    }
+}
+
+TEST(EditorLimit, NoWayInAddsANameWithALineBreak)
+{
+    for (const WayIn& way : waysIn()) {
+        if (std::string(way.name) == "Load")
+            continue; // a file's lines, split at every line break
+        Editor editor;
+        const playlist::Refused refused = way.add(editor, E({"/a.mp3", "/b\n.mp3", "/c\r.mp3", "/d.mp3"}));
+        EXPECT_EQ(editor.entries(), E({"/a.mp3", "/d.mp3"})) << way.name;
+        EXPECT_EQ(refused.lineBreaks, E({"/b\n.mp3", "/c\r.mp3"})) << way.name;
+        EXPECT_FALSE(refused.full()) << way.name;
+    }
+    // Names with line breaks do not count against the room left.
+    Editor editor;
+    editor.load(numbered(playlist::kMaxEntries - 1), {});
+    const playlist::Refused refused = editor.appendFound(E({"/x\n.mp3", "/last.mp3"}));
+    EXPECT_FALSE(refused.full());
+    EXPECT_EQ(editor.count(), playlist::kMaxEntries);
+}
+
+TEST(PackedPositions, KeepsEveryValueInTwoBytesWhileTheyFitAndWholeBeyond)
+{
+    const std::vector<int> small = {0, 5, 32767, 65535};
+    const playlist::PackedPositions narrow(small);
+    EXPECT_EQ(narrow.values(), small);
+    EXPECT_EQ(narrow.heldBytes(), small.size() * 2);
+    std::vector<int> large = {3, 70000, 1, 65536};
+    playlist::PackedPositions wide(large);
+    EXPECT_EQ(wide.values(), large);
+    wide.push_back(2);
+    large.push_back(2);
+    ASSERT_EQ(wide.size(), large.size());
+    for (size_t i = 0; i < large.size(); ++i)
+        EXPECT_EQ(wide[i], large[i]);
 }
 
 } // namespace

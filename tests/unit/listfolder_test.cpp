@@ -57,9 +57,19 @@ TEST(EntryKind, EveryShapeOfLine)
         {"Album/one.mp3", EntryKind::File},
         {" #not a comment.mp3", EntryKind::File},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(playlist::kindOf(c.entry), c.kind) << c.entry.constData();
+        // The clean-ups' quick question gives the same answer.
+        EXPECT_EQ(playlist::isLineEntry(c.entry), c.kind == EntryKind::Empty || c.kind == EntryKind::Comment)
+            << c.entry.constData();
+    }
     EXPECT_EQ(playlist::withoutBom("\xEF\xBB\xBF#EXTM3U"), QByteArrayView("#EXTM3U"));
+    EXPECT_EQ(playlist::unmarked("\xEF\xBB\xBF/a.mp3"), QByteArray("/a.mp3"));
+    EXPECT_EQ(playlist::leadingBom("\xEF\xBB\xBF/a.mp3"), QByteArrayView("\xEF\xBB\xBF"));
+    EXPECT_TRUE(playlist::leadingBom("/a.mp3").isEmpty());
+    EXPECT_TRUE(playlist::isListHeader("\xEF\xBB\xBF#EXTM3U"));
+    EXPECT_TRUE(playlist::isListHeader("#EXTM3U"));
+    EXPECT_FALSE(playlist::isListHeader("#EXTINF:1,A"));
     EXPECT_TRUE(playlist::namesFile("C:\\a.mp3"));
     EXPECT_FALSE(playlist::namesFile("\xEF\xBB\xBF#EXTM3U"));
 }

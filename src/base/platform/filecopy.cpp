@@ -2,6 +2,7 @@
 
 #include "bytecopy.h"
 #include "descriptor.h"
+#include "systemreason.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,8 +33,6 @@ namespace {
 // slow card.
 constexpr qint64 kPiece = qint64(1) << 20;
 
-QString systemReason(int error = errno) { return qt_error_string(error); }
-
 std::mutex g_spyMutex;
 MediumSpy g_spy;
 
@@ -45,11 +44,6 @@ void tell(MediumStep step, const QByteArray& path)
 }
 
 FileCopy result(FileCopy::Status status, const QString& reason = {}) { return {status, reason, {}}; }
-
-QByteArray joined(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
 
 enum class Same { Yes, No, Stopped };
 
@@ -484,6 +478,11 @@ bool takesOnlySafeNames(const QByteArray& fileSystem)
                                        "fuse.fusefat", "fuse.exfat", "fuse.exfat-fuse", "fuse.ntfs-3g",
                                        "fuse.ntfs", "fuseblk"};
     return std::find(std::begin(kinds), std::end(kinds), fileSystem.toLower()) != std::end(kinds);
+}
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 } // namespace platform

@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// The path of name in folder: one slash between them.
+QByteArray joined(const QByteArray& folder, const QByteArray& name);
+
 // What the copy needs to know about a file it reads.
 struct SourceStatus {
     bool readable = false;

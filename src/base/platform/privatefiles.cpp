@@ -1,6 +1,7 @@
 #include "privatefiles.h"
 
 #include "descriptor.h"
+#include "systemreason.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +18,6 @@
 
 namespace platform {
 namespace {
-
-QString systemReason() { return qt_error_string(errno); }
 
 QString said(const char* text) { return QCoreApplication::translate("platform::PrivateFiles", text); }
 

@@ -3,6 +3,7 @@
 #include "boundedread.h"
 #include "bytecopy.h"
 #include "descriptor.h"
+#include "systemreason.h"
 #include "privatefiles.h"
 #include "shownpath.h"
 
@@ -29,8 +30,6 @@ namespace platform {
 namespace {
 
 // The system's words for the error of the call that just failed.
-QString systemReason() { return qt_error_string(errno); }
-
 FileWrite failure(const QString& reason, FileWrite::OldFile oldFile = FileWrite::OldFile::Untouched)
 {
     FileWrite result;

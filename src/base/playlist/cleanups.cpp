@@ -438,21 +438,6 @@ bool inNaturalOrder(const Entries& entries, bool fileName)
     return std::all_of(parts.begin(), parts.end(), [](const Run& run) { return run.ordered; });
 }
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-QByteArrayView unmarked(const Entry& entry)
-{
-    const QByteArrayView view(entry);
-    return view.startsWith(QByteArrayView(kUtf8Bom)) ? view.sliced(kUtf8Bom.size()) : view;
-}
-
-// A '#' line or an empty entry: it belongs to the real entry after it.
-bool isLine(const Entry& entry)
-{
-    const QByteArrayView text = unmarked(entry);
-    return text.isEmpty() || text.front() == '#';
-}
-
 // Where the real entries stand, with the lines that belong to them: the
 // header is [0, headerEnd), real entry k owns [start[k], at[k]], and the
 // lines after the last real entry are [tailBegin, size).
@@ -469,7 +454,7 @@ struct Groups {
 // An extended list's first line names it one; it stays first.
 bool hasHeader(const Entries& entries)
 {
-    return !entries.empty() && unmarked(entries.front()).startsWith("#EXTM3U");
+    return !entries.empty() && isListHeader(entries.front());
 }
 
 Groups groupsOf(const Entries& entries)
@@ -479,7 +464,7 @@ Groups groupsOf(const Entries& entries)
     g.headerEnd = hasHeader(entries) ? 1 : 0;
     size_t open = g.headerEnd;
     for (size_t i = g.headerEnd; i < entries.size(); ++i) {
-        if (isLine(entries[i]))
+        if (isLineEntry(entries[i]))
             continue;
         g.start.push_back(int(open));
         g.at.push_back(int(i));
@@ -539,8 +524,6 @@ std::mutex g_checkMutex;
 FileCheck g_check;
 
 } // namespace
-
-bool isLineEntry(const Entry& entry) { return isLine(entry); }
 
 Positions duplicatePositions(const Entries& entries)
 {
@@ -648,15 +631,16 @@ ReversedRuns reversedRunsOf(const Entries& entries)
     int count = 0;
     bool grouped = false; // a run of more than its real entry seen
     for (int i = runs.begin; i < int(entries.size()); ++i) {
-        if (isLine(entries[size_t(i)]))
+        if (isLineEntry(entries[size_t(i)]))
             continue;
         const int size = i - open + 1;
         if (size > 1 && !grouped) {
             grouped = true;
-            runs.sizes.assign(size_t(count), 1);
+            for (int run = 0; run < count; ++run)
+                runs.sizes.push_back(1);
         }
         if (grouped)
-            runs.sizes.push_back(std::int16_t(size));
+            runs.sizes.push_back(size);
         ++count;
         open = i + 1;
     }
@@ -691,10 +675,9 @@ void reverseRuns(Entries& entries, const ReversedRuns& runs, bool back)
         std::reverse(at, at + size);
         at += size;
     };
-    if (back)
-        std::for_each(runs.sizes.begin(), runs.sizes.end(), turn);
-    else
-        std::for_each(runs.sizes.rbegin(), runs.sizes.rend(), turn);
+    const size_t n = runs.sizes.size();
+    for (size_t i = 0; i < n; ++i)
+        turn(runs.sizes[back ? i : n - 1 - i]);
 }
 
 Entries arranged(const Entries& entries, const Positions& order)
@@ -758,22 +741,20 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
                 return;
             const Entry& entry = entries[i];
             checked.fetch_add(1);
-            // An empty entry names no file; a '#' line is no entry to look for.
-            if (isLine(entry)) {
-                if (unmarked(entry).isEmpty())
-                    part.missing.push_back(int(i));
+            // An empty entry names no file; a '#' line is no entry to look
+            // for; a stream is the player's. A Windows drive or share path
+            // names no file here, whatever the disk holds under its text.
+            const EntryKind kind = kindOf(entry);
+            if (kind == EntryKind::Comment)
                 continue;
-            }
             // A NUL would cut the path short and ask about another file.
-            if (entry.contains('\0')) {
+            if (kind == EntryKind::Empty || entry.contains('\0')) {
                 part.missing.push_back(int(i));
                 continue;
             }
-            if (entry.contains("://"))
+            if (kind == EntryKind::Url)
                 continue;
-            // A Windows drive or share path names no file here, whatever
-            // the disk holds under its text.
-            if (kindOf(entry) == EntryKind::WindowsPath) {
+            if (kind == EntryKind::WindowsPath) {
                 part.missing.push_back(int(i));
                 continue;
             }
@@ -789,9 +770,9 @@ Positions missingPositions(const Entries& entries, const QByteArray& baseFolder,
     for (const Part& part : parts) {
         for (const int i : part.missing) {
             gone[size_t(i)] = true;
-            if (isLine(entries[size_t(i)]))
+            if (isLineEntry(entries[size_t(i)]))
                 continue;
-            for (int line = i - 1; line >= headerEnd && isLine(entries[size_t(line)]); --line)
+            for (int line = i - 1; line >= headerEnd && isLineEntry(entries[size_t(line)]); --line)
                 gone[size_t(line)] = true;
         }
     }

@@ -4,6 +4,7 @@
 // the applying (and the undo step) to the window.
 #include "buttons.h"
 #include "entries.h"
+#include "entrykind.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -18,7 +19,7 @@ class QThreadPool;
 
 namespace playlist {
 
-// Positions into a list; a list holds at most 32,767 entries.
+// Positions into a list.
 using Positions = std::vector<int>;
 
 // Extended M3U: a '#' line or an empty entry belongs to the first real entry
@@ -26,10 +27,8 @@ using Positions = std::vector<int>;
 // clean-ups move and remove each real entry together with its lines, so that
 // every title stays with its song. A first entry "#EXTM3U" is the list's
 // header and stays first; lines after the last real entry stay last. A
-// leading UTF-8 byte-order mark does not hide a '#'.
-
-// Whether an entry is such a line ('#' or empty), not a real entry.
-bool isLineEntry(const Entry& entry);
+// leading UTF-8 byte-order mark does not hide a '#'. (isLineEntry and
+// isListHeader, in entrykind.h, tell them.)
 
 // The later copies of real entries whose bytes equal an earlier one, each
 // with its lines, in order. Lines are not compared: a kept entry keeps its
@@ -109,7 +108,7 @@ bool reversesToItself(const Entries& entries);
 struct ReversedRuns {
     int begin = 0;
     int end = 0;
-    std::vector<std::int16_t> sizes;
+    PackedPositions sizes;
 };
 ReversedRuns reversedRunsOf(const Entries& entries);
 bool reversesToItself(const Entries& entries, const ReversedRuns& runs);

@@ -95,7 +95,7 @@ void MoveEntry::redo() { m_list.moveEntry(m_from, m_to); }
 void MoveEntry::undo() { m_list.moveEntry(m_to, m_from); }
 
 Reorder::Reorder(PlaylistModel& list, const std::vector<int>& order, QUndoCommand* step)
-    : ListCommand(list, step), m_positions(order.begin(), order.end()), m_count(int(order.size()))
+    : ListCommand(list, step), m_positions(order), m_count(int(order.size()))
 {
 }
 
@@ -115,7 +115,7 @@ Reorder::~Reorder()
 std::vector<int> Reorder::order()
 {
     if (!m_positions.empty())
-        return {m_positions.begin(), m_positions.end()};
+        return m_positions.values();
     if (m_last->step != this)
         *m_last = {this, drawOrder(m_count, m_seed)};
     return m_last->order;
@@ -135,7 +135,7 @@ void Reorder::undo()
 size_t Reorder::heldBytes() const
 {
     const size_t drawn = m_last && m_last->step == this ? m_last->order.capacity() * sizeof(int) : 0;
-    return m_positions.capacity() * sizeof(std::int16_t) + drawn;
+    return m_positions.heldBytes() + drawn;
 }
 
 ReverseEntries::ReverseEntries(PlaylistModel& list, const ReversedRuns& runs, QUndoCommand* step)
@@ -147,17 +147,17 @@ void ReverseEntries::redo() { m_list.reverseRuns(m_runs, false); }
 
 void ReverseEntries::undo() { m_list.reverseRuns(m_runs, true); }
 
-size_t ReverseEntries::heldBytes() const { return m_runs.sizes.capacity() * sizeof(std::int16_t); }
+size_t ReverseEntries::heldBytes() const { return m_runs.sizes.heldBytes(); }
 
 RemovePositions::RemovePositions(PlaylistModel& list, const std::vector<int>& removed, QUndoCommand* step)
-    : ListCommand(list, step), m_positions(removed.begin(), removed.end())
+    : ListCommand(list, step), m_positions(removed)
 {
 }
 
 void RemovePositions::redo()
 {
     const Entries& now = m_list.entries();
-    const Positions removed(m_positions.begin(), m_positions.end());
+    const Positions removed = m_positions.values();
     m_removed.clear();
     m_removed.reserve(removed.size());
     for (int at : removed)
@@ -185,7 +185,7 @@ void RemovePositions::undo()
 
 size_t RemovePositions::heldBytes() const
 {
-    return m_positions.capacity() * sizeof(std::int16_t) + bytesOf(m_removed);
+    return m_positions.heldBytes() + bytesOf(m_removed);
 }
 
 ReplaceList::ReplaceList(PlaylistModel& list, Entries replacement, QUndoCommand* step)

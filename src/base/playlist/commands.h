@@ -4,7 +4,7 @@
 // its children the changes of each list, one command per kind of change.
 // Each keeps what it needs to go both ways and no more: entries only while
 // they are out of the list (sharing their bytes with it), an index, two
-// places, an order as 16-bit positions or the seed of the draw that gave it.
+// places, an order as packed positions or the seed of the draw that gave it.
 #include "buttons.h"
 #include "cleanups.h"
 #include "entries.h"
@@ -128,7 +128,7 @@ public:
 private:
     std::vector<int> order();
 
-    std::vector<std::int16_t> m_positions; // empty for a drawn order
+    PackedPositions m_positions; // empty for a drawn order
     quint64 m_seed = 0;
     int m_count = 0;
     LastDraw* m_last = nullptr;
@@ -156,7 +156,7 @@ public:
     size_t heldBytes() const override;
 
 private:
-    std::vector<std::int16_t> m_positions;
+    PackedPositions m_positions;
     Entries m_removed; // only while removed
 };
 

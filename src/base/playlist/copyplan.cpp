@@ -200,8 +200,13 @@ CopyPlan planCopy(const Entries& entries, const QByteArray& listFolder, const Co
     // depends on how many there are.
     std::vector<CopyPlan::Line> waiting; // '#' and empty lines before their entry
     std::map<std::pair<quint64, quint64>, int> fileOf;
-    for (const Entry& entry : entries) {
-        if (entry.isEmpty() || entry.startsWith('#')) {
+    // The header is the list's own: it goes with no file.
+    const bool header = !entries.empty() && isListHeader(entries.front());
+    if (header)
+        plan.lines.push_back({-1, false, entries.front()});
+    for (auto at = entries.begin() + (header ? 1 : 0); at != entries.end(); ++at) {
+        const Entry& entry = *at;
+        if (isLineEntry(entry)) {
             waiting.push_back({-1, false, entry});
             continue;
         }

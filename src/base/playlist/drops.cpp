@@ -1,8 +1,9 @@
 #include "drops.h"
 
+#include "editor.h"
+
 #include <QByteArrayList>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,12 +48,6 @@ QByteArray localEncodedPath(const QByteArray& uri)
     return rest.left(end);
 }
 
-bool isFolder(const QByteArray& path)
-{
-    struct stat info {};
-    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 } // namespace
 
 DroppedEntries entriesFromUriList(const QByteArray& uriList)
@@ -64,7 +59,7 @@ DroppedEntries entriesFromUriList(const QByteArray& uriList)
             continue; // blank lines and comments name nothing
         const QByteArray encoded = localEncodedPath(line);
         const Entry path = QByteArray::fromPercentEncoding(encoded);
-        if (path.isEmpty() || path.contains('\0') || path.contains('\r') || path.contains('\n')) {
+        if (path.isEmpty() || path.contains('\0') || holdsLineBreak(path)) {
             ++result.skipped;
             continue;
         }

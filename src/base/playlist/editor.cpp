@@ -11,6 +11,32 @@
 
 namespace playlist {
 
+bool holdsLineBreak(QByteArrayView name) { return name.contains('\n') || name.contains('\r'); }
+
+namespace {
+
+// What of arriving a playlist that keeps `keeping` entries besides takes: the
+// names without a line break (unless asked not to look), all of them or none.
+Refused admit(Entries& arriving, qsizetype keeping, bool lookForLineBreaks = true)
+{
+    Refused refused;
+    if (lookForLineBreaks
+        && std::any_of(arriving.begin(), arriving.end(), [](const Entry& entry) { return holdsLineBreak(entry); })) {
+        Entries taken;
+        for (Entry& entry : arriving)
+            (holdsLineBreak(entry) ? refused.lineBreaks : taken).push_back(std::move(entry));
+        arriving = std::move(taken);
+    }
+    const qsizetype wouldHold = keeping + qsizetype(arriving.size());
+    if (wouldHold > kMaxEntries) {
+        refused.wouldHold = wouldHold;
+        arriving.clear();
+    }
+    return refused;
+}
+
+} // namespace
+
 bool sameEntries(const Entries& a, const Entries& b)
 {
     // Copies of one QByteArray share their bytes.
@@ -100,9 +126,12 @@ void Editor::select(int row)
     setButtons(states);
 }
 
-void Editor::append(const QString& label, const Entries& added, bool enablesSaveAndRandom,
-                    const std::optional<QByteArray>& folder)
+Refused Editor::append(const QString& label, Entries added, bool enablesSaveAndRandom,
+                       std::optional<QByteArray> folder)
 {
+    const Refused refused = admit(added, count());
+    if (refused.full())
+        folder.reset();
     // Every new entry goes to lst_mp3 and then to List2.
     edit(
         label, false,
@@ -118,20 +147,21 @@ void Editor::append(const QString& label, const Entries& added, bool enablesSave
                 applyAddOrLoad(states);
         },
         folder);
+    return refused;
 }
 
-void Editor::add(const Entries& chosen) { append(tr("Add"), chosen, true); }
+Refused Editor::add(const Entries& chosen) { return append(tr("Add"), chosen, true); }
 
-void Editor::appendFound(const Entries& found) { append(tr("Add"), found, false); }
+Refused Editor::appendFound(const Entries& found) { return append(tr("Add"), found, false); }
 
-void Editor::appendDropped(const Entries& dropped, const std::optional<QByteArray>& listFolder)
+Refused Editor::appendDropped(const Entries& dropped, const std::optional<QByteArray>& listFolder)
 {
-    append(tr("Drop"), dropped, true, listFolder);
+    return append(tr("Drop"), dropped, true, listFolder);
 }
 
-void Editor::appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder)
+Refused Editor::appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder)
 {
-    append(tr("Open"), opened, true, listFolder);
+    return append(tr("Open"), opened, true, listFolder);
 }
 
 void Editor::remove()
@@ -191,8 +221,16 @@ void Editor::random()
         });
 }
 
-void Editor::load(std::optional<Entries> read, const QByteArray& folder)
+Refused Editor::load(std::optional<Entries> read, const QByteArray& folder)
 {
+    Refused refused;
+    if (read) {
+        // A file's lines, split at every CR and LF, hold none; looking would
+        // cost a full list's Load a tenth of its time.
+        refused = admit(*read, 0, false);
+        if (refused.full())
+            read.reset();
+    }
     const bool wasRead = read.has_value();
     edit(
         tr("Load"), read.has_value(),
@@ -204,22 +242,28 @@ void Editor::load(std::optional<Entries> read, const QByteArray& folder)
             new ReplaceList(m_entries, std::move(*read), step);
         },
         applyAddOrLoad, wasRead ? std::optional<QByteArray>(folder) : std::nullopt);
+    return refused;
 }
 
-void Editor::restoreLastPlaylist(const KeptPlaylist& kept)
+Refused Editor::restoreLastPlaylist(const KeptPlaylist& kept)
 {
+    Entries restored = kept.entries;
+    const Refused refused = admit(restored, 0);
+    if (refused.full())
+        return refused;
     edit(
         tr("Restore Last Playlist"), true,
         [&](QUndoCommand* step) {
             // Only the folder differing is a step too: the entries are
             // read against it, and Ctrl+Z gives the old one back.
-            if (kept.entries == entries() && kept.folder == m_folder)
+            if (restored == entries() && kept.folder == m_folder)
                 return;
-            makeSortKeys(kept.entries);
-            new ReplaceList(m_cover, kept.entries, step);
-            new ReplaceList(m_entries, kept.entries, step);
+            makeSortKeys(restored);
+            new ReplaceList(m_cover, restored, step);
+            new ReplaceList(m_entries, std::move(restored), step);
         },
         applyAddOrLoad, kept.folder);
+    return refused;
 }
 
 std::optional<Entries> Editor::entriesSavedInto(const QByteArray& folder) const
@@ -229,42 +273,35 @@ std::optional<Entries> Editor::entriesSavedInto(const QByteArray& folder) const
 
 void Editor::saved(const QByteArray& folder, std::optional<Entries> written)
 {
-    auto* step = new EditStep(*this, tr("Save As.."), frame());
-    if (written && *written != entries()) {
-        // The cover list gets its relative paths rewritten by the same rule,
-        // in its own order.
-        if (sameEntries(m_cover.entries(), entries()))
-            new ReplaceList(m_cover, *written, step);
-        else if (std::optional<Entries> cover = savedAsPaths(m_cover.entries(), m_folder, folder))
-            new ReplaceList(m_cover, std::move(*cover), step);
-        new ReplaceList(m_entries, std::move(*written), step);
-    }
-    const bool folderChanges = folder != m_folder;
-    m_folder = folder;
-    const bool changes = step->childCount() > 0;
-    if (changes) {
-        leaveNoneCurrent();
-        m_history.push(step);
-    } else {
-        delete step;
-    }
-    // Saving makes every entry current in turn and leaves the last one current.
-    WalkOutcome walk;
-    if (count() > 0) {
-        walk.lastIndex = count() - 1;
-        walk.countAtLast = count();
-        walk.lastEmpty = entries().back().isEmpty();
-        walk.anyEmpty = m_entries.hasEmpty();
-        setCurrent(walk.lastIndex);
-    }
-    ButtonStates states = m_buttons;
-    applyWalk(states, walk);
-    applySaved(states);
-    setButtons(states);
-    if (changes)
-        step->setAfter(frame());
-    if (changes || folderChanges)
-        emit playlistChanged();
+    const bool rewrites = written && *written != entries();
+    edit(
+        tr("Save As.."), rewrites,
+        [&](QUndoCommand* step) {
+            if (!rewrites)
+                return;
+            // The cover list gets its relative paths rewritten by the same
+            // rule, in its own order.
+            if (sameEntries(m_cover.entries(), entries()))
+                new ReplaceList(m_cover, *written, step);
+            else if (std::optional<Entries> cover = savedAsPaths(m_cover.entries(), m_folder, folder))
+                new ReplaceList(m_cover, std::move(*cover), step);
+            new ReplaceList(m_entries, std::move(*written), step);
+        },
+        [&](ButtonStates& states) {
+            // Saving makes every entry current in turn and leaves the last
+            // one current.
+            WalkOutcome walk;
+            if (count() > 0) {
+                walk.lastIndex = count() - 1;
+                walk.countAtLast = count();
+                walk.lastEmpty = entries().back().isEmpty();
+                walk.anyEmpty = m_entries.hasEmpty();
+                setCurrent(walk.lastIndex);
+            }
+            applyWalk(states, walk);
+            applySaved(states);
+        },
+        folder);
 }
 
 void Editor::finderClosed()

@@ -15,6 +15,7 @@
 #include "reorder.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -33,6 +34,20 @@ struct EditorState {
     Entries cover;   // List2
     Frame frame;
     friend bool operator==(const EditorState&, const EditorState&) = default;
+};
+
+// A name with a CR or LF: a playlist file, one entry a line, would split it
+// in two. No way in adds one.
+bool holdsLineBreak(QByteArrayView name);
+
+// What an operation that adds entries did not add.
+struct Refused {
+    // The names that hold a line break, in the order they came.
+    Entries lineBreaks;
+    // When the rest would have made the playlist pass kMaxEntries, none of it
+    // was added: the count the playlist would have had. 0 when it fitted.
+    qsizetype wouldHold = 0;
+    bool full() const { return wouldHold > 0; }
 };
 
 // Whether two lists hold the very same entries (copies of one QByteArray,
@@ -60,8 +75,6 @@ public:
     // "" before either, when relative entries are read against the working
     // folder at start. Bytes, as the file system names it.
     const QByteArray& folder() const { return m_folder; }
-    // How many entries the playlist would hold with adding more.
-    qsizetype wouldHold(qsizetype adding) const { return count() + adding; }
 
     QUndoStack& history() { return m_history; }
     const QUndoStack& history() const { return m_history; }
@@ -70,16 +83,22 @@ public:
 
     // The user makes row current: the selection rules (lst_mp3_Click).
     void select(int row);
+
+    // Every operation that adds entries leaves out the names that hold a line
+    // break (a Load's lines hold none), and adds the rest all or nothing: what would make the playlist
+    // pass kMaxEntries is not added at all, and then no folder is taken
+    // either. Each says what it refused; its button rule applies either way.
+
     // Add, once its dialog has closed: what was chosen (nothing when it was
     // cancelled) goes to the end of both lists; Save As.. and Random go on.
-    void add(const Entries& chosen);
+    Refused add(const Entries& chosen);
     // The finder's Add and Add All: to the end of both lists, no button changes.
-    void appendFound(const Entries& found);
+    Refused appendFound(const Entries& found);
     // A drop and the files of a command line, each as Add. listFolder: the
     // folder a playlist file among them gave (see Arrivals); it becomes the
     // list's folder.
-    void appendDropped(const Entries& dropped, const std::optional<QByteArray>& listFolder = {});
-    void appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder = {});
+    Refused appendDropped(const Entries& dropped, const std::optional<QByteArray>& listFolder = {});
+    Refused appendOpened(const Entries& opened, const std::optional<QByteArray>& listFolder = {});
     // Delete.
     void remove();
     // First, Up, Down, Last: whether the move would do anything, and the move.
@@ -87,11 +106,14 @@ public:
     void move(Move how);
     void random();
     // Load, once its dialog has closed: the entries read (none when the
-    // dialog was cancelled or the file refused) replace both lists.
-    void load(std::optional<Entries> read, const QByteArray& folder);
+    // dialog was cancelled or the file refused) replace both lists. Read
+    // entries past kMaxEntries count as a refused file. Being a file's
+    // lines, they are not looked through for line breaks.
+    Refused load(std::optional<Entries> read, const QByteArray& folder);
     // Restore Last Playlist: the playlist a previous run left, entries and
-    // folder, replaces both lists as Load does, in one step.
-    void restoreLastPlaylist(const KeptPlaylist& kept);
+    // folder, replaces both lists as Load does, in one step; one past
+    // kMaxEntries changes nothing.
+    Refused restoreLastPlaylist(const KeptPlaylist& kept);
     // What the playlist is now, as it would be kept.
     KeptPlaylist kept() const { return {entries(), m_folder}; }
 
@@ -161,8 +183,8 @@ private:
     // folder: the list's folder from then on, when the operation sets one.
     void edit(const QString& label, bool clearsCurrent, const std::function<void(QUndoCommand*)>& noteChanges,
               const std::function<void(ButtonStates&)>& rule, const std::optional<QByteArray>& folder = {});
-    void append(const QString& label, const Entries& added, bool enablesSaveAndRandom,
-                const std::optional<QByteArray>& folder = {});
+    Refused append(const QString& label, Entries added, bool enablesSaveAndRandom,
+                   std::optional<QByteArray> folder = {});
     // A clean-up: change makes the list change on a list; result is the new
     // list, for a cover list that differed from the playlist.
     void cleanUp(const QString& label, const std::function<Entries()>& result,

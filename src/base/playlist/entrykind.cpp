@@ -4,24 +4,28 @@ namespace playlist {
 
 namespace {
 
-constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
-
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
 
-QByteArrayView withoutBom(const Entry& entry)
+Entry unmarked(const Entry& entry)
 {
-    const QByteArrayView view(entry);
-    return view.startsWith(kUtf8Bom) ? view.sliced(kUtf8Bom.size()) : view;
+    return entry.startsWith(kUtf8Bom) ? entry.sliced(kUtf8Bom.size()) : entry;
 }
+
+QByteArrayView leadingBom(const Entry& entry)
+{
+    return QByteArrayView(entry).startsWith(kUtf8Bom) ? kUtf8Bom : QByteArrayView();
+}
+
+bool isListHeader(const Entry& first) { return withoutBom(first).startsWith("#EXTM3U"); }
 
 EntryKind kindOf(const Entry& entry)
 {
     const QByteArrayView text = withoutBom(entry);
     if (text.isEmpty())
         return EntryKind::Empty;
-    if (text.startsWith('#'))
+    if (text.front() == '#')
         return EntryKind::Comment;
     if (text.contains(QByteArrayView("://")))
         return EntryKind::Url;

@@ -15,11 +15,36 @@ enum class EntryKind {
     File,        // a path, absolute or relative to the list's folder
 };
 
-// The entry without a leading UTF-8 byte-order mark, which a list made
-// elsewhere may carry on its first line and which is never part of a path.
-QByteArrayView withoutBom(const Entry& entry);
+// The UTF-8 byte-order mark a list made elsewhere may carry on its first
+// line; it is never part of a path.
+inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
+// The entry without that mark. Inline, as the next: the model counts the
+// lines of every list it is given.
+inline QByteArrayView withoutBom(const Entry& entry)
+{
+    const QByteArrayView view(entry);
+    return view.startsWith(kUtf8Bom) ? view.sliced(kUtf8Bom.size()) : view;
+}
+// The same as an Entry, sharing the entry's bytes when it carries no mark.
+Entry unmarked(const Entry& entry);
+// That mark, when the entry begins with it ("" otherwise): a rewritten path
+// keeps it in front, where it stood.
+QByteArrayView leadingBom(const Entry& entry);
 
 EntryKind kindOf(const Entry& entry);
+
+// A '#' line or an empty entry (Empty or Comment), asked without looking
+// further into the entry. In extended M3U such a line belongs to the first
+// file entry after it ("#EXTINF:" gives its title).
+inline bool isLineEntry(const Entry& entry)
+{
+    const QByteArrayView text = withoutBom(entry);
+    return text.isEmpty() || text.front() == '#';
+}
+// The list's header: a first entry that is "#EXTM3U". It belongs to no entry
+// and stays first.
+bool isListHeader(const Entry& first);
 
 // A path entry: a File or a WindowsPath.
 inline bool namesFile(const Entry& entry)

@@ -11,21 +11,6 @@ namespace playlist {
 
 namespace {
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-// The entry without a leading byte-order mark, and that mark ("" when none).
-struct Marked {
-    QByteArray bom;
-    QByteArray path;
-};
-
-Marked unmarked(const Entry& entry)
-{
-    if (entry.startsWith(kUtf8Bom))
-        return {kUtf8Bom, entry.mid(kUtf8Bom.size())};
-    return {{}, entry};
-}
-
 QByteArray withSlash(QByteArray folder)
 {
     if (!folder.endsWith('/'))
@@ -71,9 +56,9 @@ bool pathExists(const QByteArray& path)
 
 QByteArray resolvedEntry(const Entry& entry, const QByteArray& folder, const ExistsCheck& exists)
 {
-    QByteArray path = entry.startsWith(kUtf8Bom) ? entry.mid(kUtf8Bom.size()) : entry;
-    if (!namesFileHere(path))
+    if (!namesFileHere(entry))
         return entry;
+    const QByteArray path = unmarked(entry);
     if (path.startsWith('/'))
         return path;
     const QByteArray base = baseFolder(folder);
@@ -155,13 +140,14 @@ std::optional<Entries> rewritten(const Entries& entries, bool (*ofKind)(const QB
     Entries out = entries;
     bool changed = false;
     for (Entry& entry : out) {
-        const Marked marked = unmarked(entry);
-        if (!ofKind(marked.path))
+        const QByteArray text = unmarked(entry);
+        if (!ofKind(text))
             continue;
-        const QByteArray path = rewrite(marked.path);
-        if (path.isEmpty() || marked.bom + path == entry)
+        const QByteArray path = rewrite(text);
+        const QByteArray bom = leadingBom(entry).toByteArray();
+        if (path.isEmpty() || bom + path == entry)
             continue;
-        entry = marked.bom + path;
+        entry = bom + path;
         changed = true;
     }
     return changed ? std::optional<Entries>(std::move(out)) : std::nullopt;
@@ -169,7 +155,7 @@ std::optional<Entries> rewritten(const Entries& entries, bool (*ofKind)(const QB
 
 bool anyOfKind(const Entries& entries, bool (*ofKind)(const QByteArray&))
 {
-    return std::any_of(entries.begin(), entries.end(), [ofKind](const Entry& entry) { return ofKind(unmarked(entry).path); });
+    return std::any_of(entries.begin(), entries.end(), [ofKind](const Entry& entry) { return ofKind(unmarked(entry)); });
 }
 
 } // namespace
@@ -235,7 +221,7 @@ void Arrivals::addList(const Entries& listed, const QByteArray& listFolder)
     const std::optional<Entries> rewritten =
         savedAsPaths(listed, listFolder, m_folder.isEmpty() ? startFolder() : m_folder, m_exists, m_same);
     const Entries& adding = rewritten ? *rewritten : listed;
-    const bool header = !adding.empty() && withoutBom(adding.front()).startsWith("#EXTM3U");
+    const bool header = !adding.empty() && isListHeader(adding.front());
     m_entries.insert(m_entries.end(), adding.begin() + (header ? 1 : 0), adding.end());
 }
 

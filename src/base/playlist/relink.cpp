@@ -10,12 +10,12 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace playlist {
 
 namespace {
-
-constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 
 // Which folders are there, each asked once: the entries of a list mostly
 // share their folders, and once one is known missing, so is all below it.
@@ -107,16 +107,18 @@ bool namesNoFile(const Entry& entry, const QByteArray& base, const FileCheck& ch
     // A NUL would cut the path short and ask about another file.
     if (entry.contains('\0'))
         return true;
-    const QByteArray path = withoutBom(entry).toByteArray();
-    if (path.startsWith('/'))
-        return !folders.file(path, check);
-    if (folders.file(base + path, check))
-        return false;
-    if (!path.contains('\\'))
-        return true;
-    QByteArray slashed = path;
-    slashed.replace('\\', '/');
-    return !folders.file(slashed.startsWith('/') ? slashed : base + slashed, check);
+    // The path as resolvedEntry makes it, each path it asks about asked once.
+    std::vector<std::pair<QByteArray, bool>> asked;
+    const QByteArray path = resolvedEntry(entry, base, [&](const QByteArray& candidate) {
+        const bool there = folders.file(candidate, check);
+        asked.emplace_back(candidate, there);
+        return there;
+    });
+    for (const auto& [candidate, there] : asked) {
+        if (candidate == path)
+            return !there;
+    }
+    return !folders.file(path, check);
 }
 
 QByteArray baseOf(const QByteArray& folder)
@@ -168,7 +170,7 @@ bool hasUnlinkedEntry(const Entries& entries, const QByteArray& folder, const Fi
 Entry relinkedEntry(const Entry& entry, const QByteArray& file, const QByteArray& folder, const SameFileCheck& same)
 {
     const QByteArrayView text = withoutBom(entry);
-    const QByteArray bom = entry.startsWith(kUtf8Bom) ? kUtf8Bom.toByteArray() : QByteArray();
+    const QByteArray bom = leadingBom(entry).toByteArray();
     const bool relative = kindOf(entry) == EntryKind::File && !text.startsWith('/') && !text.startsWith('\\');
     if (!relative)
         return bom + file;

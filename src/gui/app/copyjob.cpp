@@ -26,10 +26,7 @@ std::mutex g_hookMutex;
 CopyJob::StepHook g_hook;
 CopyJob::FileCopier g_copier;
 
-QByteArray joined(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
+using platform::joined;
 
 QByteArray baseName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 

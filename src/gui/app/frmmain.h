@@ -189,8 +189,9 @@ private:
     // A move button's click: the cover list stands in front while the
     // playlist changes.
     void moveCurrent(playlist::Move how);
-    // Whether adding more entries fits; if not the user is told.
-    bool roomFor(qsizetype adding);
+    // Tells the user what the editor refused to add; false when it refused
+    // everything for want of room.
+    bool saidRefused(const playlist::Refused& refused);
     void showCurrent(int row);
     void showButtons(const playlist::ButtonStates& states);
     void playlistSelectionChanged();

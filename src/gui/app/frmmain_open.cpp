@@ -80,8 +80,9 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
     playlist::Arrivals arriving(m_editor->count() == 0, m_editor->folder());
     QStringList problems;
     for (const QByteArray& path : paths) {
-        // A line-based playlist file could not hold such a name.
-        if (path.contains('\r') || path.contains('\n')) {
+        // Refused before it is looked at: such a name is never added, nor
+        // read as a playlist file.
+        if (playlist::holdsLineBreak(path)) {
             problems << tr("%1 was not added: its name holds a line break.").arg(shownPath(path));
             continue;
         }
@@ -110,11 +111,7 @@ void frmmain::openFiles(const std::vector<QByteArray>& paths)
 
     // All or nothing, with its own message when full; one undo step. Save
     // As.. and Random go on as after Add, whatever was added.
-    const playlist::Entries& adding = arriving.entries();
-    if (!adding.empty() && !roomFor(static_cast<qsizetype>(adding.size())))
-        m_editor->appendOpened({});
-    else
-        m_editor->appendOpened(adding, arriving.folder());
+    saidRefused(m_editor->appendOpened(arriving.entries(), arriving.folder()));
 
     if (problems.isEmpty())
         return;

@@ -135,15 +135,22 @@ void frmmain::playlistSelectionChanged()
         lst_mp3_Click();
 }
 
-bool frmmain::roomFor(qsizetype adding)
+bool frmmain::saidRefused(const playlist::Refused& refused)
 {
-    const qsizetype wouldHold = m_editor->wouldHold(adding);
-    if (wouldHold <= playlist::kMaxEntries)
-        return true;
-    platform::messageBoxes().information(this, tr("Nothing was added: the playlist would hold %1 entries, "
-                                                              "and a playlist holds at most %2.")
-                                                   .arg(number(wouldHold), number(playlist::kMaxEntries)));
-    return false;
+    QStringList said;
+    for (const playlist::Entry& name : refused.lineBreaks) {
+        // Saved, the name would become two lines.
+        said << tr("%1 was not added: only files whose names hold no line break can be added.")
+                    .arg(shownPath(QFile::decodeName(name)));
+    }
+    if (refused.full()) {
+        said << tr("Nothing was added: the playlist would hold %1 entries, "
+                   "and a playlist holds at most %2.")
+                    .arg(number(refused.wouldHold), number(playlist::kMaxEntries));
+    }
+    if (!said.isEmpty())
+        platform::messageBoxes().information(this, said.join(QLatin1Char('\n')));
+    return !refused.full();
 }
 
 void frmmain::filesDropped(const QByteArray& uriList)
@@ -151,11 +158,7 @@ void frmmain::filesDropped(const QByteArray& uriList)
     const playlist::DroppedEntries drop = playlist::entriesFromUriList(uriList);
     QStringList said;
     const playlist::Arrivals arriving = droppedArrivals(drop.entries, said);
-    const bool fits = roomFor(static_cast<qsizetype>(arriving.entries().size()));
-    if (fits)
-        m_editor->appendDropped(arriving.entries(), arriving.folder());
-    else
-        m_editor->appendDropped({});
+    const bool fits = saidRefused(m_editor->appendDropped(arriving.entries(), arriving.folder()));
     if (const QString skipped = droppedMessage(drop); !skipped.isEmpty())
         said.prepend(skipped);
     if (fits && !said.isEmpty())
@@ -165,18 +168,11 @@ void frmmain::filesDropped(const QByteArray& uriList)
 void frmmain::cmd_add_Click()
 {
     const QString path = ShowFileDialog(this, tr(kMp3Filter), platform::FileDialogKind::Open, QStringLiteral("cmd_add"));
-    const playlist::Entry entry = QFile::encodeName(path);
     playlist::Entries chosen;
-    if (entry.contains('\r') || entry.contains('\n')) {
-        // Saved, the name would become two lines.
-        platform::messageBoxes().information(
-            this, tr("%1 was not added: only files whose names hold no line break can be added.")
-                      .arg(shownPath(path)));
-    } else if (!path.isEmpty() && roomFor(1)) {
-        chosen.push_back(entry);
-    }
+    if (!path.isEmpty())
+        chosen.push_back(QFile::encodeName(path));
     // Appended to lst_mp3 and List2; Save As.. and Random on, chosen or not.
-    m_editor->add(chosen);
+    saidRefused(m_editor->add(chosen));
 }
 
 void frmmain::cmd_delete_Click() { m_editor->remove(); }
@@ -279,8 +275,5 @@ void frmmain::cmd_load_Click()
 
 bool frmmain::appendEntries(const std::vector<QByteArray>& entries)
 {
-    if (!roomFor(static_cast<qsizetype>(entries.size())))
-        return false;
-    m_editor->appendFound(entries);
-    return true;
+    return saidRefused(m_editor->appendFound(entries));
 }
