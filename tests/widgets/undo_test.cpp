@@ -466,7 +466,8 @@ TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
     EXPECT_GE(gate->asked, 1);
     EXPECT_EQ(seen(*window), before);
     EXPECT_EQ(steps(), stepsBefore);
-    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+    // The closed dialog goes at the event loop's next turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QProgressDialog*>() == nullptr; }));
 }
 
 // Files handed over by a later start reach the playlist while its files are
