@@ -20,6 +20,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -260,6 +261,57 @@ TEST_P(SortOrder, KeptKeysGiveTheSameOrder)
         QLocale::setDefault(GetParam());
         EXPECT_EQ(order(&other), expected) << "keys of another language";
         EXPECT_EQ(other.language(), playlist::collatorLanguage());
+    }
+}
+
+// Keys made by threads taking a making's chunks at once, while a sort waits
+// for one kind, are the keys one thread makes: of every real entry, none of
+// a '#' line. A list whose sampled entries have their keys gets only those
+// it lacks; one whose sample misses gets all of its keys made anew.
+TEST_P(SortOrder, KeysMadeByThreadsTogetherAreThoseOfOneThread)
+{
+    using playlist::SortKeys;
+    const Entries& names = variedNames();
+    Entries entries;
+    for (size_t i = 0; i < 3000; ++i)
+        entries.push_back(i % 97 == 3 ? QByteArray("#EXTINF:1,title")
+                                      : "/m/" + names[(i * 31) % names.size()] + " " + QByteArray::number(int(i)) +
+                                            "/" + names[(i * 17) % names.size()]);
+    SortKeys whole;
+    whole.make(entries);
+    // Entries 1 to 40 fall between the first two sampled.
+    Entries lackingFew = entries;
+    lackingFew.erase(lackingFew.begin() + 1, lackingFew.begin() + 41);
+    Entries lackingMost(entries.begin() + 500, entries.begin() + 1200);
+    for (const Entries* heldFor : {&lackingFew, &lackingMost}) {
+        SortKeys held;
+        held.make(*heldFor);
+        playlist::SortKeyMaking making(std::make_shared<const Entries>(entries), held);
+        std::thread first([&] { making.run(); });
+        std::thread second([&] { making.run(); });
+        std::shared_ptr<const SortKeys::Table> made[2];
+        for (const SortKeys::Kind kind : {SortKeys::ByFileName, SortKeys::ByPath}) {
+            making.finish(kind);
+            made[kind] = making.take(kind);
+        }
+        first.join();
+        second.join();
+        for (const SortKeys::Kind kind : {SortKeys::ByPath, SortKeys::ByFileName}) {
+            ASSERT_TRUE(made[kind]);
+            for (const Entry& entry : entries) {
+                if (playlist::isLineEntry(entry)) {
+                    EXPECT_FALSE(made[kind]->contains(entry));
+                    continue;
+                }
+                const QByteArray* key = made[kind]->contains(entry) ? &*made[kind]->find(entry) : held.find(kind, entry);
+                ASSERT_TRUE(key) << testing::PrintToString(entry);
+                EXPECT_EQ(*key, *whole.find(kind, entry)) << testing::PrintToString(entry);
+                if (heldFor == &lackingFew)
+                    EXPECT_NE(made[kind]->contains(entry), held.find(kind, entry) != nullptr);
+                else
+                    EXPECT_TRUE(made[kind]->contains(entry));
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "playlist/shuffle.h"
 #include "support/entries.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -283,6 +284,25 @@ TEST(Editor, SortsComeOutTheSameWhetherOrNotTheKeysAreReady)
     editor.load(other, {});
     editor.finishSortKeys();
     EXPECT_EQ(editor.sortKeys().size(SortKeys::ByPath), list.size() + 1 + other.size());
+}
+
+// Keys still being made when the language changes are not kept: a list
+// given back by undo then sorts as the new language says. Swedish puts an a
+// with two dots after z, German beside a.
+TEST(Editor, KeysMadeBeforeTheLanguageChangedAreNotKept)
+{
+    struct DefaultLocale {
+        ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    Editor editor;
+    const Entries first = E({"/m/z.mp3", "/m/\xc3\xa4.mp3", "/m/b.mp3", "/m/a.mp3"});
+    editor.load(first, {});
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    editor.load(E({"/m/other.mp3"}), {});
+    editor.undo(); // the first list again, its keys made in Swedish
+    editor.sortByPath();
+    EXPECT_EQ(editor.entries(), E({"/m/a.mp3", "/m/\xc3\xa4.mp3", "/m/b.mp3", "/m/z.mp3"}));
 }
 
 // Reverse Order turns the list round in place, each real entry with its

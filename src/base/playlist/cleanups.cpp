@@ -3,15 +3,12 @@
 #include "listfolder.h"
 #include "playlistmodel.h"
 
-#include <QFuture>
 #include <QHash>
-#include <QLocale>
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 #include <sys/stat.h>
-#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,87 +19,11 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
-#include <string>
 #include <unordered_set>
 
 namespace playlist {
 
 namespace {
-
-// ICU's collator set up as QCollator sets it up for that locale with numeric
-// mode on and case ignored (strength secondary, normalization on, punctuation
-// counted). Used directly because sorting wants the keys as plain bytes, made
-// once each into one buffer; QCollator::sortKey hands back a separate object
-// per key and, for keys longer than its first guess, makes them twice.
-class NaturalCollator {
-public:
-    explicit NaturalCollator(const QByteArray& language)
-    {
-        m_collator = open(language);
-        if (!m_collator)
-            m_collator = open("en_US");
-    }
-    ~NaturalCollator()
-    {
-        if (m_collator)
-            ucol_close(m_collator);
-    }
-    NaturalCollator(const NaturalCollator&) = delete;
-    NaturalCollator& operator=(const NaturalCollator&) = delete;
-
-    // Appends text's sort key to keys and says how long it is. Keys compare
-    // as bytes in the collator's order.
-    int appendKey(const QString& text, std::string& keys)
-    {
-        if (!m_collator)
-            return 0;
-        const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
-        const int length = int(text.size());
-        const size_t at = keys.size();
-        // Most keys fit four bytes a character; a longer one is made again.
-        size_t room = size_t(length) * 4 + 32;
-        for (;;) {
-            keys.resize(at + room);
-            const int32_t made =
-                ucol_getSortKey(m_collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), int32_t(room));
-            if (made <= int32_t(room)) {
-                // The key's closing NUL is left out: the lengths decide instead.
-                const int size = std::max(0, made - 1);
-                keys.resize(at + size_t(size));
-                return size;
-            }
-            room = size_t(made);
-        }
-    }
-
-    int compare(const QString& a, const QString& b) const
-    {
-        if (!m_collator)
-            return 0;
-        return ucol_strcoll(m_collator, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
-                            reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
-    }
-
-private:
-    static UCollator* open(const QByteArray& name)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator* collator = ucol_open(name.constData(), &status);
-        if (U_FAILURE(status))
-            return nullptr;
-        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-        if (U_FAILURE(status)) {
-            ucol_close(collator);
-            return nullptr;
-        }
-        return collator;
-    }
-
-    UCollator* m_collator = nullptr;
-};
 
 QByteArrayView lastComponent(QByteArrayView path) { return path.sliced(path.lastIndexOf('/') + 1); }
 
@@ -137,29 +58,6 @@ std::vector<Run> runs(size_t count)
     for (size_t begin = 0; begin < count; begin += each)
         out.push_back({begin, std::min(count, begin + each)});
     return out;
-}
-
-// Runs work(state, chunk) for chunks 0 to count - 1 on the pool's threads and
-// this one. Each thread makes its own state once and takes the next chunk as
-// it finishes one, so a thread that starts late or runs slow holds up no one.
-template <typename State, typename Work>
-void forEachChunk(size_t count, const Work& work)
-{
-    std::atomic<size_t> next{0};
-    const auto drain = [&] {
-        State state;
-        for (size_t chunk; (chunk = next.fetch_add(1)) < count;)
-            work(state, chunk);
-    };
-    const size_t threads = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
-    const size_t helpers = count == 0 ? 0 : std::min(count, threads) - 1;
-    std::vector<QFuture<void>> running;
-    running.reserve(helpers);
-    for (size_t i = 0; i < helpers; ++i)
-        running.push_back(QtConcurrent::run(drain));
-    drain();
-    for (QFuture<void>& helper : running)
-        helper.waitForFinished();
 }
 
 // Runs work(0) to work(count - 1) on this thread and on those of pool that
@@ -205,17 +103,11 @@ void onThisAndFreeThreads(QThreadPool* pool, size_t count, const std::function<v
     shared->idle.wait(lock, [&] { return shared->busy == 0; });
 }
 
-struct NoState {};
-
-// An entry's sort key (past the bytes every key starts with), where the entry
-// stood, and the bytes that break a tie. head holds the key's first sixteen
-// bytes as two numbers, so that most comparisons read nothing else.
+// An entry's sort key, the bytes that break a tie, and where it stood.
 struct Keyed {
-    quint64 head[2];
-    const char* key;
-    int keySize;
-    int position;
+    const QByteArray* key;
     QByteArrayView part;
+    int position;
 };
 
 int compareBytes(const char* a, size_t aSize, const char* b, size_t bSize)
@@ -225,192 +117,47 @@ int compareBytes(const char* a, size_t aSize, const char* b, size_t bSize)
     return aSize < bSize ? -1 : (aSize > bSize ? 1 : 0);
 }
 
-size_t commonPrefix(const char* a, size_t aSize, const char* b, size_t bSize)
+int compareBytes(QByteArrayView a, QByteArrayView b)
 {
-    const size_t most = std::min(aSize, bSize);
-    size_t i = 0;
-    while (i < most && a[i] == b[i])
-        ++i;
-    return i;
+    return compareBytes(a.data(), size_t(a.size()), b.data(), size_t(b.size()));
 }
 
-constexpr int kHeadBytes = 16;
-
-void setHead(Keyed& k)
+// The keys looked up on this thread, those missing made here and kept; one
+// thread is enough for a sort whose keys were made at the Load.
+Positions naturalOrder(const Entries& entries, bool fileName, SortKeys* kept)
 {
-    for (int word = 0; word < 2; ++word) {
-        quint64 head = 0;
-        for (int i = word * 8; i < word * 8 + 8; ++i)
-            head = head << 8 | (i < k.keySize ? quint8(k.key[i]) : 0);
-        k.head[word] = head;
-    }
-}
-
-// Sort keys hold no zero byte, so a key shorter than the head is equal to
-// another only where both heads and both sizes are.
-int compareKeys(const Keyed& a, const Keyed& b)
-{
-    for (int word = 0; word < 2; ++word) {
-        if (a.head[word] != b.head[word])
-            return a.head[word] < b.head[word] ? -1 : 1;
-    }
-    if (a.keySize < kHeadBytes || b.keySize < kHeadBytes)
-        return compareBytes(a.key, size_t(a.keySize), b.key, size_t(b.keySize));
-    return compareBytes(a.key + kHeadBytes, size_t(a.keySize - kHeadBytes), b.key + kHeadBytes,
-                        size_t(b.keySize - kHeadBytes));
-}
-
-// Ties by bytes, then by the old position: a stable order, and a total one,
-// so that sorted runs merge into the same result in any grouping.
-bool before(const Keyed& a, const Keyed& b)
-{
-    if (const int c = compareKeys(a, b))
-        return c < 0;
-    if (const int c = compareBytes(a.part.data(), size_t(a.part.size()), b.part.data(), size_t(b.part.size())))
-        return c < 0;
-    return a.position < b.position;
-}
-
-constexpr size_t kChunk = 256;
-
-// The keys of entries[at[0]], entries[at[1]], ... made into one buffer:
-// where each starts in it and how long it is.
-struct MadeKeys {
-    std::unique_ptr<std::string> buffer = std::make_unique<std::string>();
-    std::vector<std::pair<size_t, int>> spans;
-};
-
-MadeKeys makeKeys(NaturalCollator& collator, const Entries& entries, const size_t* at, size_t count, bool fileName)
-{
-    MadeKeys made;
-    made.spans.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t from = made.buffer->size();
-        made.spans.emplace_back(from, collator.appendKey(shownPart(entries[at[i]], fileName), *made.buffer));
-    }
-    return made;
-}
-
-// Each entry's key, from keys where it is there; those missing are made here,
-// on several threads, and kept in keys (or in own, without keys).
-std::vector<SortKeys::Key> keysFor(const Entries& entries, bool fileName, SortKeys* keys, SortKeys& own)
-{
+    const QByteArray language = collatorLanguage();
+    SortKeys own(language);
+    SortKeys& keys = kept ? *kept : own;
+    if (keys.language() != language)
+        keys = SortKeys(language);
     const SortKeys::Kind kind = fileName ? SortKeys::ByFileName : SortKeys::ByPath;
-    if (keys && keys->language() != own.language())
-        *keys = SortKeys(own.language());
-    const SortKeys& into = keys ? *keys : own;
-    const size_t chunks = (entries.size() + kChunk - 1) / kChunk;
-    std::vector<SortKeys::Key> found(entries.size(), SortKeys::Key{nullptr, -1});
-    // Looked up side by side: finding in a table nobody changes is safe.
-    std::vector<std::vector<size_t>> missing(chunks);
-    if (into.size(kind) > 0) {
-        forEachChunk<NoState>(chunks, [&](NoState&, size_t chunk) {
-            const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
-            for (size_t i = chunk * kChunk; i < end; ++i) {
-                if (const SortKeys::Key* key = into.find(kind, entries[i]))
-                    found[i] = *key;
-                else
-                    missing[chunk].push_back(i);
-            }
-        });
-    } else {
-        for (size_t chunk = 0; chunk < chunks; ++chunk) {
-            const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
-            for (size_t i = chunk * kChunk; i < end; ++i)
-                missing[chunk].push_back(i);
-        }
-    }
-    std::vector<MadeKeys> made(chunks);
-    forEachChunk<std::optional<NaturalCollator>>(chunks, [&](std::optional<NaturalCollator>& collator, size_t chunk) {
-        if (missing[chunk].empty())
-            return;
-        if (!collator)
-            collator.emplace(into.language());
-        made[chunk] = makeKeys(*collator, entries, missing[chunk].data(), missing[chunk].size(), fileName);
-    });
-    for (size_t chunk = 0; chunk < chunks; ++chunk) {
-        if (missing[chunk].empty())
-            continue;
-        const char* base = made[chunk].buffer->data();
-        for (size_t k = 0; k < missing[chunk].size(); ++k) {
-            const size_t i = missing[chunk][k];
-            const auto [from, size] = made[chunk].spans[k];
-            found[i] = {base + from, size};
-            if (keys)
-                keys->add(kind, entries[i], found[i]);
-        }
-        (keys ? *keys : own).keep(std::move(made[chunk].buffer));
-    }
-    return found;
-}
-
-Positions naturalOrder(const Entries& entries, bool fileName, SortKeys* cache)
-{
-    if (entries.empty())
-        return {};
-    SortKeys own(collatorLanguage());
-    const std::vector<SortKeys::Key> keys = keysFor(entries, fileName, cache, own);
-    const size_t chunks = (entries.size() + kChunk - 1) / kChunk;
-    // What every key starts with decides nothing: skipped.
-    std::vector<size_t> shared(chunks);
     std::vector<Keyed> keyed(entries.size());
-    forEachChunk<NoState>(chunks, [&](NoState&, size_t chunk) {
-        const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
-        size_t common = size_t(keys[0].size);
-        for (size_t i = chunk * kChunk; i < end; ++i) {
-            const SortKeys::Key key = keys[i];
-            keyed[i] = {{0, 0}, key.data, key.size, int(i), sortedPart(entries[i], fileName)};
-            common = std::min(common, commonPrefix(keys[0].data, common, key.data, size_t(key.size)));
-        }
-        shared[chunk] = common;
-    });
-    const size_t skip = *std::min_element(shared.begin(), shared.end());
-    const auto prepare = [skip](Keyed& k) {
-        k.key += skip;
-        k.keySize -= int(skip);
-        setHead(k);
+    std::vector<size_t> missing;
+    const auto lookUp = [&](size_t i) {
+        keyed[i] = {keys.find(kind, entries[i]), sortedPart(entries[i], fileName), int(i)};
+        return keyed[i].key != nullptr;
     };
-    // Instead of sorted runs merged afterwards, the entries are first dealt
-    // into buckets by splitters taken from an evenly spaced sample; the
-    // buckets then sort side by side and simply follow one another. Many
-    // small buckets, so that threads which start late or run slow take fewer.
-    const size_t buckets = std::min<size_t>(64, (entries.size() + 255) / 256);
-    std::vector<Keyed> splitters;
-    const size_t samples = std::min(entries.size(), buckets * 8);
-    for (size_t s = 0; s < samples; ++s) {
-        Keyed k = keyed[s * entries.size() / samples];
-        prepare(k);
-        splitters.push_back(k);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!lookUp(i))
+            missing.push_back(i);
     }
-    std::sort(splitters.begin(), splitters.end(), before);
-    for (size_t b = 1; b < buckets; ++b)
-        splitters[b - 1] = splitters[b * samples / buckets];
-    splitters.resize(buckets - 1);
-    std::vector<quint8> bucketOf(entries.size());
-    forEachChunk<NoState>(chunks, [&](NoState&, size_t chunk) {
-        const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
-        for (size_t i = chunk * kChunk; i < end; ++i) {
-            prepare(keyed[i]);
-            const auto above = std::upper_bound(splitters.begin(), splitters.end(), keyed[i], before);
-            bucketOf[i] = quint8(above - splitters.begin());
-        }
+    if (!missing.empty()) {
+        NaturalCollator collator(language);
+        for (const size_t i : missing)
+            keys.add(kind, entries[i], collator.sortKey(shownPart(entries[i], fileName)));
+        // Adding may have moved the keys found before.
+        for (size_t i = 0; i < entries.size(); ++i)
+            lookUp(i);
+    }
+    // Ties by bytes, then by the old position (kept by the stable sort).
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int c = compareBytes(QByteArrayView(*a.key), QByteArrayView(*b.key)))
+            return c < 0;
+        return compareBytes(a.part, b.part) < 0;
     });
-    std::vector<size_t> starts(buckets + 1);
-    for (const quint8 b : bucketOf)
-        ++starts[size_t(b) + 1];
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    std::vector<Keyed> dealt(entries.size());
-    std::vector<size_t> next(starts.begin(), starts.end() - 1);
-    for (size_t i = 0; i < entries.size(); ++i)
-        dealt[next[bucketOf[i]]++] = keyed[i];
     Positions order(entries.size());
-    forEachChunk<NoState>(buckets, [&](NoState&, size_t bucket) {
-        const auto begin = dealt.begin() + qsizetype(starts[bucket]);
-        const auto end = dealt.begin() + qsizetype(starts[bucket + 1]);
-        std::sort(begin, end, before);
-        std::transform(begin, end, order.begin() + qsizetype(starts[bucket]),
-                       [](const Keyed& k) { return k.position; });
-    });
+    std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.position; });
     return order;
 }
 
@@ -540,62 +287,139 @@ Positions duplicatePositions(const Entries& entries)
     return later;
 }
 
-QByteArray collatorLanguage()
+size_t SortKeys::size(Kind kind) const
 {
-    // The C locale knows no natural order of numbers: English instead.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+    size_t size = size_t(m_own[kind].size());
+    for (const auto& table : m_kept[kind])
+        size += size_t(table->size());
+    return size;
 }
 
-const SortKeys::Key* SortKeys::find(Kind kind, const Entry& entry) const
+const QByteArray* SortKeys::find(Kind kind, const Entry& entry) const
 {
-    const auto found = m_keys[kind].constFind(entry);
-    return found == m_keys[kind].cend() ? nullptr : &found.value();
+    // The newest first: a sort after a Load finds its keys there.
+    for (auto table = m_kept[kind].rbegin(); table != m_kept[kind].rend(); ++table) {
+        if (const auto found = (*table)->constFind(entry); found != (*table)->cend())
+            return &found.value();
+    }
+    const auto found = m_own[kind].constFind(entry);
+    return found == m_own[kind].cend() ? nullptr : &found.value();
 }
-
-void SortKeys::add(Kind kind, const Entry& entry, Key key) { m_keys[kind].insert(entry, key); }
 
 void SortKeys::make(const Entries& entries)
 {
     NaturalCollator collator(m_language);
-    const Groups g = groupsOf(entries);
-    for (const Kind kind : {ByPath, ByFileName}) {
-        std::vector<size_t> missing;
-        for (const int i : g.at) {
-            if (!find(kind, entries[size_t(i)]))
-                missing.push_back(size_t(i));
-        }
-        for (size_t begin = 0; begin < missing.size(); begin += kChunk) {
-            const size_t count = std::min(kChunk, missing.size() - begin);
-            MadeKeys made = makeKeys(collator, entries, missing.data() + begin, count, kind == ByFileName);
-            for (size_t k = 0; k < count; ++k) {
-                const auto [from, size] = made.spans[k];
-                add(kind, entries[missing[begin + k]], {made.buffer->data() + from, size});
-            }
-            keep(std::move(made.buffer));
+    for (const Entry& entry : entries) {
+        if (isLineEntry(entry))
+            continue;
+        for (const Kind kind : {ByPath, ByFileName}) {
+            if (!find(kind, entry))
+                add(kind, entry, collator.sortKey(shownPart(entry, kind == ByFileName)));
         }
     }
 }
 
-void SortKeys::merge(SortKeys&& other)
+void SortKeys::keep(Kind kind, std::shared_ptr<const Table> made)
 {
-    if (other.m_language != m_language)
+    if (made->isEmpty())
         return;
-    for (const Kind kind : {ByPath, ByFileName}) {
-        if (m_keys[kind].empty())
-            m_keys[kind] = std::move(other.m_keys[kind]);
-        else
-            m_keys[kind].insert(other.m_keys[kind]);
+    auto& kept = m_kept[kind];
+    // Small tables, as Add makes them, go together, so that a look-up asks
+    // few of them; past a few, the oldest go (a sort makes what it lacks).
+    constexpr qsizetype kSmall = 4096;
+    constexpr size_t kMostTables = 8;
+    if (made->size() < kSmall && !kept.empty() && kept.back()->size() < kSmall) {
+        auto joined = std::make_shared<Table>(*kept.back());
+        joined->insert(*made);
+        kept.back() = std::move(joined);
+        return;
     }
-    // The keys left behind in other (those held here already) point into
-    // its buffers too: they go along.
-    for (auto& buffer : other.m_buffers)
-        m_buffers.push_back(std::move(buffer));
-    other.m_keys[ByPath].clear();
-    other.m_keys[ByFileName].clear();
-    other.m_buffers.clear();
+    kept.push_back(std::move(made));
+    if (kept.size() > kMostTables)
+        kept.erase(kept.begin());
+}
+
+SortKeyMaking::SortKeyMaking(std::shared_ptr<const Entries> entries, SortKeys held)
+    : m_entries(std::move(entries)), m_held(std::move(held)), m_chunks((m_entries->size() + kChunk - 1) / kChunk),
+      m_kinds{{m_entries->size(), m_chunks}, {m_entries->size(), m_chunks}}
+{
+    // Looking up every entry of a long list not seen before costs a good
+    // part of making its keys, so such a list is judged by a sample: when a
+    // sampled entry lacks its key, every key is made anew. A wrong guess
+    // costs time, never order (the sorts make any key still lacking).
+    constexpr size_t kSampled = 64;
+    const Entries& list = *m_entries;
+    for (const SortKeys::Kind kind : {SortKeys::ByPath, SortKeys::ByFileName}) {
+        for (size_t i = 0; list.size() > kSampled && i < kSampled && m_kinds[kind].lookUp; ++i) {
+            const Entry& entry = list[i * list.size() / kSampled];
+            m_kinds[kind].lookUp = isLineEntry(entry) || m_held.find(kind, entry);
+        }
+    }
+}
+
+// Reads what is held, which nothing changes while this lives.
+bool SortKeyMaking::makeChunk(std::optional<NaturalCollator>& collator, SortKeys::Kind kind)
+{
+    Kind& k = m_kinds[kind];
+    const size_t chunk = k.next.fetch_add(1);
+    if (chunk >= m_chunks)
+        return false;
+    if (!collator)
+        collator.emplace(m_held.language());
+    const Entries& entries = *m_entries;
+    const size_t end = std::min(entries.size(), (chunk + 1) * kChunk);
+    for (size_t i = chunk * kChunk; i < end; ++i) {
+        if (!isLineEntry(entries[i]) && !(k.lookUp && m_held.find(kind, entries[i])))
+            k.made[i] = collator->sortKey(shownPart(entries[i], kind == SortKeys::ByFileName));
+    }
+    k.left.count_down();
+    return true;
+}
+
+void SortKeyMaking::gather(SortKeys::Kind kind)
+{
+    Kind& k = m_kinds[kind];
+    k.left.wait();
+    if (!k.gathering.exchange(true)) {
+        const auto made = std::count_if(k.made.begin(), k.made.end(), [](const QByteArray& key) { return !key.isNull(); });
+        k.table = std::make_shared<SortKeys::Table>();
+        k.table->reserve(made);
+        for (size_t i = 0; i < k.made.size(); ++i) {
+            if (!k.made[i].isNull())
+                k.table->insert((*m_entries)[i], std::move(k.made[i]));
+        }
+        k.made = {};
+        k.gathered.count_down();
+    }
+    k.gathered.wait();
+}
+
+void SortKeyMaking::run()
+{
+    std::optional<NaturalCollator> collator;
+    for (;;) {
+        const auto first = SortKeys::Kind(m_wanted.load());
+        const auto second = first == SortKeys::ByPath ? SortKeys::ByFileName : SortKeys::ByPath;
+        if (!makeChunk(collator, first) && !makeChunk(collator, second))
+            break;
+    }
+    gather(SortKeys::ByPath);
+    gather(SortKeys::ByFileName);
+}
+
+void SortKeyMaking::finish(SortKeys::Kind kind)
+{
+    m_wanted = kind;
+    std::optional<NaturalCollator> collator;
+    while (makeChunk(collator, kind)) {
+    }
+    gather(kind);
+}
+
+std::shared_ptr<const SortKeys::Table> SortKeyMaking::take(SortKeys::Kind kind)
+{
+    m_kinds[kind].taken = true;
+    return std::exchange(m_kinds[kind].table, {});
 }
 
 Positions pathOrder(const Entries& entries, SortKeys* keys) { return groupedOrder(entries, false, keys); }

@@ -3,16 +3,19 @@
 // entries: each says what the new list is, or which entries go, and leaves
 // the applying (and the undo step) to the window.
 #include "buttons.h"
+#include "collation.h"
 #include "entries.h"
 #include "entrykind.h"
 
 #include <QByteArray>
 #include <QHash>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <latch>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
 
 class QThreadPool;
@@ -35,10 +38,6 @@ using Positions = std::vector<int>;
 // lines even where another entry has the same.
 Positions duplicatePositions(const Entries& entries);
 
-// The name of the collator the sorts use: the user's language, or English
-// where that is the C locale.
-QByteArray collatorLanguage();
-
 // The collation keys the sorts compare, kept by the bytes of the entry they
 // were made for. Making them is most of a sort's cost, and a key depends only
 // on those bytes and the language, so keys made once serve every later sort
@@ -46,36 +45,71 @@ QByteArray collatorLanguage();
 class SortKeys {
 public:
     enum Kind { ByPath, ByFileName };
-    struct Key {
-        const char* data;
-        int size;
-    };
+    using Table = QHash<QByteArray, QByteArray>; // by the entry's bytes
 
     explicit SortKeys(QByteArray language = collatorLanguage()) : m_language(std::move(language)) {}
 
     const QByteArray& language() const { return m_language; }
     // The keys of one kind held, or null for entry.
-    size_t size(Kind kind) const { return m_keys[kind].size(); }
-    const Key* find(Kind kind, const Entry& entry) const;
+    size_t size(Kind kind) const;
+    const QByteArray* find(Kind kind, const Entry& entry) const;
 
     // Makes, on this thread alone, both keys of every real entry that lacks
-    // them. Safe on any thread for a SortKeys no other thread touches.
+    // them.
     void make(const Entries& entries);
-    // Keys made elsewhere in the same language join these; another
-    // language's are dropped.
-    void merge(SortKeys&& other);
-
-    // Keeps a key made outside, its bytes held in buffer (for the sorts).
-    void add(Kind kind, const Entry& entry, Key key);
-    void keep(std::unique_ptr<std::string> buffer) { m_buffers.push_back(std::move(buffer)); }
+    void add(Kind kind, const Entry& entry, QByteArray key) { m_own[kind].insert(entry, std::move(key)); }
+    // Keys made elsewhere (in this language) join these as they are, shared
+    // with whatever else holds them: nothing is copied or hashed again.
+    void keep(Kind kind, std::shared_ptr<const Table> made);
 
 private:
     QByteArray m_language;
-    // Open addressing keeps a look-up to few cache misses: a Load looks up
-    // every entry.
-    QHash<QByteArray, Key> m_keys[2];
-    // Where the keys' bytes are; a buffer never moves its bytes once filled.
-    std::vector<std::unique_ptr<std::string>> m_buffers;
+    Table m_own[2];                                      // made here
+    std::vector<std::shared_ptr<const Table>> m_kept[2]; // made elsewhere, the newest last
+};
+
+// The sort keys of every real entry of a list that the keys held lack, made
+// a chunk at a time by whichever thread takes the next chunk: the pool thread
+// started for it, and a sort that comes before it is done, so that the sort
+// neither waits idle nor makes the same keys again. From then on every
+// thread makes that sort's kind first.
+class SortKeyMaking {
+public:
+    SortKeyMaking(std::shared_ptr<const Entries> entries, SortKeys held);
+    const QByteArray& language() const { return m_held.language(); }
+    // Makes both kinds, the one a sort waits for first. When run returns,
+    // both are ready. Any thread.
+    void run();
+    // A sort's: makes chunks of kind beside the other threads; when it
+    // returns, that kind is ready. Any thread.
+    void finish(SortKeys::Kind kind);
+    // The keys made of kind, once ready; once (nothing after).
+    std::shared_ptr<const SortKeys::Table> take(SortKeys::Kind kind);
+    bool taken(SortKeys::Kind kind) const { return m_kinds[kind].taken; }
+
+private:
+    static constexpr size_t kChunk = 256;
+    struct Kind {
+        Kind(size_t entries, size_t chunks) : made(entries), left(std::ptrdiff_t(chunks)) {}
+        bool lookUp = true;           // whether to look up each entry in m_held
+        std::vector<QByteArray> made; // by position in m_entries; null where there was one
+        std::atomic<size_t> next{0};  // the next chunk to take
+        std::latch left;              // the chunks not made yet
+        std::atomic<bool> gathering{false};
+        std::latch gathered{1};
+        std::shared_ptr<SortKeys::Table> table;
+        bool taken = false;
+    };
+    // Makes the next chunk of kind; false when none is left.
+    bool makeChunk(std::optional<NaturalCollator>& collator, SortKeys::Kind kind);
+    // Waits for kind's chunks; the first thread through gathers them.
+    void gather(SortKeys::Kind kind);
+
+    std::shared_ptr<const Entries> m_entries;
+    const SortKeys m_held; // shared with the editor's, never changed here
+    const size_t m_chunks;
+    Kind m_kinds[2];
+    std::atomic<int> m_wanted{SortKeys::ByPath}; // the kind made first
 };
 
 // Natural, case-insensitive order of the real entries as shown ("track 2"

@@ -4,8 +4,9 @@
 #include "listfolder.h"
 #include "shuffle.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent>
+#include "platform/async.h"
+
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -367,15 +368,31 @@ void Editor::removeMissingFiles(const Entries& checked, const std::vector<int>& 
 
 void Editor::sortByPath()
 {
-    takeSortKeys();
+    finishSortKeys(SortKeys::ByPath);
     reorder(tr("Sort by Path"), pathOrder(entries(), &m_sortKeys));
 }
 
 void Editor::sortByFileName()
 {
-    takeSortKeys();
+    finishSortKeys(SortKeys::ByFileName);
     reorder(tr("Sort by File Name"), fileNameOrder(entries(), &m_sortKeys));
 }
+
+namespace {
+
+// One thread makes keys, whatever the number of lists waiting: beside the
+// interface thread it leaves the other cores alone, and a sort that helps
+// never competes with more than it. Made at first use, and so gone before
+// what the making uses: its end waits for one still running at the end.
+QThreadPool* sortKeyPool()
+{
+    static struct OneThread : QThreadPool {
+        OneThread() { setMaxThreadCount(1); }
+    } pool;
+    return &pool;
+}
+
+} // namespace
 
 // Keys are kept by bytes, so edits leave them right; only another language
 // makes them wrong. Keys of entries long gone are let go all at once when
@@ -383,57 +400,54 @@ void Editor::sortByFileName()
 void Editor::makeSortKeys(const Entries& entries)
 {
     const QByteArray language = collatorLanguage();
-    if (m_sortKeys.language() != language || m_sortKeys.size(SortKeys::ByPath) > 2 * size_t(kMaxEntries))
-        m_sortKeys = SortKeys(language);
-    // Looking up every entry of a full list would cost the interface thread
-    // more than the Load itself, so a long list is judged by a sample: when
-    // every sampled entry has its keys the list is taken to have them, else
-    // all of its keys are made again. A sort makes any key it still lacks, so
-    // a wrong guess costs time, never order. Both kinds are made together.
-    constexpr size_t kSampled = 64;
-    Entries lacking;
-    if (entries.size() <= kSampled) {
-        for (const Entry& entry : entries) {
-            if (!m_sortKeys.find(SortKeys::ByPath, entry))
-                lacking.push_back(entry);
-        }
-    } else {
-        for (size_t i = 0; i < kSampled && lacking.empty(); ++i) {
-            if (!m_sortKeys.find(SortKeys::ByPath, entries[i * entries.size() / kSampled]))
-                lacking = entries;
-        }
+    if (m_sortKeys.language() != language || m_sortKeys.size(SortKeys::ByPath) > 2 * size_t(kMaxEntries)) {
+        // Let go on a pool thread: freeing a full table costs a Load's time.
+        auto gone = std::make_shared<SortKeys>(std::exchange(m_sortKeys, SortKeys(language)));
+        platform::runAsync(this, [gone]() mutable { gone.reset(); }, [] {}, sortKeyPool());
     }
-    if (lacking.empty())
+    if (entries.empty())
         return;
-    // One thread, so that the interface keeps the other cores.
-    m_makingKeys.push_back(QtConcurrent::run([lacking = std::move(lacking), language] {
-        auto made = std::make_shared<SortKeys>(language);
-        made->make(lacking);
-        return made;
-    }));
-    auto* watcher = new QFutureWatcher<std::shared_ptr<SortKeys>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        takeSortKeys();
-        watcher->deleteLater();
-    });
-    watcher->setFuture(m_makingKeys.back());
+    // Even which keys are there already is found off this thread: for a
+    // full list, looking that up here would cost more than the Load itself.
+    auto making = std::make_shared<SortKeyMaking>(std::make_shared<const Entries>(entries), m_sortKeys);
+    m_makingKeys.push_back(making);
+    platform::runAsync(
+        this, [making] { making->run(); },
+        [this, making] {
+            takeSortKeys(*making, SortKeys::ByPath);
+            takeSortKeys(*making, SortKeys::ByFileName);
+        },
+        sortKeyPool());
 }
 
-void Editor::takeSortKeys()
+// Once kind is ready.
+void Editor::takeSortKeys(SortKeyMaking& making, SortKeys::Kind kind)
 {
-    std::erase_if(m_makingKeys, [this](QFuture<std::shared_ptr<SortKeys>>& making) {
-        if (!making.isFinished())
-            return false;
-        m_sortKeys.merge(std::move(*making.result()));
-        return true;
-    });
+    if (making.taken(kind))
+        return;
+    std::shared_ptr<const SortKeys::Table> made = making.take(kind);
+    if (making.language() == m_sortKeys.language()) // else made before the language changed
+        m_sortKeys.keep(kind, std::move(made));
+    if (making.taken(SortKeys::ByPath) && making.taken(SortKeys::ByFileName))
+        std::erase_if(m_makingKeys, [&](const auto& m) { return m.get() == &making; });
 }
 
 void Editor::finishSortKeys()
 {
-    for (QFuture<std::shared_ptr<SortKeys>>& making : m_makingKeys)
-        making.waitForFinished();
-    takeSortKeys();
+    finishSortKeys(SortKeys::ByPath);
+    finishSortKeys(SortKeys::ByFileName);
+}
+
+void Editor::finishSortKeys(SortKeys::Kind kind)
+{
+    // In the order they started, each made beside its pool thread.
+    const std::vector<std::shared_ptr<SortKeyMaking>> making = m_makingKeys;
+    for (const auto& m : making) {
+        if (m->taken(kind))
+            continue;
+        m->finish(kind);
+        takeSortKeys(*m, kind);
+    }
 }
 
 void Editor::reverseOrder()

@@ -16,7 +16,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
@@ -155,9 +154,11 @@ public:
     void redo() { m_history.redo(); }
 
     // The sort keys are made off this thread after a Load and for entries
-    // added; a sort that comes first makes what it lacks itself. This waits
-    // for those being made and takes them in (for tests and benchmarks).
+    // added. This makes those still being made alongside the thread making
+    // them, and takes them in: a sort does so first, and so may a test or a
+    // benchmark.
     void finishSortKeys();
+    void finishSortKeys(SortKeys::Kind kind);
     const SortKeys& sortKeys() const { return m_sortKeys; }
 
 signals:
@@ -194,7 +195,7 @@ private:
     // Both lists become rewritten (nothing when it is empty).
     void rewritePaths(const QString& label, std::optional<Entries> rewritten);
     void makeSortKeys(const Entries& entries);
-    void takeSortKeys();
+    void takeSortKeys(SortKeyMaking& making, SortKeys::Kind kind);
 
     PlaylistModel m_entries;
     PlaylistModel m_cover;
@@ -204,7 +205,7 @@ private:
     LastDraw m_lastDraw; // outlives the steps, which are the history's
     QUndoStack m_history;
     SortKeys m_sortKeys;
-    std::vector<QFuture<std::shared_ptr<SortKeys>>> m_makingKeys;
+    std::vector<std::shared_ptr<SortKeyMaking>> m_makingKeys; // in the order they started
 };
 
 } // namespace playlist
