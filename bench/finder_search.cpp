@@ -7,8 +7,8 @@
 // folder bind-mounted twice below the start is listed once.
 //   find TREE -name '.*' -prune -o -type f -iname '*.mp3' -print
 // runs too, as a reference only ("find_ms"): it is a whole process. The
-// finder reads folders ahead on a second thread where it may use a second
-// processor (so under `taskset -c 0,1` too); the floor stays on one thread.
+// finder walks on one worker thread while its window takes the results; the
+// floor stays on one thread.
 // Every iteration runs the floor and the search back to back (in turns, which
 // goes first), so both see the same warm cache; "ratio" is the median of the
 // iterations' ratios, "finder_ms" and "floor_ms" their medians, "shown_ms" the
@@ -16,8 +16,12 @@
 // built once in a temporary folder when first needed:
 //   deep    2,000 folders three levels deep, 40,000 files (20,000 matching);
 //   large   20,000 folders four levels deep, 400,000 files (20,000 matching);
-//   wide/W  one folder holding W empty subfolders and W matching files.
-// In the first two, each top folder also holds a hidden folder of music and
+//   wide/W  one folder holding W empty subfolders and W matching files;
+//   mixed/F/N  F folders of mixed depth (one to ten levels, each folder put
+//           below one made before it) holding N files in all, from none to
+//           a few dozen a folder, one in eight or eleven matching;
+//   ten     ten folders of 20,000 files each, one in ten matching.
+// In deep and large, each top folder also holds a hidden folder of music and
 // a hidden file, which neither lists.
 // After the run, the growth exponent of both over the wide folders is printed.
 #include "finder/findfile.h"
@@ -57,6 +61,10 @@ struct TreeShape {
     int filesPerDir = 0;     // files in each of those folders
     int matchingPerDir = 0;
     int wide = 0;            // instead: one folder of `wide` empty subfolders and `wide` matching files
+    // instead: `folders` folders of mixed depth holding `files` files, one in `matchEvery` matching
+    int folders = 0;
+    int files = 0;
+    int matchEvery = 0;
 };
 
 struct Tree {
@@ -108,10 +116,54 @@ bool buildLevel(const QByteArray& dir, const TreeShape& shape, size_t level, int
     return true;
 }
 
+// The same tree every time: a small linear congruential generator, not the
+// library's, whose sequence may differ between versions.
+struct Steps {
+    quint64 state = 0x2545F4914F6CDD1DULL;
+    quint32 next(quint32 below)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<quint32>(state >> 33) % below;
+    }
+};
+
+bool buildMixed(Tree& tree, const TreeShape& shape)
+{
+    Steps steps;
+    struct Folder {
+        QByteArray path;
+        int depth;
+    };
+    std::vector<Folder> folders{{tree.root, 0}};
+    for (int i = 0; i < shape.folders; ++i) {
+        // Below a folder made lately, most often: runs of deep folders beside shallow ones.
+        const size_t made = folders.size();
+        size_t parent = steps.next(4) == 0 ? steps.next(static_cast<quint32>(made))
+                                           : made - 1 - steps.next(static_cast<quint32>(std::min<size_t>(made, 8)));
+        if (folders[parent].depth >= 10)
+            parent = 0;
+        const QByteArray path = folders[parent].path + (steps.next(2) ? "/Album " : "/artist ") + QByteArray::number(i);
+        if (::mkdir(path.constData(), 0755) != 0)
+            return false;
+        folders.push_back({path, folders[parent].depth + 1});
+    }
+    // Each file to a folder drawn at random, the start's included.
+    for (int i = 0; i < shape.files; ++i) {
+        const Folder& folder = folders[steps.next(static_cast<quint32>(folders.size()))];
+        const bool matching = i % shape.matchEvery == 0;
+        touch(folder.path + (matching ? "/Track " : "/notes ") + QByteArray::number(i)
+              + (matching ? (i % 3 ? ".mp3" : ".MP3") : ".txt"));
+        tree.expected += matching ? 1 : 0;
+    }
+    return true;
+}
+
 bool buildTree(Tree& tree, const TreeShape& shape)
 {
     if (::mkdir(tree.root.constData(), 0755) != 0)
         return false;
+    if (shape.folders > 0)
+        return buildMixed(tree, shape);
     if (shape.wide > 0) {
         for (int i = 0; i < shape.wide; ++i) {
             if (::mkdir((tree.root + "/Folder " + QByteArray::number(i)).constData(), 0755) != 0)
@@ -295,6 +347,8 @@ void BM_FinderSearch(benchmark::State& state, const std::string& name, TreeShape
         QElapsedTimer clock;
         clock.start();
         finder.cmdSearch->click(); // the whole search, to the caption "&Reset"
+        while (finder.walking())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double searched = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
         QApplication::processEvents(); // and the views caught up
         const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
@@ -327,6 +381,42 @@ void BM_FinderSearch(benchmark::State& state, const std::string& name, TreeShape
     state.counters["shown_ms"] = median(shownTimes) * 1e3;
     state.counters["find_ms"] = median(findTimes) * 1e3;
     state.counters["results"] = tree.expected;
+}
+
+// The walk alone, on this thread, without the window or the worker: what the
+// window's search costs beyond it is the difference.
+void BM_FinderWalk(benchmark::State& state, const std::string& name, TreeShape shape)
+{
+    const Tree& tree = treeFor(name, shape);
+    if (!tree.built) {
+        state.SkipWithError("could not build the tree");
+        return;
+    }
+    size_t floorFound = 0;
+    std::vector<double> walkTimes;
+    std::vector<double> floorTimes;
+    std::vector<double> ratios;
+    timeFloor(tree.root, &floorFound);
+    for (auto _ : state) {
+        const bool floorFirst = walkTimes.size() % 2 == 0;
+        double floor = floorFirst ? timeFloor(tree.root, &floorFound) : 0;
+        QElapsedTimer clock;
+        clock.start();
+        finder::Search search(QStringLiteral("*.mp3"), FindFile::kMaxResults);
+        search.run(tree.root, {}, {});
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        if (!floorFirst)
+            floor = timeFloor(tree.root, &floorFound);
+        state.SetIterationTime(seconds);
+        walkTimes.push_back(seconds);
+        floorTimes.push_back(floor);
+        ratios.push_back(seconds / floor);
+        if (search.foundCount() != tree.expected)
+            state.SkipWithError("wrong number of results");
+    }
+    state.counters["walk_ms"] = median(walkTimes) * 1e3;
+    state.counters["floor_ms"] = median(floorTimes) * 1e3;
+    state.counters["ratio"] = median(ratios);
 }
 
 // The least-squares slope of log(time) over log(W).
@@ -371,6 +461,17 @@ int main(int argc, char** argv)
     add("large", {{20, 9, 10, 10}, 20, 1, 0});  // 20 + 180 + 1,800 + 18,000 = 20,000 folders
     for (int width : {1000, 2000, 4000, 8000, 16000})
         add("wide/" + std::to_string(width), {{}, 0, 0, width});
+    for (const auto& [name, shape] : {std::pair<std::string, TreeShape>{"deep", {{20, 9, 10}, 20, 10, 0}},
+                                      {"mixed/5000/112000", {{}, 0, 0, 0, 5000, 112000, 8}}}) {
+        benchmark::RegisterBenchmark(("BM_FinderWalk/" + name).c_str(),
+                                     [name = name, shape = shape](benchmark::State& state) { BM_FinderWalk(state, name, shape); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    }
+    add("mixed/5000/112000", {{}, 0, 0, 0, 5000, 112000, 8});
+    add("mixed/12000/180000", {{}, 0, 0, 0, 12000, 180000, 11});
+    add("mixed/20000/250000", {{}, 0, 0, 0, 20000, 250000, 14});
+    add("ten", {{10}, 20000, 2000, 0});
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

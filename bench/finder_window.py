@@ -12,12 +12,16 @@
 # printed, to compare what a screen reader hears. A measurement, not a test:
 # it asserts no time. Run it through bench/finder_window.sh, which starts the
 # desktop session and a private D-Bus session:
-#   bench/finder_window.sh PATH-OF-TUNEWELL [--pairs N] [--cpus 0,1] [--trees wide,deep,large] [--ask]
+#   bench/finder_window.sh PATH-OF-TUNEWELL [--pairs N] [--cpus 0,1] [--trees wide,deep,large,mixed,mixed2,ten] [--ask]
 # (the program's file must be named tunewell: the bus knows it by that name).
 # The trees (the shapes of finder_search.cpp), built in a temporary folder:
 #   wide   one folder of 8,000 empty subfolders and 8,000 matching files;
 #   deep   2,000 folders three levels deep, 40,000 files (20,000 matching);
-#   large  20,000 folders four levels deep, 400,000 files (20,000 matching).
+#   large  20,000 folders four levels deep, 400,000 files (20,000 matching);
+#   mixed  5,000 folders of mixed depth, 112,000 files (14,000 matching), and
+#   mixed2 20,000 folders of mixed depth, 250,000 files (17,858 matching): the
+#          mixed trees of finder_search.cpp, drawn the same way;
+#   ten    ten folders of 20,000 files each (20,000 matching).
 # The time is taken where it is seen: a tool started per key press (xdotool
 # finds the window, activates it, types) adds some 60 ms before the program
 # sees the key, and a listener asking each event's source for its name
@@ -78,10 +82,48 @@ def build_levels(root, fan_out, files, matching):
     return found
 
 
+class Draws:
+    """The bench's own generator (finder_search.cpp), so both draw the same trees."""
+
+    def __init__(self):
+        self.state = 0x2545F4914F6CDD1D
+
+    def next(self, below):
+        self.state = (self.state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
+        return (self.state >> 33) % below
+
+
+def build_mixed(root, folders, files, match_every):
+    draws = Draws()
+    os.mkdir(root)
+    made = [(root, 0)]
+    for i in range(folders):
+        count = len(made)
+        if draws.next(4) == 0:
+            parent = draws.next(count)
+        else:
+            parent = count - 1 - draws.next(min(count, 8))
+        if made[parent][1] >= 10:
+            parent = 0
+        path = os.path.join(made[parent][0], ("Album " if draws.next(2) else "artist ") + str(i))
+        os.mkdir(path)
+        made.append((path, made[parent][1] + 1))
+    found = 0
+    for i in range(files):
+        folder = made[draws.next(len(made))][0]
+        matching = i % match_every == 0
+        touch(os.path.join(folder, (f"Track {i}" + (".mp3" if i % 3 else ".MP3")) if matching else f"notes {i}.txt"))
+        found += matching
+    return found
+
+
 TREES = {
     "wide": lambda root: build_wide(root),
     "deep": lambda root: build_levels(root, [20, 9, 10], 20, 10),
     "large": lambda root: build_levels(root, [20, 9, 10, 10], 20, 1),
+    "mixed": lambda root: build_mixed(root, 5000, 112000, 8),
+    "mixed2": lambda root: build_mixed(root, 20000, 250000, 14),
+    "ten": lambda root: build_levels(root, [10], 20000, 2000),
 }
 
 

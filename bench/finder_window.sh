@@ -3,7 +3,7 @@
 # a desktop session of its own with a private D-Bus session (so an
 # accessibility bus and registry run as for a screen reader). See
 # finder_window.py for what is timed.
-#   bench/finder_window.sh PATH-OF-TUNEWELL [--pairs N] [--cpus 0,1] [--trees wide,deep,large]
+#   bench/finder_window.sh PATH-OF-TUNEWELL [--pairs N] [--cpus 0,1] [--trees wide,deep,large,mixed,mixed2,ten]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: finder_window.sh PATH-OF-TUNEWELL [options]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)

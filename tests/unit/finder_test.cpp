@@ -1,6 +1,7 @@
 // The finder's rules without its window: the pattern, the name order, the
 // path joining, what one read of a directory lists, the order of a walk, where
 // its reads are made, and what a search finds and reports.
+#include "finder/feed.h"
 #include "finder/paths.h"
 #include "finder/pattern.h"
 #include "finder/reads.h"
@@ -8,12 +9,16 @@
 #include "finder/walk.h"
 #include "widgets/finder_tree.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -320,119 +325,6 @@ TEST(FinderWalk, AReadThatSaysStopEndsTheWalk)
     EXPECT_FALSE(filesListed);
 }
 
-// The file system read as a reader the finder does not know: on the worker only.
-class WorkerReader final : public DirectoryReader {
-public:
-    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
-    {
-        return readDirectory(path, links, failure);
-    }
-};
-
-TEST(FinderReads, GiveTheDirectoryAskedForInlineOrOnTheWorker)
-{
-    Tree t;
-    t.dir("A");
-    t.dir("B");
-    t.file("A/a.mp3");
-    t.file("B/b.mp3");
-    const std::pair<std::shared_ptr<const DirectoryReader>, bool> readers[] = {
-        {nullptr, true}, // the file system, on the local disk of the test
-        {std::make_shared<WorkerReader>(), false},
-    };
-    for (const auto& [reader, inlined] : readers) {
-        Reads reads(reader, t.root());
-        EXPECT_EQ(reads.readingInline(), inlined);
-        Listing listing;
-        ReadFailure failure;
-        ASSERT_TRUE(reads.take(t.at("A"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-        ASSERT_TRUE(listing);
-        EXPECT_EQ(listing->files, (std::vector<QByteArray>{"a.mp3"}));
-        ASSERT_TRUE(reads.take(t.at("B"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-        ASSERT_TRUE(listing);
-        EXPECT_EQ(listing->files, (std::vector<QByteArray>{"b.mp3"}));
-        ASSERT_TRUE(reads.take(t.at("gone"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-        EXPECT_FALSE(listing);
-        EXPECT_EQ(failure.error, ENOENT);
-        EXPECT_EQ(reads.readingInline(), inlined);
-    }
-}
-
-TEST(FinderReads, WaitingLetsTheWalkGoOnOrGiveUpWithoutTheRead)
-{
-    Tree t;
-    t.dir("slow");
-    t.file("slow/s.mp3");
-    auto reader = std::make_shared<findertest::HeldReader>(t.at("slow"));
-    Listing listing;
-    ReadFailure failure;
-    {
-        // Waiting is told while the read takes its time; the read then arrives.
-        Reads reads(reader, t.root());
-        int waited = 0;
-        std::thread releaser([&] {
-            reader->waitUntilHolding();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            reader->release();
-        });
-        ASSERT_TRUE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, [&] { return ++waited > 0; }));
-        releaser.join();
-        EXPECT_GE(waited, 1);
-        ASSERT_TRUE(listing);
-        EXPECT_EQ(listing->files, (std::vector<QByteArray>{"s.mp3"}));
-    }
-    auto held = std::make_shared<findertest::HeldReader>(t.at("slow"));
-    {
-        // Giving up returns at once, and so does the end of the reads, while
-        // the read is still held.
-        Reads reads(held, t.root());
-        listing.reset();
-        EXPECT_FALSE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, [] { return false; }));
-        EXPECT_FALSE(listing);
-        held->waitUntilHolding();
-    }
-    held->release();
-}
-
-// Reads inline, and takes its time over one directory.
-class OneSlowReader final : public DirectoryReader {
-public:
-    explicit OneSlowReader(QByteArray slow) : m_slow(std::move(slow)) {}
-    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
-    {
-        if (path == m_slow)
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        return readDirectory(path, links, failure);
-    }
-    bool mayReadInline(const QByteArray&) const override { return true; }
-
-private:
-    QByteArray m_slow;
-};
-
-TEST(FinderReads, ASlowReadSendsTheNextOnesToTheWorkerUntilReadsAreQuickAgain)
-{
-    Tree t;
-    t.dir("slow");
-    t.dir("quick");
-    Reads reads(std::make_shared<OneSlowReader>(t.at("slow")), t.root());
-    Listing listing;
-    ReadFailure failure;
-    ASSERT_TRUE(reads.take(t.at("quick"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-    EXPECT_TRUE(reads.readingInline());
-    ASSERT_TRUE(reads.take(t.at("slow"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-    EXPECT_TRUE(listing);
-    EXPECT_FALSE(reads.readingInline());
-    int onTheWorker = 0;
-    while (!reads.readingInline() && onTheWorker < 1000) {
-        ASSERT_TRUE(reads.take(t.at("quick"), LinkPolicy::DoNotFollow, &listing, &failure, {}));
-        ASSERT_TRUE(listing);
-        ++onTheWorker;
-    }
-    EXPECT_TRUE(reads.readingInline());
-    EXPECT_GT(onTheWorker, 1);
-}
-
 // --- a search ------------------------------------------------------------
 
 // The file system, except that the listed folders cannot be read.
@@ -522,70 +414,12 @@ TEST(FinderSearch, NamesTheFirstFiveUnreadableFoldersAndCountsLineBreaks)
     EXPECT_EQ(search.lineBreakNames(), 2); // the folder and the matching file
 }
 
-// Reads inline as the file system does, except the denied folders, and shows
-// what the thread reading ahead does: the walk's first read of a folder below
-// `crowded` waits until that thread has begun a read of its own (so that it is
-// known to take part), and with `holdAhead` each of its reads is held until
-// released.
-class AheadReader final : public DirectoryReader {
-public:
-    AheadReader(const QByteArray& crowded, std::set<QByteArray> denied, bool holdAhead)
-        : m_below(crowded + '/'), m_denied(std::move(denied)), m_holdAhead(holdAhead)
-    {
-    }
-    Listing read(const QByteArray& path, LinkPolicy links, ReadFailure* failure) const override
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (std::this_thread::get_id() == m_walk) {
-            if (path.startsWith(m_below) && !m_seenAhead) {
-                m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_readsAhead > 0; });
-                m_seenAhead = true;
-            }
-        } else {
-            ++m_readsAhead;
-            m_changed.notify_all();
-            if (m_holdAhead)
-                m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_released; });
-        }
-        lock.unlock();
-        if (m_denied.count(path)) {
-            failure->error = EACCES;
-            failure->reason = QStringLiteral("denied");
-            return nullptr;
-        }
-        return readDirectory(path, links, failure);
-    }
-    bool mayReadInline(const QByteArray&) const override { return true; }
-    int readsAhead() const
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_readsAhead;
-    }
-    void release()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    const std::thread::id m_walk = std::this_thread::get_id();
-    QByteArray m_below;
-    std::set<QByteArray> m_denied;
-    bool m_holdAhead;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    mutable int m_readsAhead = 0;
-    mutable bool m_seenAhead = false;
-    bool m_released = false;
-};
-
 // Forty folders of three, each with music and other files, with hidden and
 // linked folders, names with line breaks, and folders that cannot be read.
-struct AheadTree {
+struct CrowdedTree {
     Tree t;
     std::set<QByteArray> denied;
-    AheadTree()
+    CrowdedTree()
     {
         t.dir("music");
         t.file("music/top.mp3");
@@ -613,6 +447,7 @@ struct AheadTree {
 
 struct SearchResult {
     Search::End end;
+    std::vector<QByteArray> entered;
     std::vector<QByteArray> found;
     int skipped;
     std::vector<QByteArray> named;
@@ -620,64 +455,147 @@ struct SearchResult {
     bool operator==(const SearchResult&) const = default;
 };
 
-SearchResult searchWith(const QByteArray& start, int limit, std::shared_ptr<const DirectoryReader> reader,
-                        const std::function<bool()>& waiting = {})
+SearchResult resultOf(Search::End end, const Search& search)
 {
-    Search search(QStringLiteral("*.mp3"), limit, std::move(reader));
-    Search::Steps steps;
-    steps.waiting = waiting;
-    SearchResult result{search.run(start, {}, steps), search.takeFound(), search.skippedCount(), {},
-                        search.lineBreakNames()};
+    SearchResult result{end, {}, {}, search.skippedCount(), {}, search.lineBreakNames()};
     for (const SkippedFolder& folder : search.firstSkipped())
         result.named.push_back(folder.path);
     return result;
 }
 
-TEST(FinderSearch, ReadingAheadFindsWhatOneReadAtATimeFinds)
+// The search on this thread, with nothing between it and the walk.
+SearchResult searchHere(const QByteArray& start, int limit, std::shared_ptr<const DirectoryReader> reader)
 {
-    if (!severalProcessors())
-        GTEST_SKIP() << "one processor: nothing is read ahead";
-    AheadTree tree;
+    Search search(QStringLiteral("*.mp3"), limit, std::move(reader));
+    Search::Steps steps;
+    std::vector<QByteArray> entered;
+    steps.entered = [&](const QByteArray& path, const Listing&) {
+        entered.push_back(path);
+        return true;
+    };
+    SearchResult result = resultOf(search.run(start, {}, steps), search);
+    result.entered = std::move(entered);
+    result.found = search.takeFound();
+    return result;
+}
+
+// The search on a worker, fed to this thread as the window takes it: each
+// time the worker tells, the feed is taken, and the batches are put together.
+struct FedSearch {
+    SearchResult result;
+    int tells = 0;
+    int batches = 0;
+    bool workedElsewhere = false;
+    bool foundBeforeInOrder = true;
+};
+
+FedSearch searchFed(const QByteArray& start, int limit, std::shared_ptr<const DirectoryReader> reader,
+                    const std::function<void(const platform::Stop&)>& meanwhile = {})
+{
+    FedSearch fed;
+    QObject context;
+    auto search = std::make_shared<Search>(QStringLiteral("*.mp3"), limit, std::move(reader));
+    auto feed = std::make_shared<Feed>();
+    const auto take = [&] {
+        Feed::Batch batch = feed->take();
+        if (batch.empty())
+            return;
+        ++fed.batches;
+        size_t before = 0;
+        for (const Feed::Entered& entered : batch.entered) {
+            fed.foundBeforeInOrder = fed.foundBeforeInOrder && entered.foundBefore >= before
+                && entered.foundBefore <= batch.found.size();
+            before = entered.foundBefore;
+            fed.result.entered.push_back(entered.path);
+        }
+        fed.result.found.insert(fed.result.found.end(), batch.found.begin(), batch.found.end());
+    };
+    bool done = false;
+    std::atomic_bool elsewhere = false;
+    const platform::Stop stop = platform::runAsync(
+        &context,
+        [&, search, feed](const platform::Poster& post, const platform::Stop& stop) {
+            elsewhere = QThread::currentThread() != qApp->thread();
+            return runFed(*search, start, {}, *feed, [&] { post([&] { ++fed.tells, take(); }); }, stop);
+        },
+        [&](Search::End end) {
+            take();
+            fed.result.end = end;
+            const SearchResult counts = resultOf(end, *search);
+            fed.result.skipped = counts.skipped;
+            fed.result.named = counts.named;
+            fed.result.lineBreaks = counts.lineBreaks;
+            done = true;
+        });
+    if (meanwhile)
+        meanwhile(stop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    fed.workedElsewhere = elsewhere;
+    return fed;
+}
+
+TEST(FinderFeed, TheSearchOnAWorkerFindsWhatTheSearchHereFindsInTheSameOrder)
+{
+    CrowdedTree tree;
     for (const int limit : {1000, 77, 1}) {
-        const SearchResult oneAtATime =
-            searchWith(tree.t.root(), limit, std::make_shared<DenyingReader>(tree.denied));
-        ASSERT_GT(oneAtATime.found.size(), 0u);
-        auto reader = std::make_shared<AheadReader>(tree.t.at("music"), tree.denied, false);
-        const SearchResult ahead = searchWith(tree.t.root(), limit, reader);
-        EXPECT_GT(reader->readsAhead(), 0) << limit;
-        EXPECT_EQ(ahead, oneAtATime) << limit;
+        const auto reader = std::make_shared<DenyingReader>(tree.denied);
+        const SearchResult here = searchHere(tree.t.root(), limit, reader);
+        ASSERT_GT(here.found.size(), 0u);
+        const FedSearch fed = searchFed(tree.t.root(), limit, reader);
+        EXPECT_TRUE(fed.workedElsewhere);
+        EXPECT_TRUE(fed.foundBeforeInOrder) << limit;
+        EXPECT_EQ(fed.result, here) << limit;
+        EXPECT_GE(fed.tells, fed.batches);
     }
 }
 
-TEST(FinderSearch, AWalkThatComesToAFolderStillBeingReadAheadWaitsOrStops)
+TEST(FinderFeed, TellsOnceUntilTakenAndCountsEachFoldersFilesBeforeIt)
 {
-    if (!severalProcessors())
-        GTEST_SKIP() << "one processor: nothing is read ahead";
-    AheadTree tree;
-    const SearchResult expected = searchWith(tree.t.root(), 1000, std::make_shared<DenyingReader>(tree.denied));
-    {
-        // Waiting is told while the read ahead takes its time; the walk then
-        // goes on and finds the same.
-        auto reader = std::make_shared<AheadReader>(tree.t.at("music"), tree.denied, true);
-        int waited = 0;
-        const SearchResult found = searchWith(tree.t.root(), 1000, reader, [&] {
-            if (++waited == 2)
-                reader->release();
-            return true;
-        });
-        EXPECT_GE(waited, 2);
-        EXPECT_EQ(found, expected);
+    Feed feed;
+    const auto listing = std::make_shared<const DirectoryListing>();
+    const auto found = [](std::vector<QByteArray> paths) { return paths; };
+    std::vector<QByteArray> none;
+    EXPECT_FALSE(feed.add(none));
+    EXPECT_TRUE(feed.enter("/s", listing, none));
+    std::vector<QByteArray> more = found({"/s/c/1.mp3"});
+    EXPECT_FALSE(feed.enter("/s/b", listing, more));
+    EXPECT_TRUE(more.empty());
+    more = found({"/s/b/2.mp3", "/s/b/3.mp3"});
+    EXPECT_FALSE(feed.back("/s", listing, more));
+    EXPECT_FALSE(feed.enter("/s/a", listing, none));
+    more = found({"/s/a/4.mp3"});
+    EXPECT_FALSE(feed.add(more));
+    Feed::Batch batch = feed.take();
+    ASSERT_EQ(batch.entered.size(), 3u);
+    EXPECT_EQ(batch.entered[0].path, "/s");
+    EXPECT_EQ(batch.entered[0].foundBefore, 0u);
+    EXPECT_EQ(batch.entered[1].foundBefore, 1u);
+    EXPECT_EQ(batch.entered[2].path, "/s/a");
+    EXPECT_EQ(batch.entered[2].foundBefore, 3u);
+    EXPECT_EQ(batch.found, (std::vector<QByteArray>{"/s/c/1.mp3", "/s/b/2.mp3", "/s/b/3.mp3", "/s/a/4.mp3"}));
+    EXPECT_EQ(batch.atPath, "/s/a");
+    EXPECT_TRUE(feed.take().empty());
+    EXPECT_TRUE(feed.back("/s", listing, none)); // taken: the next one tells again
+}
+
+TEST(FinderFeed, AStopRequestedDuringAReadEndsTheWalkAtTheNextFolder)
+{
+    // The worker is held in a read; the stop is requested meanwhile: the walk
+    // enters nothing after it and ends as stopped.
+    Tree t;
+    for (const char* folder : {"a", "b", "c"}) {
+        t.dir(folder);
+        t.file(QByteArray(folder) + "/x.mp3");
     }
-    {
-        // Stopping returns at once, with the read ahead still held.
-        auto reader = std::make_shared<AheadReader>(tree.t.at("music"), tree.denied, true);
-        int waited = 0;
-        const SearchResult found = searchWith(tree.t.root(), 1000, reader, [&] { return ++waited < 0; });
-        EXPECT_EQ(found.end, Search::End::Stopped);
-        EXPECT_EQ(waited, 1);
-        EXPECT_LT(found.found.size(), expected.found.size());
+    auto reader = std::make_shared<findertest::HeldReader>(t.at("b"));
+    const FedSearch fed = searchFed(t.root(), 1000, reader, [&](const platform::Stop& stop) {
+        reader->waitUntilHolding();
+        stop.request();
         reader->release();
-    }
+    });
+    EXPECT_EQ(fed.result.end, Search::End::Stopped);
+    EXPECT_EQ(fed.result.entered, (std::vector<QByteArray>{t.root(), t.at("c")}));
+    EXPECT_EQ(fed.result.found, (std::vector<QByteArray>{t.at("c/x.mp3")}));
 }
 
 TEST(FinderSearch, MatchFilesKeepsTheListingsOrderAndCountsLineBreaks)

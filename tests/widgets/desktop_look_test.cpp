@@ -219,6 +219,7 @@ TEST_F(DarkDesktop, EveryCaptionOfTheFinderIsReadableOnBothPages)
         finder.show();
         expectReadable(&finder, "finder, criteria page");
         finder.cmdSearch_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.walking(); }));
         ASSERT_EQ(finder.resultCount(), 2);
         finder.lstFoundFiles->setCurrentIndex(finder.lstFoundFiles->model()->index(0, 0));
         ASSERT_TRUE(finder.cmd_add->isEnabled());

@@ -76,7 +76,7 @@ TEST_F(FinderFromMain, AddAndAddAllReachThePlaylistAndEnableSaveAndRandom)
     t.file("b\xe9.mp3"); // Latin-1, not UTF-8: kept byte for byte
     FindFile* finder = openFinder();
     ASSERT_TRUE(finder->dirList->setPath(t.root()));
-    finder->cmdSearch->click();
+    findertest::search(*finder);
     ASSERT_EQ(finder->resultCount(), 2);
 
     finder->cmd_add->click(); // nothing selected: nothing added
@@ -104,7 +104,7 @@ TEST_F(FinderFromMain, AddAllPastThePlaylistsCapacityAddsNothing)
         t.file("t" + QByteArray::number(i) + ".mp3");
     FindFile* finder = openFinder();
     ASSERT_TRUE(finder->dirList->setPath(t.root()));
-    finder->cmdSearch->click();
+    findertest::search(*finder);
     ASSERT_EQ(finder->resultCount(), files);
     finder->cmd_addall->click();
     ASSERT_EQ(main->playlistCount(), files);
@@ -135,7 +135,7 @@ TEST_F(FinderFromMain, FindDuringAHiddenWalkShowsTheFinderWithTheWalkGoingOn)
         else if (entered > 3)
             shownWhileWalking.push_back(finder->isVisible() && finder->walking());
     });
-    finder->cmdSearch->click();
+    findertest::search(*finder);
     EXPECT_EQ(entered, 6);
     EXPECT_EQ(shownWhileWalking, (std::vector<bool>{true, true, true}));
     EXPECT_TRUE(finder->isVisible());
@@ -162,7 +162,7 @@ TEST_F(FinderFromMain, ExitOfTheProgramStopsARunningWalk)
         }
     });
     QSignalSpy ending(main.get(), &frmmain::programEnding);
-    finder->cmdSearch->click();
+    findertest::search(*finder);
     EXPECT_EQ(ending.count(), 1);
     EXPECT_EQ(entered, 2);
     EXPECT_FALSE(finder->walking());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,21 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace findertest {
+
+// Presses Search (or Reset) and waits until the walk it started is over: the
+// walk runs on a worker, and its results come in while events run.
+template <class Finder>
+void search(Finder& finder)
+{
+    finder.cmdSearch->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.walking(); }, 60000)) << "the walk did not end";
+}
 
 class Tree {
 public:
@@ -53,12 +64,17 @@ private:
 // Reads as the file system does, except one directory, whose read is held
 // until the test lets it go (or five seconds have passed, so that code which
 // waits for it on the wrong thread fails the test instead of hanging it).
+// Tells whether any read was made on a given thread.
 class HeldReader final : public finder::DirectoryReader {
 public:
     explicit HeldReader(QByteArray held) : m_held(std::move(held)) {}
 
     finder::Listing read(const QByteArray& path, finder::LinkPolicy links, finder::ReadFailure* failure) const override
     {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_threads.insert(std::this_thread::get_id());
+        }
         if (path == m_held) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_holding = true;
@@ -79,6 +95,11 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_holding; });
     }
+    bool readOn(std::thread::id thread) const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_threads.count(thread) > 0;
+    }
     void release()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -91,6 +112,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     mutable bool m_holding = false;
+    mutable std::set<std::thread::id> m_threads;
     bool m_released = false;
 };
 

@@ -7,6 +7,7 @@
 #include "support/recording_services.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include <cstring>
 #include <sys/mount.h>
@@ -72,7 +74,7 @@ protected:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         user.start();
-        finder.cmdSearch->click();
+        findertest::search(finder);
     }
     void expectStoppedState(const std::vector<QByteArray>& foundBefore)
     {
@@ -119,7 +121,7 @@ TEST_F(FinderWalk, AnswersWhileAFolderIsSlowToRead)
         reader->release();
     });
     user.start();
-    finder.cmdSearch->click();
+    findertest::search(finder);
     user.stop();
 
     EXPECT_TRUE(added);
@@ -127,6 +129,25 @@ TEST_F(FinderWalk, AnswersWhileAFolderIsSlowToRead)
     EXPECT_EQ(appended, (std::vector<std::vector<QByteArray>>{{t.at("e/x.mp3")}}));
     EXPECT_EQ(finder.results(), findertest::referenceMusic(t.root()));
     EXPECT_EQ(finder.cmdSearch->text(), QStringLiteral("&Reset"));
+}
+
+TEST_F(FinderWalk, SearchReturnsAtOnceAndTheWalkReadsOffTheInterfaceThread)
+{
+    Tree t;
+    fiveFolders(t);
+    slowAt(t.at("b"));
+    finder.dirList->setPath(t.root());
+    showActive();
+    finder.cmdSearch->click();
+    // The press is over while the walk is held in b's read.
+    EXPECT_TRUE(finder.walking());
+    reader->waitUntilHolding();
+    EXPECT_TRUE(reader->holding());
+    EXPECT_FALSE(reader->readOn(std::this_thread::get_id()));
+    reader->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.walking(); }));
+    EXPECT_EQ(finder.results(), findertest::referenceMusic(t.root()));
+    EXPECT_EQ(finder.lblCount->text(), QStringLiteral(" 6"));
 }
 
 TEST_F(FinderWalk, EscapeStopsTheWalkAsAFullListDoes)
@@ -145,7 +166,7 @@ TEST_F(FinderWalk, EscapeStopsTheWalkAsAFullListDoes)
         }
     });
     QSignalSpy hidden(&finder, &FindFile::finderHidden);
-    finder.cmdSearch->click();
+    findertest::search(finder);
 
     EXPECT_TRUE(busyWhileWalking);
     EXPECT_EQ(foundBefore, (std::vector<QByteArray>{t.at("e/x.mp3"), t.at("d/x.mp3")}));
@@ -182,9 +203,9 @@ TEST_F(FinderWalk, StoppedThenStartedAgainGivesWhatOneWholeWalkGives)
     const size_t partial = finder.results().size();
     reader->release();
 
-    finder.cmdSearch->click(); // Reset
+    findertest::search(finder); // Reset
     finder.dirList->setPath(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     const std::vector<QByteArray> whole = findertest::referenceMusic(t.root());
     EXPECT_LT(partial, whole.size());
     EXPECT_EQ(finder.results(), whole);
@@ -213,6 +234,7 @@ TEST_P(FinderEnterKey, InThePatternBoxSearches)
     finder.txtSearchSpec->setFocus();
     QTest::keyClicks(finder.txtSearchSpec, QStringLiteral("*.ogg"));
     QTest::keyClick(finder.txtSearchSpec, GetParam());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.walking(); }));
     EXPECT_EQ(finder.results(), (std::vector<QByteArray>{t.at("a/y.ogg")}));
     EXPECT_EQ(finder.cmdSearch->text(), QStringLiteral("&Reset"));
     EXPECT_EQ(finder.focusWidget(), finder.cmdSearch);
@@ -230,13 +252,13 @@ TEST_P(FinderResultsFocus, MakesNoEntryCurrentAndTheFirstDownSelectsTheFirst)
     finder.dirList->setPath(t.root());
     showActive();
     // A first search, an entry picked: Add is on, and Reset leaves it on.
-    finder.cmdSearch->click();
+    findertest::search(finder);
     QListView* list = finder.lstFoundFiles;
     list->setCurrentIndex(list->model()->index(2, 0));
     ASSERT_TRUE(finder.cmd_add->isEnabled());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     finder.dirList->setPath(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     ASSERT_TRUE(finder.cmd_add->isEnabled());
     ASSERT_EQ(finder.focusWidget(), finder.cmdSearch);
 
@@ -295,7 +317,7 @@ TEST_F(FinderWalk, AFolderReachedTwiceThroughBindMountsIsListedOnce)
     ASSERT_TRUE(loop.mounted()) << loop.error();
 
     finder.dirList->setPath(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     // "music" comes first (the last in name order); what it leads to again is skipped.
     EXPECT_EQ(finder.results(),
               (std::vector<QByteArray>{t.at("music/sub/b.mp3"), t.at("music/a.mp3"), t.at("top.mp3")}));

@@ -137,7 +137,7 @@ TEST_F(FinderWindow, TabFollowsTheTabIndexes)
     EXPECT_EQ(tabCycle(finder.cmdSearch),
               (std::vector<QWidget*>{finder.cmdSearch, finder.txtSearchSpec, finder.dirList, finder.drvList,
                                      finder.cmd_exit}));
-    finder.cmdSearch->click();
+    findertest::search(finder);
     selectResult(0);
     EXPECT_EQ(tabCycle(finder.cmdSearch),
               (std::vector<QWidget*>{finder.cmdSearch, finder.lstFoundFiles, finder.cmd_add, finder.cmd_addall,
@@ -258,7 +258,7 @@ TEST_F(FinderWindow, AltFReachesTheResultsList)
     finder.show();
     finder.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&finder));
-    finder.cmdSearch->click();
+    findertest::search(finder);
     QTest::keyClick(&finder, Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(finder.lstFoundFiles->hasFocus());
 }
@@ -308,7 +308,7 @@ TEST_F(FinderWindow, SearchListsTheTreeInWalkOrderAndCounts)
     startAt(t.root());
     finder.show();
     QSignalSpy hidden(&finder, &FindFile::finderHidden);
-    finder.cmdSearch->click();
+    findertest::search(finder);
 
     const QByteArray r = t.root();
     const std::vector<QByteArray> expected{r + "/B/b1.mp3", r + "/B/b2.Mp3", r + "/A/A1/a1.mp3", r + "/A/a.MP3",
@@ -343,9 +343,9 @@ TEST_F(FinderWindow, WideAndHiddenTreesGiveTheReferenceOrder)
         Tree t;
         build(t);
         if (finder.cmdSearch->text() == QStringLiteral("&Reset"))
-            finder.cmdSearch->click();
+            findertest::search(finder);
         startAt(t.root());
-        finder.cmdSearch->click();
+        findertest::search(finder);
         const std::vector<QByteArray> expected = findertest::referenceMusic(t.root());
         EXPECT_EQ(finder.results(), expected) << name;
         // The lists end on the start, showing its own matching files.
@@ -363,7 +363,7 @@ TEST_F(FinderWindow, EmptyStartGivesNoResultsAndResetMode)
     Tree t;
     t.file("only.txt");
     startAt(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     EXPECT_TRUE(finder.results().empty());
     EXPECT_EQ(finder.lblCount->text(), QStringLiteral("0"));
     EXPECT_EQ(finder.cmdSearch->text(), QStringLiteral("&Reset"));
@@ -379,12 +379,12 @@ TEST_F(FinderWindow, FirstPressOnlyOpensTheHighlightedDirectory)
     t.file("A/a.mp3");
     startAt(t.root());
     finder.dirList->setListIndex(1);
-    finder.cmdSearch->click();
+    findertest::search(finder);
     EXPECT_EQ(finder.dirList->path(), t.at("B"));
     EXPECT_EQ(finder.cmdSearch->text(), QStringLiteral("&Search"));
     EXPECT_TRUE(finder.results().empty());
     EXPECT_FALSE(finder.Picture1->isHidden());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     EXPECT_EQ(finder.results(), (std::vector<QByteArray>{t.at("B/b.mp3")}));
 }
 
@@ -397,11 +397,11 @@ TEST_F(FinderWindow, ResetEmptiesTheResultsAndReturnsToTheCriteria)
     finder.show();
     finder.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&finder));
-    finder.cmdSearch->click();
+    findertest::search(finder);
     selectResult(0);
     ASSERT_TRUE(finder.cmd_add->isEnabled());
 
-    finder.cmdSearch->click();
+    findertest::search(finder);
     EXPECT_TRUE(finder.results().empty());
     EXPECT_EQ(finder.lblCount->text(), QStringLiteral("0"));
     EXPECT_FALSE(finder.searchActive());
@@ -426,7 +426,7 @@ TEST_F(FinderWindow, AddCopiesTheSelectedEntryOnly)
     t.file("a.mp3");
     t.file("b.mp3");
     startAt(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     finder.cmd_add_Click(); // nothing selected yet
     EXPECT_TRUE(appended.empty());
 
@@ -447,7 +447,7 @@ TEST_F(FinderWindow, AddAllCopiesEveryEntryInOrderAndSelectsTheLast)
     t.file("a.mp3");
     t.file("b.mp3");
     startAt(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     finder.cmd_addall->click();
     ASSERT_EQ(appended.size(), 1u);
     EXPECT_EQ(appended[0], finder.results());
@@ -463,7 +463,7 @@ TEST_F(FinderWindow, AddAllRefusedByAFullPlaylistLeavesTheSelection)
     t.file("a.mp3");
     t.file("b.mp3");
     startAt(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     sinkAccepts = false;
     finder.cmd_addall->click();
     EXPECT_EQ(appended.size(), 1u);
@@ -477,7 +477,7 @@ TEST_F(FinderWindow, ExitHidesAndTheNextShowingFindsEverythingAsLeft)
     t.file("a.mp3");
     startAt(t.root());
     finder.show();
-    finder.cmdSearch->click();
+    findertest::search(finder);
     selectResult(0);
     QSignalSpy hidden(&finder, &FindFile::finderHidden);
     finder.cmd_exit->click();
@@ -517,7 +517,7 @@ TEST_F(FinderWindow, AFullListStopsTheSearchWithOneMessage)
             t.file(QByteArray(folder) + "/t" + QByteArray::number(i) + ".mp3");
     }
     startAt(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, kFullMessage);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("songdock"));
@@ -543,7 +543,7 @@ TEST_F(FinderWindow, APressWhileTheWalkRunsIsIgnored)
         ++entered;
         finder.cmdSearch->click();
     });
-    finder.cmdSearch->click();
+    findertest::search(finder);
     EXPECT_EQ(entered, 3);
     EXPECT_EQ(finder.results(), (std::vector<QByteArray>{t.at("B/b.mp3"), t.at("A/a.mp3")}));
     EXPECT_EQ(finder.cmdSearch->text(), QStringLiteral("&Reset"));
@@ -558,7 +558,7 @@ TEST_F(FinderWindow, ExitDuringTheWalkLetsItFinishUnseen)
     startAt(t.root());
     finder.show();
     QObject::connect(&finder, &FindFile::directoryEntered, &finder, [&] { finder.cmd_exit->click(); });
-    finder.cmdSearch->click();
+    findertest::search(finder);
     EXPECT_FALSE(finder.isVisible());
     EXPECT_EQ(finder.results().size(), 2u);
     EXPECT_EQ(finder.cmdSearch->text(), QStringLiteral("&Reset"));
@@ -573,15 +573,15 @@ TEST_F(FinderWindow, AddAllDuringTheWalkTakesWhatIsFoundSoFar)
     t.file("B/b.mp3");
     t.file("A/a.mp3");
     startAt(t.root());
-    finder.cmdSearch->click(); // a first search leaves Add All enabled
-    finder.cmdSearch->click(); // Reset
+    findertest::search(finder); // a first search leaves Add All enabled
+    findertest::search(finder); // Reset
     ASSERT_TRUE(finder.cmd_addall->isEnabled());
     startAt(t.root());
     QObject::connect(&finder, &FindFile::directoryEntered, &finder, [&](const QByteArray& path) {
         if (path == t.at("A"))
             finder.cmd_addall->click(); // B is done, A not yet
     });
-    finder.cmdSearch->click();
+    findertest::search(finder);
     ASSERT_EQ(appended.size(), 1u);
     EXPECT_EQ(appended[0], (std::vector<QByteArray>{t.at("B/b.mp3")}));
     EXPECT_EQ(finder.resultCount(), 2);
@@ -617,15 +617,15 @@ TEST_F(FinderWindow, HostileTreeEndsWithFindsResultsAndOneReport)
     t.file(deep + "/bottom.mp3");
     startAt(t.root());
 
-    // Once the top is listed, remove "doomed": it vanishes before the walk
-    // gets to it. The read ahead may have listed it already (it usually is
-    // busy with "music", entered first); then its file is found, as it was
-    // there when it was read. Either way nothing else changes.
+    // Once the window has come to the top, remove "doomed": it vanishes
+    // before the walk gets to it, unless the walk, on its own thread, has
+    // listed it already; then its file is found, as it was there when it was
+    // read. Either way nothing else changes.
     QObject::connect(&finder, &FindFile::directoryEntered, &finder, [&](const QByteArray& path) {
         if (path == t.root())
             QDir(QFile::decodeName(t.at("doomed"))).removeRecursively();
     });
-    finder.cmdSearch->click();
+    findertest::search(finder);
 
     std::set<QByteArray> foundBesidesDoomed = resultSet();
     foundBesidesDoomed.erase(t.at("doomed/lost.mp3"));
@@ -651,7 +651,7 @@ TEST_F(FinderWindow, UnreadableFoldersAreSkippedAndNamed)
     for (const char* folder : {"b", "c", "d", "e", "f", "g"})
         ASSERT_EQ(::chmod(t.at(folder).constData(), 0), 0);
     startAt(t.root());
-    finder.cmdSearch->click();
+    findertest::search(finder);
     const std::set<QByteArray> found = resultSet();
     EXPECT_EQ(found, (std::set<QByteArray>{t.at("a/x.mp3"), t.at("top.mp3")}));
     EXPECT_EQ(found, findertest::findMusic(t.root()));

@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +20,17 @@ namespace {
 
 inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
-bool holdsLineBreak(const char* name) { return std::strpbrk(name, "\r\n") != nullptr; }
+// The name's length, and whether it holds a line break, in one look: names
+// are short, and a look for the end and another for the breaks cost twice.
+qsizetype scanName(const char* name, bool* lineBreak)
+{
+    const char* at = name;
+    bool found = false;
+    for (; *at; ++at)
+        found |= *at == '\n' || *at == '\r';
+    *lineBreak = found;
+    return at - name;
+}
 
 // Closes the directory however the read ends.
 struct FdCloser {
@@ -52,16 +63,18 @@ void classify(int dirFd, const char* name, unsigned char type, DirectoryListing&
         }
     }
 
+    bool lineBreak = false;
+    const qsizetype size = scanName(name, &lineBreak);
     if (type == DT_DIR) {
-        if (holdsLineBreak(name))
+        if (lineBreak)
             ++listing.lineBreakSubdirs;
         else
-            listing.subdirs.emplace_back(name);
+            listing.subdirs.emplace_back(name, size);
     } else if (type == DT_REG) {
-        if (holdsLineBreak(name))
-            listing.lineBreakFiles.emplace_back(name);
+        if (lineBreak)
+            listing.lineBreakFiles.emplace_back(name, size);
         else
-            listing.files.emplace_back(name);
+            listing.files.emplace_back(name, size);
     }
     // FIFOs, sockets and devices are never listed.
 }
@@ -96,37 +109,77 @@ bool nameLess(const QByteArray& a, const QByteArray& b)
     return a < b;
 }
 
+namespace {
+
+// Eight bytes of a name (fewer at its end, the rest zeros), ASCII letters
+// folded, as one number that orders as the bytes do: the letters are folded
+// eight at a time.
+quint64 foldedWord(const char* bytes, size_t count)
+{
+    quint64 word = 0;
+    if (count == sizeof word)
+        std::memcpy(&word, bytes, sizeof word); // one load, most names
+    else
+        std::memcpy(&word, bytes, count);
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const quint64 low = word & ~kHighs;
+    const quint64 fromA = low + (0x80 - 'A') * kOnes;     // a byte's high bit: at least 'A'
+    const quint64 pastZ = low + (0x80 - 'Z' - 1) * kOnes; // past 'Z'
+    const quint64 upper = fromA & ~pastZ & ~word & kHighs;
+    word |= upper >> 2; // 0x80 >> 2 is the case bit
+    return qFromBigEndian(word);
+}
+
+} // namespace
+
 void sortNames(std::vector<QByteArray>& names)
 {
+    const size_t count = names.size();
+    if (count < 2)
+        return;
     // The first 16 folded bytes of each name, side by side, decide most pairs
     // without reaching each name's own memory; shorter names pad with zeros,
     // which no name holds, so a tie of heads is a tie of their folded prefixes.
+    // A walk sorts twice in each of its folders: the keys' room is kept.
     struct Keyed {
         quint64 head[2];
-        QByteArray* name;
+        size_t index;
     };
-    std::vector<Keyed> keyed(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        Keyed& k = keyed[i];
-        k.head[0] = k.head[1] = 0;
-        k.name = &names[i];
-        const auto* bytes = reinterpret_cast<const unsigned char*>(names[i].constData());
-        const qsizetype n = std::min<qsizetype>(names[i].size(), 16);
-        for (qsizetype b = 0; b < n; ++b)
-            k.head[b / 8] |= static_cast<quint64>(fold(bytes[b])) << (8 * (7 - b % 8));
+    thread_local std::vector<Keyed> keyed;
+    keyed.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray& name = names[i];
+        const size_t size = static_cast<size_t>(name.size());
+        keyed[i].head[0] = foldedWord(name.constData(), std::min<size_t>(size, 8));
+        keyed[i].head[1] = size > 8 ? foldedWord(name.constData() + 8, std::min<size_t>(size - 8, 8)) : 0;
+        keyed[i].index = i;
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
         if (a.head[0] != b.head[0])
             return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1])
             return a.head[1] < b.head[1];
-        return nameLess(*a.name, *b.name);
+        return nameLess(names[a.index], names[b.index]);
     });
-    std::vector<QByteArray> sorted;
-    sorted.reserve(names.size());
-    for (const Keyed& k : keyed)
-        sorted.push_back(std::move(*k.name));
-    names.swap(sorted);
+    // Each name to its place, a cycle at a time; a placed one is marked by
+    // its own index.
+    for (size_t start = 0; start < count; ++start) {
+        if (keyed[start].index == start)
+            continue;
+        QByteArray held = std::move(names[start]);
+        size_t at = start;
+        for (;;) {
+            const size_t from = keyed[at].index;
+            keyed[at].index = at;
+            if (from == start) {
+                names[at] = std::move(held);
+                break;
+            }
+            names[at] = std::move(names[from]);
+            at = from;
+        }
+    }
 }
 
 QByteArray joinPath(const QByteArray& directory, const QByteArray& name)
@@ -252,6 +305,10 @@ Listing readDirectory(const QByteArray& path, LinkPolicy links, ReadFailure* fai
             return fail(errno);
         if (got == 0)
             break;
+        // Room for about as many files as the first buffer holds entries (a
+        // short name takes some 32 bytes): most folders then grow no more.
+        if (listing->files.capacity() == 0)
+            listing->files.reserve(static_cast<size_t>(got) / 32);
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;

@@ -66,11 +66,15 @@ bool FilePattern::matches(const QByteArray& name) const
 {
     if (m_matchAll)
         return true;
-    const bool ascii = isAscii(name.constData(), name.size());
     QString decoded;
     bool haveDecoded = false;
     for (const Part& part : m_parts) {
-        if (part.suffixOnly && ascii) {
+        // "*" + an ASCII tail looks at the name's tail only: where those bytes
+        // are ASCII they decode to themselves whatever comes before them, and
+        // folding them is what the expression does.
+        const qsizetype tail = part.asciiSuffix.size();
+        if (part.suffixOnly
+            && (name.size() < tail || isAscii(name.constData() + (name.size() - tail), tail))) {
             if (endsWithFolded(name, part.asciiSuffix))
                 return true;
             continue;

@@ -11,19 +11,19 @@ RelinkOutcome relinkSearch(const std::vector<QByteArray>& entries, const QByteAr
 {
     RelinkOutcome outcome;
     auto matcher = std::make_unique<NameMatcher>(entries);
-    Reads reads(std::move(reader), start);
-    const std::function<bool()> waiting = [&] { return !keepGoing || keepGoing({}); };
     WalkHooks hooks;
-    hooks.read = [&](const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure) {
-        return reads.take(path, links, listing, failure, waiting);
-    };
-    hooks.entered = [&](const QByteArray& path, const Listing& listing) {
-        reads.expect(path, *listing);
+    if (reader) {
+        hooks.read = [&reader](const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure) {
+            *listing = reader->read(path, links, failure);
+            return true;
+        };
+    }
+    hooks.entered = [&](const QByteArray& path, const Listing&) {
         ++outcome.folders;
         return !keepGoing || keepGoing(path);
     };
-    // The names are looked up right here: on two processors a thread of
-    // their own only takes its time from the walk's reads.
+    // The names are looked up right here: a thread of their own would only
+    // take its time from the walk's reads.
     hooks.files = [&](const QByteArray& path, const Listing& listing) {
         matcher->addFiles(path, listing->files);
         return true;

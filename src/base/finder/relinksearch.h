@@ -2,7 +2,8 @@
 // The search behind Relink Missing Files: the finder's walk below a folder,
 // with the finder's rules (links, loops, unreadable folders, hidden names,
 // pseudo file systems), every file listed handed to the name matcher. Runs on
-// whatever thread calls it; the caller says when to stop.
+// whatever thread calls it (a worker: platform::runAsync); the caller says
+// when to stop.
 #include "namematch.h"
 #include "reads.h"
 #include "search.h"
@@ -25,8 +26,7 @@ struct RelinkOutcome {
 };
 
 // entries: the lines of the entries that may name no file. keepGoing is asked at
-// each folder entered (with its path) and while a slow read is waited for
-// (with an empty path); false stops the walk.
+// each folder entered, with its path; false stops the walk.
 RelinkOutcome relinkSearch(const std::vector<QByteArray>& entries, const QByteArray& start,
                            const std::set<dev_t>& excludedDevices,
                            const std::function<bool(const QByteArray& folder)>& keepGoing,

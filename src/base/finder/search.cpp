@@ -25,13 +25,14 @@ Search::Search(const QString& pattern, int limit, std::shared_ptr<const Director
 
 Search::End Search::run(const QByteArray& start, const std::set<dev_t>& excludedDevices, const Steps& steps)
 {
-    Reads reads(m_reader, start);
     WalkHooks hooks;
-    hooks.read = [&](const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure) {
-        return reads.take(path, links, listing, failure, steps.waiting);
-    };
+    if (m_reader) {
+        hooks.read = [this](const QByteArray& path, LinkPolicy links, Listing* listing, ReadFailure* failure) {
+            *listing = m_reader->read(path, links, failure);
+            return true;
+        };
+    }
     hooks.entered = [&](const QByteArray& path, const Listing& listing) {
-        reads.expect(path, *listing);
         m_lineBreakNames += listing->lineBreakSubdirs;
         return !steps.entered || steps.entered(path, listing);
     };

@@ -36,23 +36,24 @@ public:
         Stopped, // a step said so
         Full,    // one more match than the limit allows
     };
-    // What the window does as the walk goes; each may let events run.
+    // What the caller does as the walk goes, on the walk's thread.
     struct Steps {
         // A directory has been read and entered; false stops the walk.
         std::function<bool(const QByteArray& path, const Listing& listing)> entered;
         // The walk is back at a level after finishing one of its subdirectories.
         std::function<void(const QByteArray& path, const Listing& listing)> returned;
-        // A read is taking its time; false stops the walk without it.
-        std::function<bool()> waiting;
     };
 
     Search(const QString& pattern, int limit, std::shared_ptr<const DirectoryReader> reader = {});
 
     // Directories on the excluded devices (pseudo file systems) are not entered.
+    // Runs on whatever thread calls it.
     End run(const QByteArray& start, const std::set<dev_t>& excludedDevices, const Steps& steps);
 
     // What was found since the last take, in the walk's order.
     std::vector<QByteArray> takeFound();
+    // The same, to be moved out in place: the room stays for what comes next.
+    std::vector<QByteArray>& found() { return m_found; }
     int foundCount() const { return m_foundCount; }
     int lineBreakNames() const { return m_lineBreakNames; }
     int skippedCount() const { return m_skippedCount; }

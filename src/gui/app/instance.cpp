@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "platform/descriptor.h"
+#include "platform/systemreason.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -48,8 +49,6 @@ constexpr int kConnectPauseMs = 20;
 // The running instance reads a request in pieces of this size, so that
 // whatever a peer sends is judged before much of it is kept.
 constexpr qsizetype kReadPiece = 64 * 1024;
-
-QString systemError(int error) { return qt_error_string(error); }
 
 QString shown(const QByteArray& path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
 
@@ -244,7 +243,7 @@ QString privateFolderProblem(const QByteArray& folder)
         return QCoreApplication::translate("app::Instance", "%1 is not an absolute path").arg(shown(folder));
     struct stat info {};
     if (::lstat(folder.constData(), &info) != 0)
-        return QCoreApplication::translate("app::Instance", "%1: %2").arg(shown(folder), systemError(errno));
+        return QCoreApplication::translate("app::Instance", "%1: %2").arg(shown(folder), platform::systemReason(errno));
     if (!S_ISDIR(info.st_mode))
         return QCoreApplication::translate("app::Instance", "%1 is not a folder").arg(shown(folder));
     if (info.st_uid != ::getuid())
@@ -271,7 +270,7 @@ InstanceFolder instanceFolder()
     const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/tunewell-" + QByteArray::number(::getuid());
     if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) {
         result.problem += QCoreApplication::translate("app::Instance", ", and %1 could not be made (%2)")
-                              .arg(shown(own), systemError(errno));
+                              .arg(shown(own), platform::systemReason(errno));
         return result;
     }
     if (const QString ownProblem = privateFolderProblem(own); !ownProblem.isEmpty()) {
@@ -299,7 +298,7 @@ QByteArray shortSocketFolder(qsizetype room, QString* problem)
         }
         if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
             problems << QCoreApplication::translate("app::Instance", "%1 could not be made (%2)")
-                            .arg(shown(folder), systemError(errno));
+                            .arg(shown(folder), platform::systemReason(errno));
             continue;
         }
         if (const QString folderProblem = privateFolderProblem(folder); !folderProblem.isEmpty()) {
@@ -377,7 +376,7 @@ Instance::Role Instance::claim()
         return Role::Unavailable;
     m_lock.reset(::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!m_lock.valid()) {
-        m_problem = tr("%1 could not be opened (%2)").arg(shown(m_lockPath), systemError(errno));
+        m_problem = tr("%1 could not be opened (%2)").arg(shown(m_lockPath), platform::systemReason(errno));
         return Role::Unavailable;
     }
     // The kernel lets go of the lock when its holder ends, however it ends.
@@ -387,7 +386,7 @@ Instance::Role Instance::claim()
     m_lock.reset();
     if (error == EWOULDBLOCK)
         return Role::Later;
-    m_problem = tr("%1 could not be locked (%2)").arg(shown(m_lockPath), systemError(error));
+    m_problem = tr("%1 could not be locked (%2)").arg(shown(m_lockPath), platform::systemReason(error));
     return Role::Unavailable;
 }
 
@@ -441,7 +440,7 @@ bool Instance::listen()
         return fail(m_socketProblem.isEmpty() ? tr("there is no place for the socket") : m_socketProblem);
     const QString where = shown(m_socketPath);
     const auto failWith = [&](int error) {
-        return fail(tr("cannot listen on %1 (%2)").arg(where, systemError(error)));
+        return fail(tr("cannot listen on %1 (%2)").arg(where, platform::systemReason(error)));
     };
 
     // We hold the lock, so whatever is at the socket's path was left by an

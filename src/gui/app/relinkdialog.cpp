@@ -287,7 +287,7 @@ void RelinkDialog::cmd_search_Click()
                         const std::lock_guard lock(progress->mutex);
                         progress->folder = folder;
                     }
-                    // A stop reaches the walk at its next folder, or while it waits for a slow read.
+                    // A stop reaches the walk at its next folder.
                     return !progress->cancelled;
                 });
             progress->walking = false;

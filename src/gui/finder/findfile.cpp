@@ -1,5 +1,7 @@
 #include "findfile.h"
 
+#include "finder/feed.h"
+
 #include "platform/fonts.h"
 
 #include "platform/controls.h"
@@ -15,7 +17,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QListView>
-#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -100,9 +101,8 @@ constexpr const char* kResetCaption = QT_TRANSLATE_NOOP("FindFile", "&Reset");
 const QColor kBackColour(0xC0, 0xC0, 0xC0); // &H00C0C0C0
 const QColor kForeColour(0x80, 0x00, 0x00); // &H00000080: blue, green, red
 const QColor kDisabledCaption(0x80, 0x80, 0x80);
-constexpr int kFlushIntervalMs = 50;
-// Events run once a frame during a walk, not once a directory.
-constexpr int kEventsIntervalMs = 16;
+// The walk's results are taken at most once a frame.
+constexpr int kTakeIntervalMs = 16;
 
 void paintBackground(QWidget* widget, const QColor& colour)
 {
@@ -158,7 +158,7 @@ FindFile::FindFile(QWidget* mainWindow)
     Form_Load();
 }
 
-FindFile::~FindFile() = default;
+FindFile::~FindFile() { m_stop.request(); }
 
 void FindFile::buildLayout()
 {
@@ -248,6 +248,12 @@ void FindFile::buildLayout()
     connect(escape, &QShortcut::activated, this, &FindFile::escapePressed);
     connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::currentChanged, this, &FindFile::lstFoundFiles_Click);
     connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindFile::lstFoundFiles_Click);
+    m_nextTake.setSingleShot(true);
+    m_nextTake.setTimerType(Qt::PreciseTimer);
+    connect(&m_nextTake, &QTimer::timeout, this, [this] {
+        if (m_feed)
+            takeFeed();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -367,16 +373,118 @@ void FindFile::cmdSearch_Click()
 
     m_state = WalkState::Walking;
     setCursor(Qt::BusyCursor);
-    QPointer<FindFile> self(this);
-    const finder::Search::End end = SearchDirTree(dirList->path());
-    if (!self)
+    SearchDirTree(dirList->path());
+}
+
+void FindFile::SearchDirTree(const QByteArray& startDir)
+{
+    auto search = std::make_shared<finder::Search>(txtSearchSpec->text(), kMaxResults, m_reader);
+    auto feed = std::make_shared<finder::Feed>();
+    m_search = search;
+    m_feed = feed;
+    m_pending.clear();
+    m_pendingShown = m_pendingReached = 0;
+    m_sinceTaken.invalidate(); // the first results show at once
+    m_walkEnd.reset();
+    m_fedMeanwhile = false;
+    m_stop = platform::runAsync(
+        this,
+        [search, feed, startDir, excluded = m_pseudoDevices.current(), this](const platform::Poster& post,
+                                                                            const platform::Stop& stop) {
+            // `this` is only used on the window's thread, in what is posted to it.
+            const auto tell = [&post, &feed, this] { post([this, feed] { fed(feed); }); };
+            return finder::runFed(*search, startDir, excluded, *feed, tell, stop);
+        },
+        [this, feed](finder::Search::End end) {
+            if (feed == m_feed)
+                walkEnded(end);
+        },
+        finder::walkPool());
+}
+
+void FindFile::fed(const std::shared_ptr<finder::Feed>& feed)
+{
+    if (feed != m_feed || m_nextTake.isActive())
         return;
+    if (m_taking) {
+        m_fedMeanwhile = true;
+        return;
+    }
+    // At most once a frame: what comes meanwhile waits in the feed.
+    const qint64 wait = m_sinceTaken.isValid() ? kTakeIntervalMs - m_sinceTaken.elapsed() : 0;
+    if (wait > 0)
+        m_nextTake.start(static_cast<int>(wait));
+    else
+        takeFeed();
+}
+
+bool FindFile::takeFeed()
+{
+    m_nextTake.stop();
+    m_sinceTaken.start();
+    finder::Feed::Batch batch = m_feed->take();
+    m_pending = std::move(batch.found);
+    m_pendingShown = m_pendingReached = 0;
+    // A folder's receivers may run anything, a message box's loop too: a
+    // batch that arrives meanwhile waits for this one.
+    m_taking = true;
+    for (const finder::Feed::Entered& entered : batch.entered) {
+        m_pendingReached = entered.foundBefore;
+        emit directoryEntered(entered.path);
+        if (m_state != WalkState::Walking) {
+            // Stopped here: the lists stay where the window had come to,
+            // read again (or where the walk was, should that fail now).
+            m_taking = false;
+            if (!dirList->setPath(entered.path) && batch.at)
+                dirList->setListing(batch.atPath, batch.at);
+            finishWalk(finder::Search::End::Stopped);
+            return false;
+        }
+    }
+    m_taking = false;
+    m_pendingReached = m_pending.size();
+    if (batch.at)
+        dirList->setListing(batch.atPath, batch.at);
+    flushResults();
+    if (m_walkEnd) {
+        walkEnded(*m_walkEnd);
+        return false;
+    }
+    if (m_fedMeanwhile) {
+        m_fedMeanwhile = false;
+        fed(m_feed);
+    }
+    return true;
+}
+
+void FindFile::walkEnded(finder::Search::End end)
+{
+    if (m_taking) {
+        m_walkEnd = end;
+        return;
+    }
+    m_walkEnd.reset();
+    // Everything the walk posted came before its end.
+    if (!takeFeed())
+        return;
+    finishWalk(end);
+}
+
+void FindFile::finishWalk(finder::Search::End end)
+{
+    m_stop.request();
+    m_feed.reset();
+    m_nextTake.stop();
+    m_walkEnd.reset();
+    m_fedMeanwhile = false;
     const bool ending = m_state == WalkState::Ending;
     const bool stoppedByUser = m_state == WalkState::Stopping;
     if (!ending)
         m_state = WalkState::Done;
     unsetCursor();
     flushResults();
+    m_pending.clear();
+    m_pendingShown = m_pendingReached = 0;
     if (end == finder::Search::End::Full && !ending)
         platform::messageBoxes().information(this, tr("You've filled the list box. Abandoning search..."));
 
@@ -386,60 +494,24 @@ void FindFile::cmdSearch_Click()
     if (isVisible() && !ending)
         cmdSearch->setFocus(Qt::OtherFocusReason);
     cmd_addall->setEnabled(resultCount() > 0);
-    if (!ending && !stoppedByUser)
+    if (!ending && !stoppedByUser && end != finder::Search::End::Stopped)
         reportSkipped();
     emit searchFinished();
 }
 
-finder::Search::End FindFile::SearchDirTree(const QByteArray& startDir)
-{
-    // Held here too: an event during the walk may end the window, and the search with it.
-    const auto search = std::make_shared<finder::Search>(txtSearchSpec->text(), kMaxResults, m_reader);
-    m_search = search;
-    m_sinceFlush.start();
-    m_sinceEvents.start();
-    finder::Search::Steps steps;
-    steps.entered = [this](const QByteArray& path, const finder::Listing& listing) {
-        // The lists follow the walk; their views catch up only when shown.
-        dirList->setListing(path, listing);
-        emit directoryEntered(path);
-        return walkStep();
-    };
-    steps.returned = [this](const QByteArray& path, const finder::Listing& listing) { dirList->setListing(path, listing); };
-    // A slow read: the window answers meanwhile.
-    steps.waiting = [this] { return letEventsRun(); };
-    // Where the walk stops, the lists stay.
-    return search->run(startDir, m_pseudoDevices.current(), steps);
-}
-
-bool FindFile::walkStep()
-{
-    if (m_sinceEvents.elapsed() < kEventsIntervalMs)
-        return m_state == WalkState::Walking;
-    return letEventsRun();
-}
-
-bool FindFile::letEventsRun()
-{
-    if (m_sinceFlush.elapsed() >= kFlushIntervalMs)
-        flushResults();
-    QPointer<FindFile> self(this); // an event may end the window itself
-    platform::processPendingEvents();
-    if (!self)
-        return false;
-    m_sinceEvents.start();
-    return m_state == WalkState::Walking;
-}
-
 void FindFile::flushResults()
 {
-    m_sinceFlush.start();
-    if (!m_search)
+    if (m_pendingShown >= m_pendingReached)
         return;
-    std::vector<QByteArray> found = m_search->takeFound();
-    if (found.empty())
-        return;
-    m_results->append(found);
+    std::vector<QByteArray> more;
+    if (m_pendingShown == 0 && m_pendingReached == m_pending.size()) {
+        more.swap(m_pending);
+    } else {
+        more.assign(std::make_move_iterator(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingShown)),
+                    std::make_move_iterator(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingReached)));
+    }
+    m_pendingShown = m_pendingReached;
+    m_results->append(more);
     lblCount->setText(countText(m_results->rowCount()));
     describeCount(lstFoundFiles, m_results->rowCount());
 }
@@ -475,6 +547,8 @@ void FindFile::ClearSearch()
 {
     m_clearing = true;
     m_search.reset();
+    m_pending.clear();
+    m_pendingShown = m_pendingReached = 0;
     m_results->clear();
     m_clearing = false;
     lblCount->setText(countText(0));
@@ -491,7 +565,11 @@ void FindFile::ClearSearch()
 void FindFile::escapePressed()
 {
     if (m_state == WalkState::Walking) {
+        // The walk stops where the window shows it; while a batch is gone
+        // through, at the folder it has come to.
         m_state = WalkState::Stopping;
+        if (!m_taking)
+            finishWalk(finder::Search::End::Stopped);
         return;
     }
     if (walking())
@@ -499,7 +577,13 @@ void FindFile::escapePressed()
     cmd_exit->click();
 }
 
-void FindFile::stopForProgramEnd() { m_state = WalkState::Ending; }
+void FindFile::stopForProgramEnd()
+{
+    const bool wasWalking = walking();
+    m_state = WalkState::Ending;
+    if (wasWalking && !m_taking)
+        finishWalk(finder::Search::End::Stopped);
+}
 
 // ---------------------------------------------------------------------------
 // Adding found files

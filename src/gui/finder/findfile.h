@@ -4,13 +4,16 @@
 // and afterwards only hidden, so its results survive between showings.
 #include "lists.h"
 #include "finder/search.h"
+#include "platform/async.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -18,6 +21,7 @@ class QListView;
 class QPushButton;
 
 namespace finder {
+class Feed;
 class ResultsModel;
 class ResultsView;
 } // namespace finder
@@ -36,14 +40,15 @@ public:
     ~FindFile() override;
 
     void setPlaylistSink(PlaylistSink sink) { m_sink = std::move(sink); }
-    // Where the walk reads its directories (the file system unless set).
+    // Where the walk reads its directories (the file system unless set), on
+    // the walk's worker thread.
     void setDirectoryReader(std::shared_ptr<const finder::DirectoryReader> reader) { m_reader = std::move(reader); }
 
     // Where the window is with its search. Exit and showing again change none of it.
     enum class WalkState {
         Idle,     // the criteria page, no results
         Walking,
-        Stopping, // Escape: the walk ends at its next step, without a word
+        Stopping, // Escape: the walk ends where the window shows it, without a word
         Done,     // the results page, however the walk ended
         Ending,   // the program ends: a walk ends at once and nothing more is shown
     };
@@ -75,8 +80,10 @@ public:
     void txtSearchSpec_Change();
     void txtSearchSpec_GotFocus();
     // The search.
+    // Starts the walk on a worker; the results come in as it goes, and
+    // searchFinished tells that it is over.
     void cmdSearch_Click();
-    finder::Search::End SearchDirTree(const QByteArray& startDir);
+    void SearchDirTree(const QByteArray& startDir);
     void ClearSearch();
     // Adding found files.
     void lstFoundFiles_Click();
@@ -104,7 +111,8 @@ public:
 signals:
     // Hidden by Exit, by the system's close, or by the program ending.
     void finderHidden();
-    // The walk has entered a directory and is about to let events run.
+    // The window has come to a directory the walk entered: the results show
+    // what was found before it.
     void directoryEntered(const QByteArray& path);
     void searchFinished();
 
@@ -113,21 +121,35 @@ protected:
 
 private:
     void buildLayout();
-    // Shows what the walk found since the last time, and the count.
+    // Shows what the window has come to of the walk's results, and the count.
     void flushResults();
-    // Between two directories: shows what was found and lets events run,
-    // each at most once a frame; false when the walk is to stop.
-    bool walkStep();
-    bool letEventsRun();
+    // The worker has more in the feed: taken at once, or once a frame has passed.
+    void fed(const std::shared_ptr<finder::Feed>& feed);
+    // Takes the feed and goes through it; false when the walk ended on the way.
+    bool takeFeed();
+    // The worker's walk is over; everything it found is in the feed.
+    void walkEnded(finder::Search::End end);
+    // The window's walk is over, however it ended.
+    void finishWalk(finder::Search::End end);
     void reportSkipped();
 
     finder::ResultsModel* m_results = nullptr;
     finder::ResultsView* m_resultsView = nullptr;
     std::shared_ptr<const finder::DirectoryReader> m_reader;
     std::shared_ptr<finder::Search> m_search; // the last one started, until Reset
-    finder::PseudoDevices m_pseudoDevices; // not entered by a walk
-    QElapsedTimer m_sinceFlush;
-    QElapsedTimer m_sinceEvents;
+    std::shared_ptr<finder::Feed> m_feed;     // the running walk's; none once it ended
+    platform::Stop m_stop;                    // the running walk's
+    finder::PseudoDevices m_pseudoDevices;    // not entered by a walk
+    // Of the batch being gone through: its files, how many of them the list
+    // holds, and how many it may hold (those found before the folder reached).
+    std::vector<QByteArray> m_pending;
+    size_t m_pendingShown = 0;
+    size_t m_pendingReached = 0;
+    QElapsedTimer m_sinceTaken;
+    QTimer m_nextTake;
+    bool m_taking = false;       // a batch is being gone through
+    bool m_fedMeanwhile = false; // and the worker has put more in the feed
+    std::optional<finder::Search::End> m_walkEnd; // and the worker's walk ended
     PlaylistSink m_sink;
     WalkState m_state = WalkState::Idle;
     bool m_clearing = false;      // the results model is being emptied: no click
