@@ -4,7 +4,7 @@
 <context>
     <name>FindFile</name>
     <message>
-        <location filename="../src/finder/findfile.cpp" line="+98"/>
+        <location filename="../src/gui/finder/findfile.cpp" line="+99"/>
         <source>&amp;Search</source>
         <translation>&amp;Suchen</translation>
     </message>
@@ -14,7 +14,7 @@
         <translation>&amp;Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+34"/>
         <source>1 file found</source>
         <translation>1 Datei gefunden</translation>
     </message>
@@ -74,17 +74,17 @@
         <translation>Schließen</translation>
     </message>
     <message>
-        <location line="+137"/>
+        <location line="+143"/>
         <source>%1 cannot be opened: %2</source>
         <translation>%1 kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+126"/>
         <source>You&apos;ve filled the list box. Abandoning search...</source>
         <translation>Das Listenfeld ist voll. Die Suche wird abgebrochen...</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+38"/>
         <source>1 folder could not be read and was skipped:</source>
         <translation>1 Ordner konnte nicht gelesen werden und wurde übersprungen:</translation>
     </message>
@@ -118,7 +118,7 @@
 <context>
     <name>QPlatformTheme</name>
     <message>
-        <location filename="../src/platform/messagebox.cpp" line="+23"/>
+        <location filename="../src/gui/platform/messagebox.cpp" line="+23"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -126,7 +126,7 @@
 <context>
     <name>app::CommandLine</name>
     <message>
-        <location filename="../src/app/commandline.cpp" line="+22"/>
+        <location filename="../src/gui/app/commandline.cpp" line="+22"/>
         <source>Builds MP3 playlists and hands them to your music player.
 Files given are added to the playlist in order; an .m3u or .m3u8 file adds its entries.
 When Tunewell already runs on this display, the files go to it.</source>
@@ -165,7 +165,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::CopyDialog</name>
     <message>
-        <location filename="../src/app/copydialog.cpp" line="+26"/>
+        <location filename="../src/gui/app/copydialog.cpp" line="+26"/>
         <source>Copy Playlist and Files</source>
         <translation>Wiedergabeliste und Dateien kopieren</translation>
     </message>
@@ -198,7 +198,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>%1 → %2</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+88"/>
         <source>The folder the playlist and its files are copied to, such as a memory card</source>
         <translation>Der Ordner, in den die Wiedergabeliste und ihre Dateien kopiert werden, etwa eine Speicherkarte</translation>
     </message>
@@ -238,7 +238,17 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>Benennt die Kopien 001, 002 usw., für Player, die einen Ordner nach Namen geordnet abspielen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
+        <source>Write titles from tags</source>
+        <translation>Titel aus den Tags schreiben</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Writes an #EXTINF line with artist and title before each copy that has none, for players that show it</source>
+        <translation>Schreibt vor jede Kopie ohne eine solche Zeile eine #EXTINF-Zeile mit Interpret und Titel, für Player, die sie anzeigen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
     </message>
@@ -248,7 +258,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
         <source>Choose the Destination Folder</source>
         <translation>Zielordner auswählen</translation>
     </message>
@@ -268,7 +278,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>Der Dateiname der Wiedergabeliste ist ein Name ohne Ordner, etwa playlist.m3u.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+55"/>
         <source>%1 in %2 is the playlist being copied, which is never replaced. Type another name for the copied playlist.</source>
         <translation>%1 in %2 ist die Wiedergabeliste, die kopiert wird; sie wird nie ersetzt. Geben Sie einen anderen Namen für die kopierte Wiedergabeliste ein.</translation>
     </message>
@@ -331,7 +341,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::CopyJob</name>
     <message>
-        <location filename="../src/app/copyjob.cpp" line="+296"/>
+        <location filename="../src/gui/app/copyjob.cpp" line="+184"/>
         <source>every name like it is taken</source>
         <translation>alle Namen dieser Art sind vergeben</translation>
     </message>
@@ -339,7 +349,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::CopyProgress</name>
     <message>
-        <location filename="../src/app/copydialog.cpp" line="-260"/>
+        <location filename="../src/gui/app/copydialog.cpp" line="-274"/>
         <source>Copying Playlist and Files</source>
         <translation>Wiedergabeliste und Dateien werden kopiert</translation>
     </message>
@@ -387,7 +397,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::Instance</name>
     <message>
-        <location filename="../src/app/instance.cpp" line="+213"/>
+        <location filename="../src/gui/app/instance.cpp" line="+241"/>
         <source>it is not set</source>
         <translation>die Variable ist nicht gesetzt</translation>
     </message>
@@ -452,12 +462,12 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
         <translation>%1 ist zu lang für einen Socket, und %2</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>%1 could not be opened (%2)</source>
         <translation>%1 konnte nicht geöffnet werden (%2)</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+10"/>
         <source>%1 could not be locked (%2)</source>
         <translation>%1 konnte nicht gesperrt werden (%2)</translation>
     </message>
@@ -475,7 +485,7 @@ Läuft Tunewell auf diesem Bildschirm bereits, gehen die Dateien an das laufende
 <context>
     <name>app::Player</name>
     <message>
-        <location filename="../src/app/player.cpp" line="+38"/>
+        <location filename="../src/gui/app/player.cpp" line="+38"/>
         <source>the folder %1 could not be made private (%2)</source>
         <translation>der Ordner %1 konnte nicht privat gemacht werden (%2)</translation>
     </message>
@@ -535,7 +545,7 @@ Grund: %2</translation>
 <context>
     <name>app::RelinkDialog</name>
     <message>
-        <location filename="../src/app/relinkdialog.cpp" line="+50"/>
+        <location filename="../src/gui/app/relinkdialog.cpp" line="+57"/>
         <source>Relink Missing Files</source>
         <translation>Fehlende Dateien neu verknüpfen</translation>
     </message>
@@ -622,7 +632,7 @@ Grund: %2</translation>
         <translation>Der Ordner %1 existiert nicht.</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+114"/>
         <source>Checking the files of the playlist... %1 of %2</source>
         <translation>Dateien der Wiedergabeliste werden geprüft... %1 von %2</translation>
     </message>
@@ -632,7 +642,7 @@ Grund: %2</translation>
         <translation>Suche: bisher %1 Ordner, jetzt in %2</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+11"/>
         <source>The search was stopped.</source>
         <translation>Die Suche wurde abgebrochen.</translation>
     </message>
@@ -670,7 +680,7 @@ Grund: %2</translation>
 <context>
     <name>app::Startup</name>
     <message>
-        <location filename="../src/app/startup.cpp" line="+64"/>
+        <location filename="../src/gui/app/startup.cpp" line="+65"/>
         <source>tunewell: the %1 could not be written (%2).</source>
         <translation>tunewell: Die Ausgabe von --%1 konnte nicht geschrieben werden (%2).</translation>
     </message>
@@ -702,7 +712,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>frmconfig</name>
     <message>
-        <location filename="../src/settings/frmconfig.cpp" line="+40"/>
+        <location filename="../src/gui/settings/frmconfig.cpp" line="+40"/>
         <source>When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play</source>
         <translation>Ein Linksklick auf das Symbol im Infobereich lässt Sie wählen, welche MP3-/M3U-Datei abgespielt wird</translation>
     </message>
@@ -824,7 +834,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Tolvane</translation>
     </message>
     <message>
-        <location filename="../src/settings/frmconfig_browse.cpp" line="+15"/>
+        <location filename="../src/gui/settings/frmconfig_browse.cpp" line="+15"/>
         <source>Exe Files (*.exe) | *.exe</source>
         <translation>Exe-Dateien (*.exe) | *.exe</translation>
     </message>
@@ -837,14 +847,14 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>frmmain</name>
     <message>
-        <location filename="../src/app/frmmain.cpp" line="+71"/>
+        <location filename="../src/gui/app/frmmain.cpp" line="+72"/>
         <location line="+15"/>
         <source>Tunewell</source>
         <translation>Tunewell</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../src/app/frmmain_history.cpp" line="+202"/>
+        <location filename="../src/gui/app/frmmain_history.cpp" line="+184"/>
         <source>Playlist</source>
         <translation>Wiedergabeliste</translation>
     </message>
@@ -939,7 +949,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Sie müssen den Pfad zu Ihrem MP3-Player festlegen.</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_history.cpp" line="-168"/>
+        <location filename="../src/gui/app/frmmain_history.cpp" line="-154"/>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -949,7 +959,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+123"/>
+        <location line="+130"/>
         <source>Checking the files of the playlist...</source>
         <translation>Die Dateien der Wiedergabeliste werden geprüft...</translation>
     </message>
@@ -959,12 +969,17 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+29"/>
         <source>Restore Last Playlist</source>
         <translation>Letzte Wiedergabeliste wiederherstellen</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Show Titles</source>
+        <translation>Titel anzeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Remove Duplicates</source>
         <translation>Doppelte entfernen</translation>
     </message>
@@ -972,6 +987,11 @@ Try &quot;tunewell --help&quot;.</source>
         <location line="+1"/>
         <source>Remove Missing Files</source>
         <translation>Fehlende Dateien entfernen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Add Titles from Tags</source>
+        <translation>Titel aus den Tags hinzufügen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -982,6 +1002,11 @@ Try &quot;tunewell --help&quot;.</source>
         <location line="+1"/>
         <source>Sort by File Name</source>
         <translation>Nach Dateiname sortieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sort by Artist and Album</source>
+        <translation>Nach Interpret und Album sortieren</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1009,7 +1034,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Wiedergabeliste und Dateien in Ordner kopieren...</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_open.cpp" line="+78"/>
+        <location filename="../src/gui/app/frmmain_open.cpp" line="+86"/>
         <source>%1 was not added: its name holds a line break.</source>
         <translation>%1 wurde nicht hinzugefügt: Sein Name enthält einen Zeilenumbruch.</translation>
     </message>
@@ -1029,18 +1054,18 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>%1 ist ein Ordner; Ordner werden nicht hinzugefügt.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+8"/>
         <source>%1 is %2, not a regular file.</source>
         <translation>%1 ist %2, keine reguläre Datei.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+14"/>
         <source>... and %1 more.</source>
         <translation>... und %1 weitere.</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_player.cpp" line="+24"/>
-        <location filename="../src/app/frmmain_playlist.cpp" line="+38"/>
+        <location filename="../src/gui/app/frmmain_player.cpp" line="+24"/>
+        <location filename="../src/gui/app/frmmain_playlist.cpp" line="+35"/>
         <source>m3u Files (*.m3u) | *.m3u</source>
         <translation>m3u-Dateien (*.m3u) | *.m3u</translation>
     </message>
@@ -1059,7 +1084,7 @@ Try &quot;tunewell --help&quot;.</source>
 %1</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_playlist.cpp" line="-1"/>
+        <location filename="../src/gui/app/frmmain_playlist.cpp" line="-1"/>
         <source>MP3 Files (*.mp3) | *.mp3</source>
         <translation>MP3-Dateien (*.mp3) | *.mp3</translation>
     </message>
@@ -1084,73 +1109,35 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>%1 abgelegte Elemente wurden übersprungen: Nur lokale Dateien, deren Namen keinen Zeilenumbruch enthalten, können hinzugefügt werden.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+88"/>
         <source>Nothing was added: the playlist would hold %1 entries, and a playlist holds at most %2.</source>
         <translation>Es wurde nichts hinzugefügt: Die Wiedergabeliste hätte %1 Einträge, und eine Wiedergabeliste fasst höchstens %2.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="-4"/>
         <source>%1 was not added: only files whose names hold no line break can be added.</source>
         <translation>%1 wurde nicht hinzugefügt: Nur Dateien, deren Namen keinen Zeilenumbruch enthalten, können hinzugefügt werden.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+102"/>
         <source>The playlist was not saved: %1 could not be written (%2).</source>
         <translation>Die Wiedergabeliste wurde nicht gespeichert: %1 konnte nicht geschrieben werden (%2).</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-17"/>
         <source>Saving the playlist...</source>
         <translation>Wiedergabeliste wird gespeichert...</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+41"/>
         <source>The playlist was not loaded: %1</source>
         <translation>Die Wiedergabeliste wurde nicht geladen: %1</translation>
     </message>
 </context>
 <context>
-    <name>platform</name>
-    <message>
-        <location filename="../src/platform/safefile.cpp" line="+632"/>
-        <source>%1 holds the new playlist whole.</source>
-        <translation>%1 enthält die neue Wiedergabeliste vollständig.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 was not saved; it holds its old content, as before.</source>
-        <translation>%1 wurde nicht gespeichert; die Datei enthält wie zuvor ihren alten Inhalt.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 was not saved; its old content was put back.</source>
-        <translation>%1 wurde nicht gespeichert; der alte Inhalt wurde wiederhergestellt.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 may be damaged: its old content could not be put back (%2). It is kept in %3.</source>
-        <translation>%1 ist möglicherweise beschädigt: Der alte Inhalt konnte nicht wiederhergestellt werden (%2). Er ist in %3 aufbewahrt.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>%1 is no longer the file that was saved over and was left as it is; its content from before the save is kept in %2.</source>
-        <translation>%1 ist nicht mehr die Datei, die überschrieben wurde, und blieb unverändert; ihr Inhalt von vor dem Speichern ist in %2 aufbewahrt.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>The record %1 of a save could not be read and was left where it is.</source>
-        <translation>Der Speichervermerk %1 konnte nicht gelesen werden und wurde an seinem Ort belassen.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Tunewell ended before a save over an existing playlist was complete.</source>
-        <translation>Tunewell wurde beendet, bevor das Speichern über eine vorhandene Wiedergabeliste abgeschlossen war.</translation>
-    </message>
-</context>
-<context>
     <name>platform::BoundedRead</name>
     <message>
-        <location filename="../src/platform/boundedread.cpp" line="+30"/>
+        <location filename="../src/base/platform/boundedread.cpp" line="+30"/>
         <source>a folder</source>
         <translation>ein Ordner</translation>
     </message>
@@ -1178,7 +1165,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::Display</name>
     <message>
-        <location filename="../src/platform/display.cpp" line="+21"/>
+        <location filename="../src/gui/platform/display.cpp" line="+21"/>
         <source>no display found (DISPLAY is not set); start Tunewell from a desktop session.</source>
         <translation>keine Anzeige gefunden (DISPLAY ist nicht gesetzt); starten Sie Tunewell in einer Desktop-Sitzung.</translation>
     </message>
@@ -1191,13 +1178,13 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::FileCopy</name>
     <message>
-        <location filename="../src/platform/filecopy.cpp" line="+217"/>
+        <location filename="../src/base/platform/filecopy.cpp" line="+201"/>
         <source>it is a folder</source>
         <translation>es ist ein Ordner</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+26"/>
+        <location line="+135"/>
         <source>not a regular file</source>
         <translation>keine reguläre Datei</translation>
     </message>
@@ -1205,12 +1192,12 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::FileDialogs</name>
     <message>
-        <location filename="../src/platform/filedialog.cpp" line="+241"/>
+        <location filename="../src/gui/platform/filedialog.cpp" line="+241"/>
         <source>Please Select a Command Prompt</source>
         <translation>Bitte eine Eingabeaufforderung auswählen</translation>
     </message>
     <message>
-        <location filename="../src/platform/filedialog.h" line="+21"/>
+        <location filename="../src/gui/platform/filedialog.h" line="+21"/>
         <source>Programs</source>
         <translation>Programme</translation>
     </message>
@@ -1218,7 +1205,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::KeyNotation</name>
     <message>
-        <location filename="../src/platform/keynotation.cpp" line="+85"/>
+        <location filename="../src/base/platform/keynotation.cpp" line="+85"/>
         <source>%1 at position %2</source>
         <translation>%1 an Position %2</translation>
     </message>
@@ -1267,12 +1254,12 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::Keystrokes</name>
     <message>
-        <location filename="../src/platform/keystrokes.cpp" line="+34"/>
+        <location filename="../src/gui/platform/keystrokes.cpp" line="+34"/>
         <source>Tunewell: %1; the player&apos;s window is left as it is.</source>
         <translation>Tunewell: %1; das Fenster des Players bleibt, wie es ist.</translation>
     </message>
     <message>
-        <location filename="../src/platform/keystrokes_x11.cpp" line="+179"/>
+        <location filename="../src/gui/platform/keystrokes_x11.cpp" line="+179"/>
         <source>Tunewell: keys &quot;%1&quot; not sent: %2</source>
         <translation>Tunewell: Tasten &quot;%1&quot; nicht gesendet: %2</translation>
     </message>
@@ -1295,7 +1282,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::OptionStore</name>
     <message>
-        <location filename="../src/platform/optionstore.cpp" line="+343"/>
+        <location filename="../src/base/platform/optionstore.cpp" line="+343"/>
         <source>not a regular file</source>
         <translation>keine reguläre Datei</translation>
     </message>
@@ -1315,7 +1302,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::Process</name>
     <message>
-        <location filename="../src/platform/process.cpp" line="+24"/>
+        <location filename="../src/base/platform/process.cpp" line="+24"/>
         <source>no player location is set</source>
         <translation>es ist kein Pfad zum Player festgelegt</translation>
     </message>
@@ -1359,7 +1346,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>platform::SafeFile</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="-524"/>
+        <location filename="../src/base/platform/safefile.cpp" line="+97"/>
         <source>there is no cache folder</source>
         <translation>es gibt keinen Cache-Ordner</translation>
     </message>
@@ -1370,18 +1357,18 @@ Try &quot;tunewell --help&quot;.</source>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+131"/>
+        <location line="+123"/>
         <location line="+6"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="-132"/>
+        <location line="-124"/>
         <source>%1 is not a folder of this user&apos;s alone</source>
         <translation>%1 ist kein Ordner, der allein diesem Benutzer gehört</translation>
     </message>
     <message>
-        <location line="+232"/>
+        <location line="+220"/>
         <source>not a regular file</source>
         <translation>keine reguläre Datei</translation>
     </message>
@@ -1391,7 +1378,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>der Ordner nimmt keine neue Datei auf, und der alte Inhalt konnte nicht zum Wiederherstellen aufbewahrt werden (%1)</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+92"/>
         <source>%1; the old content was put back</source>
         <translation>%1; der alte Inhalt wurde wiederhergestellt</translation>
     </message>
@@ -1406,7 +1393,7 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>es ist %1, keine reguläre Datei</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+52"/>
         <source>the folder belongs to another user</source>
         <translation>der Ordner gehört einem anderen Benutzer</translation>
     </message>
@@ -1430,11 +1417,46 @@ Try &quot;tunewell --help&quot;.</source>
         <source>it belongs to another user</source>
         <translation>es gehört einem anderen Benutzer</translation>
     </message>
+    <message>
+        <location line="+79"/>
+        <source>%1 holds the new playlist whole.</source>
+        <translation>%1 enthält die neue Wiedergabeliste vollständig.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; it holds its old content, as before.</source>
+        <translation>%1 wurde nicht gespeichert; die Datei enthält wie zuvor ihren alten Inhalt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; its old content was put back.</source>
+        <translation>%1 wurde nicht gespeichert; der alte Inhalt wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 may be damaged: its old content could not be put back (%2). It is kept in %3.</source>
+        <translation>%1 ist möglicherweise beschädigt: Der alte Inhalt konnte nicht wiederhergestellt werden (%2). Er ist in %3 aufbewahrt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is no longer the file that was saved over and was left as it is; its content from before the save is kept in %2.</source>
+        <translation>%1 ist nicht mehr die Datei, die überschrieben wurde, und blieb unverändert; ihr Inhalt von vor dem Speichern ist in %2 aufbewahrt.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The record %1 of a save could not be read and was left where it is.</source>
+        <translation>Der Speichervermerk %1 konnte nicht gelesen werden und wurde an seinem Ort belassen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Tunewell ended before a save over an existing playlist was complete.</source>
+        <translation>Tunewell wurde beendet, bevor das Speichern über eine vorhandene Wiedergabeliste abgeschlossen war.</translation>
+    </message>
 </context>
 <context>
     <name>playlist::CopyPlan</name>
     <message>
-        <location filename="../src/playlist/copyplan.cpp" line="+201"/>
+        <location filename="../src/base/playlist/copyplan.cpp" line="+219"/>
         <source>a Windows drive or share, not a file here</source>
         <translation>ein Windows-Laufwerk oder eine Freigabe, keine Datei auf diesem Rechner</translation>
     </message>
@@ -1442,7 +1464,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>playlist::Editor</name>
     <message>
-        <location filename="../src/playlist/editor.cpp" line="+123"/>
+        <location filename="../src/base/playlist/editor.cpp" line="+159"/>
         <location line="+2"/>
         <source>Add</source>
         <translation>Hinzufügen</translation>
@@ -1488,22 +1510,22 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Mischen</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Load</source>
         <translation>Laden</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Restore Last Playlist</source>
         <translation>Letzte Wiedergabeliste wiederherstellen</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Save As..</source>
         <translation>Speichern unter..</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+82"/>
         <source>Remove Duplicates</source>
         <translation>Doppelte entfernen</translation>
     </message>
@@ -1523,9 +1545,19 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>Nach Dateiname sortieren</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+84"/>
         <source>Reverse Order</source>
         <translation>Reihenfolge umkehren</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Add Titles from Tags</source>
+        <translation>Titel aus den Tags hinzufügen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Sort by Artist and Album</source>
+        <translation>Nach Interpret und Album sortieren</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -1546,7 +1578,7 @@ Try &quot;tunewell --help&quot;.</source>
 <context>
     <name>playlist::M3u</name>
     <message>
-        <location filename="../src/playlist/m3u.cpp" line="+193"/>
+        <location filename="../src/base/playlist/m3u.cpp" line="+193"/>
         <source>%1 could not be read (%2).</source>
         <translation>%1 konnte nicht gelesen werden (%2).</translation>
     </message>
@@ -1576,9 +1608,62 @@ Try &quot;tunewell --help&quot;.</source>
         <translation>%1 enthält mehr als %2 Zeilen, und eine Wiedergabeliste fasst höchstens %2 Einträge.</translation>
     </message>
     <message>
-        <location filename="../src/playlist/m3u.h" line="+24"/>
+        <location filename="../src/base/playlist/m3u.h" line="+24"/>
         <source>m3u8 Files (*.m3u8)|*.m3u8</source>
         <translation>m3u8-Dateien (*.m3u8)|*.m3u8</translation>
+    </message>
+</context>
+<context>
+    <name>playlist::Songs</name>
+    <message>
+        <location filename="../src/base/playlist/songs.cpp" line="+133"/>
+        <source>Artist: %1</source>
+        <translation>Interpret: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Title: %1</source>
+        <translation>Titel: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Album: %1</source>
+        <translation>Album: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Length: %1</source>
+        <translation>Länge: %1</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>1 song</source>
+        <translation>1 Titel</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 songs</source>
+        <translation>%1 Titel</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source> (1 without a known length)</source>
+        <translation> (1 ohne bekannte Länge)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> (%1 without a known length)</source>
+        <translation> (%1 ohne bekannte Länge)</translation>
     </message>
 </context>
 </TS>

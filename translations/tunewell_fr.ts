@@ -4,7 +4,7 @@
 <context>
     <name>FindFile</name>
     <message>
-        <location filename="../src/finder/findfile.cpp" line="+98"/>
+        <location filename="../src/gui/finder/findfile.cpp" line="+99"/>
         <source>&amp;Search</source>
         <translation>&amp;Rechercher</translation>
     </message>
@@ -14,7 +14,7 @@
         <translation>&amp;Réinitialiser</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+34"/>
         <source>1 file found</source>
         <translation>1 fichier trouvé</translation>
     </message>
@@ -74,17 +74,17 @@
         <translation>Fermer</translation>
     </message>
     <message>
-        <location line="+137"/>
+        <location line="+143"/>
         <source>%1 cannot be opened: %2</source>
         <translation>Impossible d&apos;ouvrir %1&#xa0;: %2</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+126"/>
         <source>You&apos;ve filled the list box. Abandoning search...</source>
         <translation>La liste est pleine. Abandon de la recherche...</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+38"/>
         <source>1 folder could not be read and was skipped:</source>
         <translation>1 dossier n&apos;a pas pu être lu et a été ignoré&#xa0;:</translation>
     </message>
@@ -118,7 +118,7 @@
 <context>
     <name>QPlatformTheme</name>
     <message>
-        <location filename="../src/platform/messagebox.cpp" line="+23"/>
+        <location filename="../src/gui/platform/messagebox.cpp" line="+23"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -126,7 +126,7 @@
 <context>
     <name>app::CommandLine</name>
     <message>
-        <location filename="../src/app/commandline.cpp" line="+22"/>
+        <location filename="../src/gui/app/commandline.cpp" line="+22"/>
         <source>Builds MP3 playlists and hands them to your music player.
 Files given are added to the playlist in order; an .m3u or .m3u8 file adds its entries.
 When Tunewell already runs on this display, the files go to it.</source>
@@ -165,7 +165,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::CopyDialog</name>
     <message>
-        <location filename="../src/app/copydialog.cpp" line="+26"/>
+        <location filename="../src/gui/app/copydialog.cpp" line="+26"/>
         <source>Copy Playlist and Files</source>
         <translation>Copier la liste de lecture et les fichiers</translation>
     </message>
@@ -198,7 +198,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>%1 → %2</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+88"/>
         <source>The folder the playlist and its files are copied to, such as a memory card</source>
         <translation>Le dossier dans lequel la liste de lecture et ses fichiers sont copiés, par exemple une carte mémoire</translation>
     </message>
@@ -238,7 +238,17 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>Nomme les copies 001, 002, etc., pour les lecteurs qui lisent un dossier dans l&apos;ordre des noms</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
+        <source>Write titles from tags</source>
+        <translation>Écrire les titres depuis les étiquettes</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Writes an #EXTINF line with artist and title before each copy that has none, for players that show it</source>
+        <translation>Écrit avant chaque copie qui n’en a pas une ligne #EXTINF avec l’artiste et le titre, pour les lecteurs qui l’affichent</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>&amp;Copy</source>
         <translation>&amp;Copier</translation>
     </message>
@@ -248,7 +258,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>Annuler</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
         <source>Choose the Destination Folder</source>
         <translation>Choisir le dossier de destination</translation>
     </message>
@@ -268,7 +278,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>Le nom du fichier de la liste de lecture est un nom sans dossier, par exemple playlist.m3u.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+55"/>
         <source>%1 in %2 is the playlist being copied, which is never replaced. Type another name for the copied playlist.</source>
         <translation>%1 dans %2 est la liste de lecture copiée, qui n&apos;est jamais remplacée. Saisissez un autre nom pour la liste de lecture copiée.</translation>
     </message>
@@ -331,7 +341,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::CopyJob</name>
     <message>
-        <location filename="../src/app/copyjob.cpp" line="+296"/>
+        <location filename="../src/gui/app/copyjob.cpp" line="+184"/>
         <source>every name like it is taken</source>
         <translation>tous les noms de ce genre sont pris</translation>
     </message>
@@ -339,7 +349,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::CopyProgress</name>
     <message>
-        <location filename="../src/app/copydialog.cpp" line="-260"/>
+        <location filename="../src/gui/app/copydialog.cpp" line="-274"/>
         <source>Copying Playlist and Files</source>
         <translation>Copie de la liste de lecture et des fichiers</translation>
     </message>
@@ -387,7 +397,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::Instance</name>
     <message>
-        <location filename="../src/app/instance.cpp" line="+213"/>
+        <location filename="../src/gui/app/instance.cpp" line="+241"/>
         <source>it is not set</source>
         <translation>la variable n&apos;est pas définie</translation>
     </message>
@@ -452,12 +462,12 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
         <translation>%1 est trop long pour un socket, et %2</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>%1 could not be opened (%2)</source>
         <translation>%1 n&apos;a pas pu être ouvert (%2)</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+10"/>
         <source>%1 could not be locked (%2)</source>
         <translation>%1 n&apos;a pas pu être verrouillé (%2)</translation>
     </message>
@@ -475,7 +485,7 @@ Si Tunewell fonctionne déjà sur cet écran, les fichiers lui sont transmis.</t
 <context>
     <name>app::Player</name>
     <message>
-        <location filename="../src/app/player.cpp" line="+38"/>
+        <location filename="../src/gui/app/player.cpp" line="+38"/>
         <source>the folder %1 could not be made private (%2)</source>
         <translation>le dossier %1 n&apos;a pas pu être rendu privé (%2)</translation>
     </message>
@@ -535,7 +545,7 @@ Raison&#xa0;: %2</translation>
 <context>
     <name>app::RelinkDialog</name>
     <message>
-        <location filename="../src/app/relinkdialog.cpp" line="+50"/>
+        <location filename="../src/gui/app/relinkdialog.cpp" line="+57"/>
         <source>Relink Missing Files</source>
         <translation>Relier les fichiers manquants</translation>
     </message>
@@ -622,7 +632,7 @@ Raison&#xa0;: %2</translation>
         <translation>Le dossier %1 n&apos;existe pas.</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+114"/>
         <source>Checking the files of the playlist... %1 of %2</source>
         <translation>Vérification des fichiers de la liste de lecture... %1 sur %2</translation>
     </message>
@@ -632,7 +642,7 @@ Raison&#xa0;: %2</translation>
         <translation>Recherche&#xa0;: %1 dossiers jusqu&apos;ici, maintenant dans %2</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+11"/>
         <source>The search was stopped.</source>
         <translation>La recherche a été arrêtée.</translation>
     </message>
@@ -670,7 +680,7 @@ Raison&#xa0;: %2</translation>
 <context>
     <name>app::Startup</name>
     <message>
-        <location filename="../src/app/startup.cpp" line="+64"/>
+        <location filename="../src/gui/app/startup.cpp" line="+65"/>
         <source>tunewell: the %1 could not be written (%2).</source>
         <translation>tunewell: la sortie de --%1 n&apos;a pas pu être écrite (%2).</translation>
     </message>
@@ -702,7 +712,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>frmconfig</name>
     <message>
-        <location filename="../src/settings/frmconfig.cpp" line="+40"/>
+        <location filename="../src/gui/settings/frmconfig.cpp" line="+40"/>
         <source>When the icon in the system tray is left clicked it will allows you to select what mp3/m3u to play</source>
         <translation>Un clic gauche sur l&apos;icône de la zone de notification vous laisse choisir le MP3 ou M3U à lire</translation>
     </message>
@@ -824,7 +834,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Tolvane</translation>
     </message>
     <message>
-        <location filename="../src/settings/frmconfig_browse.cpp" line="+15"/>
+        <location filename="../src/gui/settings/frmconfig_browse.cpp" line="+15"/>
         <source>Exe Files (*.exe) | *.exe</source>
         <translation>Fichiers exe (*.exe) | *.exe</translation>
     </message>
@@ -837,14 +847,14 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>frmmain</name>
     <message>
-        <location filename="../src/app/frmmain.cpp" line="+71"/>
+        <location filename="../src/gui/app/frmmain.cpp" line="+72"/>
         <location line="+15"/>
         <source>Tunewell</source>
         <translation>Tunewell</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../src/app/frmmain_history.cpp" line="+202"/>
+        <location filename="../src/gui/app/frmmain_history.cpp" line="+184"/>
         <source>Playlist</source>
         <translation>Liste de lecture</translation>
     </message>
@@ -939,7 +949,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Vous devez indiquer l&apos;emplacement de votre lecteur MP3.</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_history.cpp" line="-168"/>
+        <location filename="../src/gui/app/frmmain_history.cpp" line="-154"/>
         <source>Undo</source>
         <translation>Annuler</translation>
     </message>
@@ -949,7 +959,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Rétablir</translation>
     </message>
     <message>
-        <location line="+123"/>
+        <location line="+130"/>
         <source>Checking the files of the playlist...</source>
         <translation>Vérification des fichiers de la liste de lecture...</translation>
     </message>
@@ -959,12 +969,17 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Annuler</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+29"/>
         <source>Restore Last Playlist</source>
         <translation>Restaurer la dernière liste de lecture</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Show Titles</source>
+        <translation>Afficher les titres</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Remove Duplicates</source>
         <translation>Supprimer les doublons</translation>
     </message>
@@ -972,6 +987,11 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <location line="+1"/>
         <source>Remove Missing Files</source>
         <translation>Supprimer les fichiers manquants</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Add Titles from Tags</source>
+        <translation>Ajouter les titres depuis les étiquettes</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -982,6 +1002,11 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <location line="+1"/>
         <source>Sort by File Name</source>
         <translation>Trier par nom de fichier</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sort by Artist and Album</source>
+        <translation>Trier par artiste et album</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1009,7 +1034,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Copier la liste de lecture et les fichiers dans un dossier...</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_open.cpp" line="+78"/>
+        <location filename="../src/gui/app/frmmain_open.cpp" line="+86"/>
         <source>%1 was not added: its name holds a line break.</source>
         <translation>%1 n&apos;a pas été ajouté&#xa0;: son nom contient un saut de ligne.</translation>
     </message>
@@ -1029,18 +1054,18 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>%1 est un dossier&#xa0;; les dossiers ne sont pas ajoutés.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+8"/>
         <source>%1 is %2, not a regular file.</source>
         <translation>%1 est %2 et non un fichier ordinaire.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+14"/>
         <source>... and %1 more.</source>
         <translation>... et %1 de plus.</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_player.cpp" line="+24"/>
-        <location filename="../src/app/frmmain_playlist.cpp" line="+38"/>
+        <location filename="../src/gui/app/frmmain_player.cpp" line="+24"/>
+        <location filename="../src/gui/app/frmmain_playlist.cpp" line="+35"/>
         <source>m3u Files (*.m3u) | *.m3u</source>
         <translation>Fichiers m3u (*.m3u) | *.m3u</translation>
     </message>
@@ -1059,7 +1084,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 %1</translation>
     </message>
     <message>
-        <location filename="../src/app/frmmain_playlist.cpp" line="-1"/>
+        <location filename="../src/gui/app/frmmain_playlist.cpp" line="-1"/>
         <source>MP3 Files (*.mp3) | *.mp3</source>
         <translation>Fichiers MP3 (*.mp3) | *.mp3</translation>
     </message>
@@ -1084,73 +1109,35 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>%1 éléments déposés ont été ignorés&#xa0;: seuls les fichiers locaux dont le nom ne contient aucun saut de ligne peuvent être ajoutés.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+88"/>
         <source>Nothing was added: the playlist would hold %1 entries, and a playlist holds at most %2.</source>
         <translation>Rien n&apos;a été ajouté&#xa0;: la liste de lecture contiendrait %1 entrées, et une liste de lecture en contient au plus %2.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="-4"/>
         <source>%1 was not added: only files whose names hold no line break can be added.</source>
         <translation>%1 n&apos;a pas été ajouté&#xa0;: seuls les fichiers dont le nom ne contient aucun saut de ligne peuvent être ajoutés.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+102"/>
         <source>The playlist was not saved: %1 could not be written (%2).</source>
         <translation>La liste de lecture n&apos;a pas été enregistrée&#xa0;: %1 n&apos;a pas pu être écrit (%2).</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-17"/>
         <source>Saving the playlist...</source>
         <translation>Enregistrement de la liste de lecture...</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+41"/>
         <source>The playlist was not loaded: %1</source>
         <translation>La liste de lecture n&apos;a pas été chargée&#xa0;: %1</translation>
     </message>
 </context>
 <context>
-    <name>platform</name>
-    <message>
-        <location filename="../src/platform/safefile.cpp" line="+632"/>
-        <source>%1 holds the new playlist whole.</source>
-        <translation>%1 contient la nouvelle liste de lecture en entier.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 was not saved; it holds its old content, as before.</source>
-        <translation>%1 n&apos;a pas été enregistré&#xa0;; il garde son ancien contenu, comme avant.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 was not saved; its old content was put back.</source>
-        <translation>%1 n&apos;a pas été enregistré&#xa0;; son ancien contenu a été remis en place.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 may be damaged: its old content could not be put back (%2). It is kept in %3.</source>
-        <translation>%1 est peut-être endommagé&#xa0;: son ancien contenu n&apos;a pas pu être remis en place (%2). Il est conservé dans %3.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>%1 is no longer the file that was saved over and was left as it is; its content from before the save is kept in %2.</source>
-        <translation>%1 n&apos;est plus le fichier qui a été écrasé et a été laissé tel quel&#xa0;; son contenu d&apos;avant l&apos;enregistrement est conservé dans %2.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>The record %1 of a save could not be read and was left where it is.</source>
-        <translation>L&apos;enregistrement %1 d&apos;une sauvegarde n&apos;a pas pu être lu et a été laissé à sa place.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Tunewell ended before a save over an existing playlist was complete.</source>
-        <translation>Tunewell s&apos;est arrêté avant la fin de l&apos;enregistrement sur une liste de lecture existante.</translation>
-    </message>
-</context>
-<context>
     <name>platform::BoundedRead</name>
     <message>
-        <location filename="../src/platform/boundedread.cpp" line="+30"/>
+        <location filename="../src/base/platform/boundedread.cpp" line="+30"/>
         <source>a folder</source>
         <translation>un dossier</translation>
     </message>
@@ -1178,7 +1165,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::Display</name>
     <message>
-        <location filename="../src/platform/display.cpp" line="+21"/>
+        <location filename="../src/gui/platform/display.cpp" line="+21"/>
         <source>no display found (DISPLAY is not set); start Tunewell from a desktop session.</source>
         <translation>aucun affichage trouvé (DISPLAY n&apos;est pas défini)&#xa0;; lancez Tunewell depuis une session de bureau.</translation>
     </message>
@@ -1191,13 +1178,13 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::FileCopy</name>
     <message>
-        <location filename="../src/platform/filecopy.cpp" line="+217"/>
+        <location filename="../src/base/platform/filecopy.cpp" line="+201"/>
         <source>it is a folder</source>
         <translation>c&apos;est un dossier</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+26"/>
+        <location line="+135"/>
         <source>not a regular file</source>
         <translation>pas un fichier ordinaire</translation>
     </message>
@@ -1205,12 +1192,12 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::FileDialogs</name>
     <message>
-        <location filename="../src/platform/filedialog.cpp" line="+241"/>
+        <location filename="../src/gui/platform/filedialog.cpp" line="+241"/>
         <source>Please Select a Command Prompt</source>
         <translation>Veuillez sélectionner une invite de commandes</translation>
     </message>
     <message>
-        <location filename="../src/platform/filedialog.h" line="+21"/>
+        <location filename="../src/gui/platform/filedialog.h" line="+21"/>
         <source>Programs</source>
         <translation>Programmes</translation>
     </message>
@@ -1218,7 +1205,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::KeyNotation</name>
     <message>
-        <location filename="../src/platform/keynotation.cpp" line="+85"/>
+        <location filename="../src/base/platform/keynotation.cpp" line="+85"/>
         <source>%1 at position %2</source>
         <translation>%1 à la position %2</translation>
     </message>
@@ -1267,12 +1254,12 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::Keystrokes</name>
     <message>
-        <location filename="../src/platform/keystrokes.cpp" line="+34"/>
+        <location filename="../src/gui/platform/keystrokes.cpp" line="+34"/>
         <source>Tunewell: %1; the player&apos;s window is left as it is.</source>
         <translation>Tunewell: %1&#xa0;; la fenêtre du lecteur reste telle quelle.</translation>
     </message>
     <message>
-        <location filename="../src/platform/keystrokes_x11.cpp" line="+179"/>
+        <location filename="../src/gui/platform/keystrokes_x11.cpp" line="+179"/>
         <source>Tunewell: keys &quot;%1&quot; not sent: %2</source>
         <translation>Tunewell: touches &quot;%1&quot; non envoyées&#xa0;: %2</translation>
     </message>
@@ -1295,7 +1282,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::OptionStore</name>
     <message>
-        <location filename="../src/platform/optionstore.cpp" line="+343"/>
+        <location filename="../src/base/platform/optionstore.cpp" line="+343"/>
         <source>not a regular file</source>
         <translation>pas un fichier ordinaire</translation>
     </message>
@@ -1315,7 +1302,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::Process</name>
     <message>
-        <location filename="../src/platform/process.cpp" line="+24"/>
+        <location filename="../src/base/platform/process.cpp" line="+24"/>
         <source>no player location is set</source>
         <translation>aucun emplacement de lecteur n&apos;est défini</translation>
     </message>
@@ -1359,7 +1346,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>platform::SafeFile</name>
     <message>
-        <location filename="../src/platform/safefile.cpp" line="-524"/>
+        <location filename="../src/base/platform/safefile.cpp" line="+97"/>
         <source>there is no cache folder</source>
         <translation>il n&apos;y a pas de dossier de cache</translation>
     </message>
@@ -1370,18 +1357,18 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
     </message>
     <message>
         <location line="+6"/>
-        <location line="+131"/>
+        <location line="+123"/>
         <location line="+6"/>
         <source>%1: %2</source>
         <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
-        <location line="-132"/>
+        <location line="-124"/>
         <source>%1 is not a folder of this user&apos;s alone</source>
         <translation>%1 n&apos;est pas un dossier réservé à cet utilisateur</translation>
     </message>
     <message>
-        <location line="+232"/>
+        <location line="+220"/>
         <source>not a regular file</source>
         <translation>pas un fichier ordinaire</translation>
     </message>
@@ -1391,7 +1378,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>le dossier n&apos;accepte aucun nouveau fichier, et l&apos;ancien contenu n&apos;a pas pu être conservé pour être restauré (%1)</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+92"/>
         <source>%1; the old content was put back</source>
         <translation>%1&#xa0;; l&apos;ancien contenu a été restauré</translation>
     </message>
@@ -1406,7 +1393,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>c&apos;est %1 et non un fichier ordinaire</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+52"/>
         <source>the folder belongs to another user</source>
         <translation>le dossier appartient à un autre utilisateur</translation>
     </message>
@@ -1430,11 +1417,46 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <source>it belongs to another user</source>
         <translation>il appartient à un autre utilisateur</translation>
     </message>
+    <message>
+        <location line="+79"/>
+        <source>%1 holds the new playlist whole.</source>
+        <translation>%1 contient la nouvelle liste de lecture en entier.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; it holds its old content, as before.</source>
+        <translation>%1 n&apos;a pas été enregistré ; il garde son ancien contenu, comme avant.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not saved; its old content was put back.</source>
+        <translation>%1 n&apos;a pas été enregistré ; son ancien contenu a été remis en place.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 may be damaged: its old content could not be put back (%2). It is kept in %3.</source>
+        <translation>%1 est peut-être endommagé : son ancien contenu n&apos;a pas pu être remis en place (%2). Il est conservé dans %3.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is no longer the file that was saved over and was left as it is; its content from before the save is kept in %2.</source>
+        <translation>%1 n&apos;est plus le fichier qui a été écrasé et a été laissé tel quel ; son contenu d&apos;avant l&apos;enregistrement est conservé dans %2.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The record %1 of a save could not be read and was left where it is.</source>
+        <translation>L&apos;enregistrement %1 d&apos;une sauvegarde n&apos;a pas pu être lu et a été laissé à sa place.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Tunewell ended before a save over an existing playlist was complete.</source>
+        <translation>Tunewell s&apos;est arrêté avant la fin de l&apos;enregistrement sur une liste de lecture existante.</translation>
+    </message>
 </context>
 <context>
     <name>playlist::CopyPlan</name>
     <message>
-        <location filename="../src/playlist/copyplan.cpp" line="+201"/>
+        <location filename="../src/base/playlist/copyplan.cpp" line="+219"/>
         <source>a Windows drive or share, not a file here</source>
         <translation>un lecteur ou un partage Windows, pas un fichier ici</translation>
     </message>
@@ -1442,7 +1464,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>playlist::Editor</name>
     <message>
-        <location filename="../src/playlist/editor.cpp" line="+123"/>
+        <location filename="../src/base/playlist/editor.cpp" line="+159"/>
         <location line="+2"/>
         <source>Add</source>
         <translation>Ajouter</translation>
@@ -1488,22 +1510,22 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Mélanger</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Load</source>
         <translation>Charger</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Restore Last Playlist</source>
         <translation>Restaurer la dernière liste de lecture</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Save As..</source>
         <translation>Enregistrer sous..</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+82"/>
         <source>Remove Duplicates</source>
         <translation>Supprimer les doublons</translation>
     </message>
@@ -1523,9 +1545,19 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>Trier par nom de fichier</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+84"/>
         <source>Reverse Order</source>
         <translation>Inverser l&apos;ordre</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Add Titles from Tags</source>
+        <translation>Ajouter les titres depuis les étiquettes</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Sort by Artist and Album</source>
+        <translation>Trier par artiste et album</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -1546,7 +1578,7 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
 <context>
     <name>playlist::M3u</name>
     <message>
-        <location filename="../src/playlist/m3u.cpp" line="+193"/>
+        <location filename="../src/base/playlist/m3u.cpp" line="+193"/>
         <source>%1 could not be read (%2).</source>
         <translation>%1 n&apos;a pas pu être lu (%2).</translation>
     </message>
@@ -1576,9 +1608,62 @@ Saisissez «&#xa0;tunewell --help&#xa0;» pour plus d&apos;informations.</transl
         <translation>%1 contient plus de %2 lignes, et une liste de lecture contient au plus %2 entrées.</translation>
     </message>
     <message>
-        <location filename="../src/playlist/m3u.h" line="+24"/>
+        <location filename="../src/base/playlist/m3u.h" line="+24"/>
         <source>m3u8 Files (*.m3u8)|*.m3u8</source>
         <translation>Fichiers m3u8 (*.m3u8)|*.m3u8</translation>
+    </message>
+</context>
+<context>
+    <name>playlist::Songs</name>
+    <message>
+        <location filename="../src/base/playlist/songs.cpp" line="+133"/>
+        <source>Artist: %1</source>
+        <translation>Artiste&#xa0;: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Title: %1</source>
+        <translation>Titre&#xa0;: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Album: %1</source>
+        <translation>Album&#xa0;: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Length: %1</source>
+        <translation>Durée&#xa0;: %1</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>1 song</source>
+        <translation>1 morceau</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 songs</source>
+        <translation>%1 morceaux</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source> (1 without a known length)</source>
+        <translation> (1 sans durée connue)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> (%1 without a known length)</source>
+        <translation> (%1 sans durée connue)</translation>
     </message>
 </context>
 </TS>

@@ -16,8 +16,8 @@ from desktop_lib import x_window
 
 TUNEWELL = sys.argv[1]
 WORK = os.environ["TUNEWELL_TEST_DIR"]
-ITEMS = ["Undo", "Redo", "Restore Last Playlist", "Remove Duplicates", "Remove Missing Files", "Sort by Path",
-         "Sort by File Name", "Reverse Order", "Make Paths Absolute", "Make Paths Relative", "Relink Missing Files...",
+ITEMS = ["Undo", "Redo", "Restore Last Playlist", "Show Titles", "Remove Duplicates", "Remove Missing Files",
+         "Add Titles from Tags", "Sort by Path", "Sort by File Name", "Sort by Artist and Album", "Reverse Order", "Make Paths Absolute", "Make Paths Relative", "Relink Missing Files...",
          "Copy Playlist and Files to Folder..."]
 
 

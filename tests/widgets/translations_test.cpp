@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/fonts.h"
+#include "platform/safefile.h"
 #include "settings/frmconfig.h"
 
 #include <QAbstractButton>
@@ -215,6 +216,25 @@ TEST(Untranslated, ALanguageWithoutOurTextsKeepsThemEnglish)
     EXPECT_TRUE(loaded.qt);
     EXPECT_FALSE(loaded.ours);
     EXPECT_EQ(QCoreApplication::translate("frmmain", "Save As.."), QStringLiteral("Save As.."));
+}
+
+} // namespace
+
+namespace {
+
+// The texts of a start-up message made outside any class are found in the
+// context they are looked up in.
+TEST(TranslatedOutsideAClass, ASaveCutShortIsToldInGerman)
+{
+    const platform::LoadedTranslations loaded =
+        platform::loadTranslations(QLocale(QLocale::German, QLocale::Germany), kBuild);
+    ASSERT_TRUE(loaded.ours);
+    platform::InterruptedSave save;
+    save.file = QStringLiteral("/m/a.m3u");
+    save.outcome = platform::InterruptedSave::Outcome::OldPutBack;
+    const QString text = platform::interruptedSavesText({save});
+    EXPECT_FALSE(text.contains(QStringLiteral("Tunewell ended before"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("was not saved"))) << text.toStdString();
 }
 
 } // namespace

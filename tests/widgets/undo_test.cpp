@@ -245,27 +245,27 @@ TEST_F(Undo, TheMenuHoldsItsItemsInOrderAndOffWhenTheyWouldChangeNothing)
     const auto items = [&] { return testsupport::menuItems(*window); };
     using Items = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(items(), (Items{{"Undo", false}, {"Redo", false},
-                              {"Restore Last Playlist", false}, {"--", true}, {"Remove Duplicates", false},
-                              {"Remove Missing Files", false}, {"--", true}, {"Sort by Path", false},
-                              {"Sort by File Name", false}, {"Reverse Order", false}, {"--", true},
+                              {"Restore Last Playlist", false}, {"--", true}, {"Show Titles", true}, {"--", true}, {"Remove Duplicates", false},
+                              {"Remove Missing Files", false}, {"Add Titles from Tags", false}, {"--", true}, {"Sort by Path", false},
+                              {"Sort by File Name", false}, {"Sort by Artist and Album", false}, {"Reverse Order", false}, {"--", true},
                               {"Make Paths Absolute", false}, {"Make Paths Relative", false},
                               {"Relink Missing Files...", false}, {"--", true},
                               {"Copy Playlist and Files to Folder...", false}}));
 
     load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
     EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false},
-                              {"Restore Last Playlist", false}, {"--", true}, {"Remove Duplicates", true},
-                              {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
-                              {"Sort by File Name", true}, {"Reverse Order", false}, {"--", true},
+                              {"Restore Last Playlist", false}, {"--", true}, {"Show Titles", true}, {"--", true}, {"Remove Duplicates", true},
+                              {"Remove Missing Files", true}, {"Add Titles from Tags", true}, {"--", true}, {"Sort by Path", true},
+                              {"Sort by File Name", true}, {"Sort by Artist and Album", true}, {"Reverse Order", false}, {"--", true},
                               {"Make Paths Absolute", false}, {"Make Paths Relative", true},
                               {"Relink Missing Files...", true}, {"--", true},
                               {"Copy Playlist and Files to Folder...", true}}));
     undo();
     load("/b/2.mp3\r\n/a/3.mp3\r\n", "sorted.m3u"); // in file name order already, not in path order
     EXPECT_EQ(items(), (Items{{"Undo", true}, {"Redo", false},
-                              {"Restore Last Playlist", false}, {"--", true}, {"Remove Duplicates", false},
-                              {"Remove Missing Files", true}, {"--", true}, {"Sort by Path", true},
-                              {"Sort by File Name", false}, {"Reverse Order", true}, {"--", true},
+                              {"Restore Last Playlist", false}, {"--", true}, {"Show Titles", true}, {"--", true}, {"Remove Duplicates", false},
+                              {"Remove Missing Files", true}, {"Add Titles from Tags", true}, {"--", true}, {"Sort by Path", true},
+                              {"Sort by File Name", false}, {"Sort by Artist and Album", true}, {"Reverse Order", true}, {"--", true},
                               {"Make Paths Absolute", false}, {"Make Paths Relative", true},
                               {"Relink Missing Files...", true}, {"--", true},
                               {"Copy Playlist and Files to Folder...", true}}));
@@ -279,9 +279,10 @@ TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
 {
     load("/a/1.mp3\r\n/b/2.mp3\r\n/a/1.mp3\r\n");
     const QStringList captions = {QStringLiteral("Undo"), QStringLiteral("Redo"),
-                                  QStringLiteral("Restore Last Playlist"), QString(),
-                                  QStringLiteral("Remove Duplicates"), QStringLiteral("Remove Missing Files"),
-                                  QString(), QStringLiteral("Sort by Path"), QStringLiteral("Sort by File Name"),
+                                  QStringLiteral("Restore Last Playlist"), QString(), QStringLiteral("Show Titles"),
+                                  QString(), QStringLiteral("Remove Duplicates"), QStringLiteral("Remove Missing Files"),
+                                  QStringLiteral("Add Titles from Tags"), QString(), QStringLiteral("Sort by Path"),
+                                  QStringLiteral("Sort by File Name"), QStringLiteral("Sort by Artist and Album"),
                                   QStringLiteral("Reverse Order"), QString(), QStringLiteral("Make Paths Absolute"),
                                   QStringLiteral("Make Paths Relative"), QStringLiteral("Relink Missing Files..."), QString(),
                                   QStringLiteral("Copy Playlist and Files to Folder...")};
@@ -306,7 +307,7 @@ TEST_F(Undo, TheMenuIsOneObjectNamedPlaylistWithItsItemsAtEveryOpening)
             for (const QAction* action : menu.actions())
                 seen << action->text();
             EXPECT_EQ(seen, captions);
-            duplicatesOn.push_back(menu.actions().at(4)->isEnabled());
+            duplicatesOn.push_back(menu.actions().at(6)->isEnabled());
             if (duplicatesOn.size() == 2)
                 choose(menu, QStringLiteral("Remove Duplicates"));
         });

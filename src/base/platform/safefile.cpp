@@ -578,35 +578,36 @@ QString interruptedSavesText(const std::vector<InterruptedSave>& saves)
 {
     if (saves.empty())
         return {};
-    const auto tr = [](const char* text) { return QCoreApplication::translate("platform::SafeFile", text); };
+    // Each text is marked with the context it is looked up in.
+    const auto said = [](const char* text) { return QCoreApplication::translate("platform::SafeFile", text); };
     QStringList lines;
     for (const InterruptedSave& save : saves) {
         const QString file = shownPath(save.file);
         switch (save.outcome) {
         case InterruptedSave::Outcome::NewKept:
-            lines << tr("%1 holds the new playlist whole.").arg(file);
+            lines << said(QT_TRANSLATE_NOOP("platform::SafeFile", "%1 holds the new playlist whole.")).arg(file);
             break;
         case InterruptedSave::Outcome::OldKept:
-            lines << tr("%1 was not saved; it holds its old content, as before.").arg(file);
+            lines << said(QT_TRANSLATE_NOOP("platform::SafeFile", "%1 was not saved; it holds its old content, as before.")).arg(file);
             break;
         case InterruptedSave::Outcome::OldPutBack:
-            lines << tr("%1 was not saved; its old content was put back.").arg(file);
+            lines << said(QT_TRANSLATE_NOOP("platform::SafeFile", "%1 was not saved; its old content was put back.")).arg(file);
             break;
         case InterruptedSave::Outcome::Damaged:
-            lines << tr("%1 may be damaged: its old content could not be put back (%2). It is kept in %3.")
+            lines << said(QT_TRANSLATE_NOOP("platform::SafeFile", "%1 may be damaged: its old content could not be put back (%2). It is kept in %3."))
                          .arg(file, save.reason, shownPath(save.keptCopy));
             break;
         case InterruptedSave::Outcome::Replaced:
-            lines << tr("%1 is no longer the file that was saved over and was left as it is; its content from "
-                        "before the save is kept in %2.")
+            lines << said(QT_TRANSLATE_NOOP("platform::SafeFile", "%1 is no longer the file that was saved over and was left as it is; its content from "
+                        "before the save is kept in %2."))
                          .arg(file, shownPath(save.keptCopy));
             break;
         case InterruptedSave::Outcome::Unreadable:
-            lines << tr("The record %1 of a save could not be read and was left where it is.").arg(file);
+            lines << said(QT_TRANSLATE_NOOP("platform::SafeFile", "The record %1 of a save could not be read and was left where it is.")).arg(file);
             break;
         }
     }
-    return tr("Tunewell ended before a save over an existing playlist was complete.") + QStringLiteral("\n\n")
+    return said(QT_TRANSLATE_NOOP("platform::SafeFile", "Tunewell ended before a save over an existing playlist was complete.")) + QStringLiteral("\n\n")
         + lines.join(QLatin1Char('\n'));
 }
 

@@ -3,6 +3,7 @@
 #include "cleanups.h"
 #include "listfolder.h"
 #include "shuffle.h"
+#include "songs.h"
 
 #include "platform/async.h"
 
@@ -87,8 +88,10 @@ void Editor::setButtons(const ButtonStates& states)
 
 void Editor::restore(const Frame& frame, bool withFolder)
 {
-    if (withFolder)
+    if (withFolder) {
         m_folder = frame.folder;
+        m_entries.setListFolder(m_folder);
+    }
     setCurrent(frame.current >= 0 && frame.current < count() ? frame.current : -1);
     setButtons(frame.buttons);
 }
@@ -101,8 +104,10 @@ void Editor::edit(const QString& label, bool clearsCurrent, const std::function<
     // Set even when no entry changes: an empty list read still names the
     // folder that entries added later are meant against.
     const bool folderChanges = folder && *folder != m_folder;
-    if (folder)
+    if (folder) {
         m_folder = *folder;
+        m_entries.setListFolder(m_folder);
+    }
     if (clearsCurrent)
         leaveNoneCurrent();
     const bool changes = step->childCount() > 0;
@@ -461,6 +466,26 @@ void Editor::reverseOrder()
     cleanUp(
         tr("Reverse Order"), [&] { return arranged(entries(), reversedOrder(entries())); },
         [&](PlaylistModel& list, QUndoCommand* step) { new ReverseEntries(list, runs, step); });
+}
+
+bool Editor::canAddTitlesFromTags() const
+{
+    return withTitlesFromTags(entries(), m_entries.tagsLookup()).has_value();
+}
+
+void Editor::addTitlesFromTags()
+{
+    rewritePaths(tr("Add Titles from Tags"), withTitlesFromTags(entries(), m_entries.tagsLookup()));
+}
+
+bool Editor::canSortByArtistAndAlbum() const
+{
+    return !keepsOrder(artistAlbumOrder(entries(), m_entries.tagsLookup()));
+}
+
+void Editor::sortByArtistAndAlbum()
+{
+    reorder(tr("Sort by Artist and Album"), artistAlbumOrder(entries(), m_entries.tagsLookup()));
 }
 
 bool Editor::canMakePathsAbsolute() const { return hasRelativePaths(entries(), m_folder); }

@@ -140,6 +140,12 @@ public:
     void sortByPath();
     void sortByFileName();
     void reverseOrder();
+    // Add Titles from Tags and Sort by Artist and Album, with the tags the
+    // playlist's model knows.
+    bool canAddTitlesFromTags() const;
+    void addTitlesFromTags();
+    bool canSortByArtistAndAlbum() const;
+    void sortByArtistAndAlbum();
     // Make Paths Absolute, Make Paths Relative: both need a list folder.
     bool canMakePathsAbsolute() const;
     bool canMakePathsRelative() const;

@@ -1,11 +1,14 @@
 #include "playlistmodel.h"
 
 #include "cleanups.h"
+#include "entrykind.h"
+#include "listfolder.h"
 #include "reorder.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace playlist {
 
@@ -22,6 +25,12 @@ QVariant PlaylistModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole:
+    case LengthRole:
+        if (kindOf(at(index.row())) == EntryKind::File)
+            return songData(index.row(), role);
+        if (role == Qt::AccessibleDescriptionRole || role == LengthRole)
+            return {};
         return displayText(at(index.row()));
     case EntryRole:
         return at(index.row());
@@ -161,7 +170,106 @@ void PlaylistModel::reverseRuns(const ReversedRuns& runs, bool back)
 
 void PlaylistModel::changed(int first, int last)
 {
-    emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, EntryRole});
+    emit dataChanged(index(first), index(last),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole,
+                      LengthRole, EntryRole});
+}
+
+QVariant PlaylistModel::songData(int row, int role) const
+{
+    const Entry& entry = at(row);
+    const bool rowOfSong = m_showTitles && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == LengthRole);
+    if (!rowOfSong && role != Qt::ToolTipRole && role != Qt::AccessibleDescriptionRole)
+        return role == LengthRole ? QVariant() : QVariant(displayText(entry));
+    const int extinf = extinfRow(m_entries, row);
+    const std::optional<Extinf> title = extinf >= 0 ? extinfOf(m_entries[size_t(extinf)]) : std::nullopt;
+    const tags::Tags* tags = tagsOf(entry);
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+        return songDescription(entry, title, tags);
+    const SongRow song = songRow(entry, title, tags);
+    switch (role) {
+    case LengthRole:
+        return song.length;
+    case Qt::AccessibleTextRole:
+        return song.length.isEmpty() ? song.text : song.text + QStringLiteral(", ") + song.length;
+    default:
+        return song.text;
+    }
+}
+
+void PlaylistModel::setTagSource(tags::TagSource* source)
+{
+    m_tags = source;
+    songsChanged();
+}
+
+void PlaylistModel::setShowTitles(bool on)
+{
+    if (on == m_showTitles)
+        return;
+    m_showTitles = on;
+    songsChanged();
+}
+
+namespace {
+// The model never waits for the disk: a Windows path turned is not looked for.
+bool askNoDisk(const QByteArray&) { return false; }
+
+// Whether an absolute path is written as cleanedPath would write it: most
+// entries are, and then are their own path, without a copy.
+bool isClean(const Entry& path)
+{
+    // One pass: every '/' is followed by a name that is neither empty, "."
+    // nor "..". (A look for each pattern apart costs the list's totals most
+    // of their time.)
+    const char* at = path.constData();
+    const char* const end = at + path.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '/', size_t(end - at))))) {
+        const char* name = ++at;
+        if (name == end || *name == '/')
+            return false;
+        if (*name == '.' && (name + 1 == end || name[1] == '/' || (name[1] == '.' && (name + 2 == end || name[2] == '/'))))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray PlaylistModel::pathOf(const Entry& entry) const
+{
+    if (entry.startsWith('/') && isClean(entry))
+        return entry;
+    return cleanedPath(resolvedEntry(entry, m_folder, askNoDisk));
+}
+
+const tags::Tags* PlaylistModel::tagsOf(const Entry& entry) const
+{
+    if (!m_tags || kindOf(entry) != EntryKind::File)
+        return nullptr;
+    return m_tags->find(pathOf(entry));
+}
+
+void PlaylistModel::wantAround(int first, int last)
+{
+    if (!m_tags)
+        return;
+    std::vector<QByteArray> paths;
+    paths.reserve(m_entries.size());
+    for (const int row : rowsNearestFirst(count(), first, last)) {
+        const Entry& entry = at(row);
+        if (kindOf(entry) == EntryKind::File)
+            paths.push_back(pathOf(entry));
+    }
+    m_tags->want(std::move(paths));
+}
+
+void PlaylistModel::songsChanged()
+{
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole,
+                          LengthRole});
 }
 
 bool PlaylistModel::hasLines() const

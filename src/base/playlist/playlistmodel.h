@@ -2,6 +2,9 @@
 // The entries of one list box, for a QListView. The view asks only for the
 // rows it paints, so 32,767 entries cost no more than the bytes themselves.
 #include "entries.h"
+#include "songs.h"
+
+#include <QPointer>
 
 #include <vector>
 
@@ -16,6 +19,9 @@ class PlaylistModel final : public QAbstractListModel {
 public:
     // The raw bytes of an entry.
     static constexpr int EntryRole = Qt::UserRole + 1;
+    // With titles shown, a file entry's length ("m:ss", "" when not known),
+    // painted at the right of its row.
+    static constexpr int LengthRole = Qt::UserRole + 2;
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -61,7 +67,32 @@ public:
     static constexpr qsizetype kShownBytes = 4096;
     static QString displayText(const Entry& entry);
 
+    // What the model knows of the songs: it only asks the source, never
+    // waits for a file. None: every row shows its entry.
+    void setTagSource(tags::TagSource* source);
+    tags::TagSource* tagSource() const { return m_tags; }
+    // Show Titles: file entries read "Artist – Title" with their length.
+    void setShowTitles(bool on);
+    bool showTitles() const { return m_showTitles; }
+    // The folder relative entries are read against (the editor's).
+    void setListFolder(const QByteArray& folder) { m_folder = folder; }
+    // The file a file entry names, by its text alone (no disk is asked).
+    QByteArray pathOf(const Entry& entry) const;
+    // The tags known for entry's file; nullptr when none (yet).
+    const tags::Tags* tagsOf(const Entry& entry) const;
+    TagsOf tagsLookup() const
+    {
+        return [this](const Entry& entry) { return tagsOf(entry); };
+    }
+    // Asks the source for every file of the list, rows first..last (those
+    // on screen) first, then outwards.
+    void wantAround(int first, int last);
+    // Tags came in or the rows' form changed: every row's texts may differ
+    // (a view repaints the rows it shows).
+    void songsChanged();
+
 private:
+    QVariant songData(int row, int role) const;
     void changed(int first, int last);
     void recountEmpty();
     void recountLines() const;
@@ -74,6 +105,9 @@ private:
     Entries m_entries;
     int m_emptyCount = 0;
     mutable int m_lineCount = 0; // -1: not counted yet
+    QPointer<tags::TagSource> m_tags;
+    bool m_showTitles = false;
+    QByteArray m_folder;
 };
 
 } // namespace playlist

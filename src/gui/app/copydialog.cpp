@@ -65,9 +65,10 @@ QString renamedText(const std::vector<RenamedCopy>& renamed)
 
 bool canCopyPlaylist(const playlist::Entries& entries) { return playlist::hasFileEntries(entries); }
 
-CopyDialog* copyPlaylistAndFiles(QWidget* parent, const playlist::Entries& entries, const QByteArray& listFolder)
+CopyDialog* copyPlaylistAndFiles(QWidget* parent, const playlist::Entries& entries, const QByteArray& listFolder,
+                                 CopySongs songs)
 {
-    auto* dialog = new CopyDialog(parent, entries, listFolder);
+    auto* dialog = new CopyDialog(parent, entries, listFolder, std::move(songs));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
@@ -132,8 +133,8 @@ void CopyProgress::reject()
         emit stopAsked();
 }
 
-CopyDialog::CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray listFolder)
-    : QDialog(parent), m_entries(std::move(entries)), m_listFolder(std::move(listFolder))
+CopyDialog::CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray listFolder, CopySongs songs)
+    : QDialog(parent), m_entries(std::move(entries)), m_listFolder(std::move(listFolder)), m_songs(std::move(songs))
 {
     setObjectName(QStringLiteral("frmcopy"));
     setWindowTitle(tr(kTitle));
@@ -158,6 +159,16 @@ CopyDialog::CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray li
     chk_number->setObjectName(QStringLiteral("chk_number"));
     chk_number->setAccessibleDescription(
         tr("Names the copies 001, 002 and so on, for players that play a folder in name order"));
+    chk_titles = new QCheckBox(tr("Write titles from tags"), this);
+    chk_titles->setObjectName(QStringLiteral("chk_titles"));
+    chk_titles->setChecked(true);
+    chk_titles->setAccessibleDescription(
+        tr("Writes an #EXTINF line with artist and title before each copy that has none, for players that show it"));
+    // The songs' count and length; the sizes follow in the copy's progress.
+    lbl_songs = new QLabel(m_songs.totals, this);
+    lbl_songs->setObjectName(QStringLiteral("lbl_songs"));
+    lbl_songs->setTextFormat(Qt::PlainText);
+    lbl_songs->setVisible(!m_songs.totals.isEmpty());
 
     auto* buttons = new QDialogButtonBox(this);
     cmd_copy = buttons->addButton(tr("&Copy"), QDialogButtonBox::AcceptRole);
@@ -173,6 +184,8 @@ CopyDialog::CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray li
     form->addRow(lbl_destination, folderRow);
     form->addRow(lbl_listname, txt_listname);
     form->addRow(chk_number);
+    form->addRow(chk_titles);
+    form->addRow(lbl_songs);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -231,6 +244,8 @@ void CopyDialog::cmd_copy_Click()
     request.destination = QFile::encodeName(folder);
     request.listName = QFile::encodeName(listName);
     request.number = chk_number->isChecked();
+    if (chk_titles->isChecked())
+        request.titles = m_songs.titles;
     startCopy(std::move(request));
 }
 

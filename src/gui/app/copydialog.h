@@ -6,6 +6,7 @@
 #include "playlist/entries.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QDialog>
 #include <QPointer>
 
@@ -22,11 +23,19 @@ namespace app {
 // names a file.
 bool canCopyPlaylist(const playlist::Entries& entries);
 
+// What the playlist's tags give the copy: the songs' count and length as
+// shown, and the title lines "Write titles from tags" adds.
+struct CopySongs {
+    QString totals;
+    QHash<QByteArray, QByteArray> titles;
+};
+
 class CopyDialog;
 // Opens the dialog over parent (window-modal, without waiting) for a copy of
 // entries, whose relative paths are read against listFolder. The dialog
 // deletes itself when done; it is returned for those who want to follow it.
-CopyDialog* copyPlaylistAndFiles(QWidget* parent, const playlist::Entries& entries, const QByteArray& listFolder);
+CopyDialog* copyPlaylistAndFiles(QWidget* parent, const playlist::Entries& entries, const QByteArray& listFolder,
+                                 CopySongs songs = {});
 
 // Files and bytes done, and the way to stop.
 class CopyProgress final : public QDialog {
@@ -53,13 +62,15 @@ protected:
 class CopyDialog final : public QDialog {
     Q_OBJECT
 public:
-    CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray listFolder);
+    CopyDialog(QWidget* parent, playlist::Entries entries, QByteArray listFolder, CopySongs songs = {});
     ~CopyDialog() override;
 
     QLineEdit* txt_destination;
     QPushButton* cmd_browse;
     QLineEdit* txt_listname;
     QCheckBox* chk_number;
+    QCheckBox* chk_titles;
+    QLabel* lbl_songs;
     QPushButton* cmd_copy;
     QPushButton* cmd_cancel;
 
@@ -84,6 +95,7 @@ private:
 
     playlist::Entries m_entries;
     QByteArray m_listFolder;
+    CopySongs m_songs;
     QByteArray m_destination;
     CopyRequest m_request; // the last copy asked for, to start again once the user said Yes
     CopyJob* m_job = nullptr;

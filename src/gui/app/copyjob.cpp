@@ -1,5 +1,7 @@
 #include "copyjob.h"
 
+#include "playlist/songs.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -367,9 +369,10 @@ CopyOutcome copyPlaylist(const CopyRequest& request, CopyFiles& files, const Cop
     bool cleaned = false;
 
     for (;;) {
-        const playlist::CopyPlan plan = playlist::planCopy(
+        playlist::CopyPlan plan = playlist::planCopy(
             request.entries, request.listFolder, {request.number, safeNames, request.listName, folder},
             [&files](const QByteArray& path) { return files.probe(path); });
+        playlist::addTitleLines(plan, request.titles);
         out = {};
         out.skipped = plan.skipped;
         out.filesPlanned = static_cast<int>(plan.files.size());

@@ -8,6 +8,7 @@
 #include "playlist/entries.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QObject>
 #include <QThreadPool>
@@ -24,6 +25,9 @@ struct CopyRequest {
     QByteArray destination; // an existing folder
     QByteArray listName = "playlist.m3u";
     bool number = false;
+    // "#EXTINF" lines for the copied list, by source file (see
+    // playlist::addTitleLines); none: the list's own lines only.
+    QHash<QByteArray, QByteArray> titles;
     // The user said Yes to replacing another playlist of that name there.
     bool replaceList = false;
 };

@@ -52,6 +52,7 @@ frmmain::frmmain(QWidget* parent)
     platform::setAccessibleWindowRole(this, QAccessible::Window);
     buildLayout();
     setupPlaylist();
+    setupSongs();
     // A file dialog opens first in the list's folder, then where it was left.
     platform::setFirstDialogFolder([this] { return QFile::decodeName(m_editor->folder()); });
     setupPlayer();

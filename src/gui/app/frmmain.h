@@ -32,7 +32,12 @@ class QLabel;
 class QListView;
 class QMenu;
 class QPushButton;
+class QThreadPool;
+class QTimer;
 class frmconfig;
+namespace tags {
+class TagSource;
+}
 class FindFile;
 namespace playlist {
 class Keeper;
@@ -154,6 +159,20 @@ public:
     // Everything an undo step restores.
     playlist::EditorState editorState() const { return m_editor->state(); }
 
+    // frmmain_songs.cpp
+    // Where the playlist's tags come from (one source for the program).
+    void setTagSource(tags::TagSource* source);
+    // Show Titles, as the previous run left it in the user's state folder;
+    // kept there at each change from now on.
+    void keepShowTitlesIn(const QString& stateFolder);
+    void showTitlesToggled(bool on);
+    bool showTitles() const { return m_editor->playlistModel().showTitles(); }
+    void addTitlesFromTags();
+    void sortByArtistAndAlbum();
+    // "200 songs, 13 h 20 min": the list's tooltip below its rows and its
+    // accessible description.
+    QString songTotalsText() const;
+
     // frmmain_open.cpp
     // Shows the window and brings it to the front, as the tray icon's right
     // button does.
@@ -185,6 +204,12 @@ private:
     void setupPlayer();   // frmmain_player.cpp
     void setupFinder();   // frmmain_find.cpp
     void setupHistory();  // frmmain_history.cpp
+    void setupSongs();    // frmmain_songs.cpp
+    void refreshSongs();
+    void showSongTotals();
+    void showSongItems();
+    void setShowTitles(bool on);
+    bool tagsPending() const;
     void buildPlaylistMenu();
     // A move button's click: the cover list stands in front while the
     // playlist changes.
@@ -237,6 +262,16 @@ private:
     void checkForMissing();
     void takeMissingAnswer(const std::shared_ptr<MissingAnswer>& answer);
     QAction* m_copyItem = nullptr;
+    QAction* m_showTitlesItem = nullptr;
+    QAction* m_addTitlesItem = nullptr;
+    QAction* m_sortByArtistItem = nullptr;
+    QTimer* m_songsTimer = nullptr;
+    QTimer* m_totalsTimer = nullptr;
+    playlist::Entries m_wished; // the list the tag source was last asked for
+    QByteArray m_wishedFolder;
+    QString m_lastTotals;
+    QString m_stateFolder;
+    std::unique_ptr<QThreadPool> m_stateWriter; // waited for when the window goes
     bool m_showingCurrent = false; // the window itself is changing lst_mp3's selection
     struct PlayerState;
     struct PlayerStateDeleter {

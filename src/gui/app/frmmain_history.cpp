@@ -11,6 +11,7 @@
 #include "playlist/keeper.h"
 #include "platform/async.h"
 #include "playlist/relink.h"
+#include "playlist/songs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,7 +129,15 @@ void frmmain::restoreLastPlaylist()
         m_editor->restoreLastPlaylist(*m_keeper->lastPlaylist());
 }
 
-void frmmain::copyPlaylistAndFiles() { app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder()); }
+void frmmain::copyPlaylistAndFiles()
+{
+    const playlist::PlaylistModel& model = m_editor->playlistModel();
+    app::CopySongs songs;
+    songs.totals = songTotalsText();
+    songs.titles = playlist::titlesForCopy(
+        model.entries(), [&](const playlist::Entry& entry) { return model.pathOf(entry); }, model.tagsLookup());
+    app::copyPlaylistAndFiles(this, m_editor->entries(), playlistFolder(), std::move(songs));
+}
 
 void frmmain::removeMissingFiles()
 {
@@ -182,11 +191,17 @@ void frmmain::buildPlaylistMenu()
     };
     m_restoreItem = item(tr("Restore Last Playlist"), &frmmain::restoreLastPlaylist);
     m_playlistMenu->addSeparator();
+    m_showTitlesItem = m_playlistMenu->addAction(tr("Show Titles"));
+    m_showTitlesItem->setCheckable(true);
+    connect(m_showTitlesItem, &QAction::triggered, this, &frmmain::showTitlesToggled);
+    m_playlistMenu->addSeparator();
     m_removeDuplicatesItem = item(tr("Remove Duplicates"), &frmmain::removeDuplicates);
     m_removeMissingItem = item(tr("Remove Missing Files"), &frmmain::removeMissingFiles);
+    m_addTitlesItem = item(tr("Add Titles from Tags"), &frmmain::addTitlesFromTags);
     m_playlistMenu->addSeparator();
     m_sortByPathItem = item(tr("Sort by Path"), &frmmain::sortByPath);
     m_sortByFileNameItem = item(tr("Sort by File Name"), &frmmain::sortByFileName);
+    m_sortByArtistItem = item(tr("Sort by Artist and Album"), &frmmain::sortByArtistAndAlbum);
     m_reverseItem = item(tr("Reverse Order"), &frmmain::reverseOrder);
     m_playlistMenu->addSeparator();
     m_absoluteItem = item(tr("Make Paths Absolute"), &frmmain::makePathsAbsolute);
@@ -208,6 +223,9 @@ void frmmain::showPlaylistMenu(const QPoint& globalPos)
     m_reverseItem->setEnabled(m_editor->canReverseOrder());
     m_absoluteItem->setEnabled(m_editor->canMakePathsAbsolute());
     m_relativeItem->setEnabled(m_editor->canMakePathsRelative());
+    // The wish for this list, before its tags are judged complete.
+    refreshSongs();
+    showSongItems();
     const Entries& entries = m_editor->entries();
     const bool known = m_missingAnswer && playlist::sameEntries(m_missingAnswer->entries, entries)
                        && m_missingAnswer->folder == m_editor->folder();

@@ -10,6 +10,7 @@
 #include "platform/safefile.h"
 #include "platform/sessionbus.h"
 #include "platform/warmup.h"
+#include "tags/library.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -175,10 +176,15 @@ int run(int argc, char* argv[])
     // Before the window reads any playlist (autoplay does): a save over a file
     // that a crash cut short is finished first, and told once the window is up.
     const QString interrupted = platform::interruptedSavesText(platform::finishInterruptedSaves());
+    // The program's one tag reader, cached in $XDG_CACHE_HOME/tunewell; made
+    // before the window, so that it goes after it.
+    tags::Library tagLibrary;
     frmmain mainWindow;
     window = &mainWindow;
+    mainWindow.setTagSource(&tagLibrary);
     // Before any file comes in: each change is kept from the first on.
     mainWindow.keepPlaylist(platform::stateFolder());
+    mainWindow.keepShowTitlesIn(platform::stateFolder());
     if (!interrupted.isEmpty())
         platform::messageBoxes().information(&mainWindow, interrupted);
     if (!request.files.empty())

@@ -1,6 +1,9 @@
 #include "playlistview.h"
 
+#include "playlist/playlistmodel.h"
+
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -10,14 +13,55 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace playlist {
 
+namespace {
+
+// A row with titles shown: its length at the right, the text cut before it.
+class SongDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString length = index.data(PlaylistModel::LengthRole).toString();
+        if (length.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const int gap = row.fontMetrics.horizontalAdvance(QLatin1Char(' ')) * 2;
+        const int lengthWidth = row.fontMetrics.horizontalAdvance(length);
+        const int textWidth = std::max(0, row.rect.width() - lengthWidth - 2 * gap);
+        row.text = row.fontMetrics.elidedText(row.text, Qt::ElideRight, textWidth);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+        const bool selected = row.state & QStyle::State_Selected;
+        painter->save();
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(row.rect.adjusted(0, 0, -gap / 2, 0), Qt::AlignRight | Qt::AlignVCenter, length);
+        painter->restore();
+    }
+};
+
+} // namespace
+
 PlaylistView::PlaylistView(QWidget* parent) : QListView(parent)
 {
+    setItemDelegate(new SongDelegate(this));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistView::shownRowsMoved);
     // Every row is one line of text: no per-row size queries over 32,767 rows.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,6 +100,36 @@ void PlaylistView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     const int bottom = std::min(bottomRight.row(), lastShown.row());
     if (top <= bottom)
         QAbstractItemView::dataChanged(model()->index(top, 0, rootIndex()), model()->index(bottom, 0, rootIndex()), roles);
+}
+
+std::pair<int, int> PlaylistView::shownRows() const
+{
+    if (!model() || model()->rowCount(rootIndex()) == 0)
+        return {-1, -1};
+    const QRect shown = viewport()->rect();
+    const QModelIndex first = indexAt(shown.topLeft());
+    if (!first.isValid())
+        return {0, 0};
+    const QModelIndex last = indexAt(QPoint(shown.left(), shown.bottom()));
+    return {first.row(), last.isValid() ? last.row() : model()->rowCount(rootIndex()) - 1};
+}
+
+bool PlaylistView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && m_emptyPartToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (!indexAt(help->pos()).isValid()) {
+            QToolTip::showText(help->globalPos(), m_emptyPartToolTip(), viewport());
+            return true;
+        }
+    }
+    return QListView::viewportEvent(event);
+}
+
+void PlaylistView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    emit shownRowsMoved();
 }
 
 void PlaylistView::focusInEvent(QFocusEvent* event)

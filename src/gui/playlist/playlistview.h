@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QListView>
 
+#include <functional>
+
 namespace playlist {
 
 class PlaylistView final : public QListView {
@@ -15,7 +17,15 @@ public:
     // selection or editing.
     static void makeFastAndPassive(QListView* view);
 
+    // The tooltip over the part of the list below its rows.
+    void setEmptyPartToolTip(std::function<QString()> text) { m_emptyPartToolTip = std::move(text); }
+    // The rows on screen, first and last; -1, -1 when none.
+    std::pair<int, int> shownRows() const;
+
 signals:
+    // The rows on screen may be others now (a scroll, a resize, new rows).
+    void shownRowsMoved();
+
     // The raw text/uri-list bytes: decoding them is left to the receiver.
     void filesDropped(const QByteArray& uriList);
     // The right button, the Menu key or Shift+F10: where the menu goes.
@@ -33,6 +43,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::function<QString()> m_emptyPartToolTip;
 };
 
 } // namespace playlist

@@ -1,0 +1,150 @@
+// The songs behind the playlist's entries: Show Titles, the list's totals,
+// and which files the tag source reads first. The rules are the playlist's
+// (playlist/songs.h); the window asks the source, never waits for a file.
+#include "frmmain.h"
+
+#include "platform/async.h"
+#include "playlist/songs.h"
+
+#include <QAction>
+#include <QThreadPool>
+#include <QTimer>
+
+void frmmain::setupSongs()
+{
+    m_songsTimer = new QTimer(this);
+    m_songsTimer->setSingleShot(true);
+    // Scrolls and edits come in bursts: one wish and one count for each.
+    m_songsTimer->setInterval(30);
+    connect(m_songsTimer, &QTimer::timeout, this, &frmmain::refreshSongs);
+    // The timer, not the window, takes them: the views still resize while
+    // the window is taken down.
+    const auto later = qOverload<>(&QTimer::start);
+    connect(lst_mp3, &playlist::PlaylistView::shownRowsMoved, m_songsTimer, later);
+    connect(m_editor, &playlist::Editor::playlistChanged, m_songsTimer, later);
+    playlist::PlaylistModel& model = m_editor->playlistModel();
+    connect(&model, &QAbstractItemModel::modelReset, m_songsTimer, later);
+    connect(&model, &QAbstractItemModel::rowsInserted, m_songsTimer, later);
+    connect(&model, &QAbstractItemModel::rowsRemoved, m_songsTimer, later);
+    // Tags come in batches many times a second; the totals, a walk over the
+    // whole list, follow a few times a second.
+    m_totalsTimer = new QTimer(this);
+    m_totalsTimer->setSingleShot(true);
+    m_totalsTimer->setInterval(250);
+    connect(m_totalsTimer, &QTimer::timeout, this, &frmmain::showSongTotals);
+    lst_mp3->setEmptyPartToolTip([this] { return songTotalsText(); });
+    m_lastTotals = songTotalsText();
+    lst_mp3->setAccessibleDescription(m_lastTotals);
+}
+
+void frmmain::setTagSource(tags::TagSource* source)
+{
+    if (tags::TagSource* old = m_editor->playlistModel().tagSource())
+        disconnect(old, nullptr, this, nullptr);
+    m_editor->playlistModel().setTagSource(source);
+    m_editor->coverModel().setTagSource(source);
+    if (source) {
+        connect(source, &tags::TagSource::arrived, this, [this] {
+            // The rows in sight show what came in; the totals follow.
+            m_editor->playlistModel().songsChanged();
+            if (List2->isVisible())
+                m_editor->coverModel().songsChanged();
+            if (!m_totalsTimer->isActive())
+                m_totalsTimer->start();
+        });
+        connect(source, &tags::TagSource::allIn, this, [this] {
+            showSongTotals();
+            showSongItems();
+        });
+    }
+    m_wished.clear(); // the new source is asked afresh
+    refreshSongs();
+}
+
+void frmmain::refreshSongs()
+{
+    m_songsTimer->stop();
+    playlist::PlaylistModel& model = m_editor->playlistModel();
+    // A scroll over a list whose tags are all in asks for nothing new.
+    const bool asked = playlist::sameEntries(m_wished, model.entries()) && m_wishedFolder == m_editor->folder();
+    if (!asked || tagsPending()) {
+        const auto [first, last] = lst_mp3->shownRows();
+        model.wantAround(std::max(first, 0), std::max(last, 0));
+        m_wished = model.entries();
+        m_wishedFolder = m_editor->folder();
+    }
+    showSongTotals();
+}
+
+QString frmmain::songTotalsText() const
+{
+    const playlist::PlaylistModel& model = m_editor->playlistModel();
+    return playlist::totalsText(playlist::totalsOf(model.entries(), model.tagsLookup()));
+}
+
+void frmmain::showSongTotals()
+{
+    m_totalsTimer->stop();
+    const QString totals = songTotalsText();
+    if (totals == m_lastTotals)
+        return;
+    m_lastTotals = totals;
+    lst_mp3->setAccessibleDescription(totals);
+}
+
+void frmmain::setShowTitles(bool on)
+{
+    m_showTitlesItem->setChecked(on);
+    m_editor->playlistModel().setShowTitles(on);
+    m_editor->coverModel().setShowTitles(on);
+}
+
+void frmmain::showTitlesToggled(bool on)
+{
+    setShowTitles(on);
+    // Remembered for the next start, off the interface thread: the write
+    // waits for the disk. One thread, so that the last choice is written
+    // last. A state folder that cannot be written costs only that.
+    if (m_stateFolder.isEmpty())
+        return;
+    if (!m_stateWriter) {
+        m_stateWriter = std::make_unique<QThreadPool>();
+        m_stateWriter->setMaxThreadCount(1);
+    }
+    platform::runAsync(
+        this, [folder = m_stateFolder, on] { return playlist::keepShowTitles(folder, on); }, [](const QString&) {},
+        m_stateWriter.get());
+}
+
+void frmmain::keepShowTitlesIn(const QString& stateFolder)
+{
+    m_stateFolder = stateFolder;
+    setShowTitles(playlist::readShowTitles(stateFolder));
+}
+
+bool frmmain::tagsPending() const
+{
+    const tags::TagSource* source = m_editor->playlistModel().tagSource();
+    return source && source->pending() > 0;
+}
+
+void frmmain::showSongItems()
+{
+    // While tags are still coming in the two would act on part of them:
+    // they are off until every file of the list is read.
+    const bool in = !tagsPending();
+    m_addTitlesItem->setEnabled(in && m_editor->canAddTitlesFromTags());
+    m_sortByArtistItem->setEnabled(in && m_editor->canSortByArtistAndAlbum());
+}
+
+void frmmain::addTitlesFromTags()
+{
+    if (!tagsPending())
+        m_editor->addTitlesFromTags();
+}
+
+void frmmain::sortByArtistAndAlbum()
+{
+    if (!tagsPending())
+        m_editor->sortByArtistAndAlbum();
+}
