@@ -255,12 +255,13 @@ void PlaylistModel::wantAround(int first, int last)
     if (!m_tags)
         return;
     std::vector<QByteArray> paths;
-    paths.reserve(m_entries.size());
+    paths.reserve(m_entries.size() + m_alsoWanted.size());
     for (const int row : rowsNearestFirst(count(), first, last)) {
         const Entry& entry = at(row);
         if (kindOf(entry) == EntryKind::File)
             paths.push_back(pathOf(entry));
     }
+    paths.insert(paths.end(), m_alsoWanted.begin(), m_alsoWanted.end());
     m_tags->want(std::move(paths));
 }
 
