@@ -16,7 +16,8 @@
 // (allIn()); the interface thread's longest stall, as the longest gap between
 // ticks of a 1 ms timer on it while the tags come in. BM_TagsMemory: the
 // resident memory the library holding all tags adds to the list of paths
-// alone, after malloc_trim. BM_CacheSize: the cache's file beside the floor's.
+// alone, half a second after allIn() (the cache's last write done), after
+// malloc_trim. BM_CacheSize: the cache's file beside the floor's.
 //
 // The files are made once, in tags-fixture beside the binary (reused by later
 // runs): one lame file, copied with TagLib writing other tags into each copy.
@@ -420,6 +421,11 @@ void BM_TagsMemory(benchmark::State& state, bool fromCache)
         library->want(g_paths);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Held, not being made: the last rows written to the cache meanwhile.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         malloc_trim(0);
         const qint64 after = residentBytes();
         state.counters["MB_above_list"] = double(after - before) / (1024.0 * 1024.0);

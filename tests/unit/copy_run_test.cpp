@@ -1,6 +1,7 @@
 // The copy of a playlist and its files as one plain function, run here on the
 // test's thread through file operations that race, fail or fill up.
 #include "app/copyjob.h"
+#include "support/folder_files.h"
 #include "support/entries.h"
 
 #include <QDir>
@@ -16,23 +17,9 @@ namespace {
 using Status = app::CopyOutcome::Status;
 using testsupport::E;
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
+using testsupport::bytesOf;
+using testsupport::entriesOf;
+using testsupport::write;
 
 // The disk's own operations, with one thing done after each file is added,
 // and a word for the folder's sync, the list's write or the free space.

@@ -2,6 +2,7 @@
 // and the copy of one file onto a real folder.
 #include "platform/filecopy.h"
 #include "playlist/copyplan.h"
+#include "support/folder_files.h"
 #include "support/entries.h"
 #include "support/scratch_mount.h"
 
@@ -368,23 +369,9 @@ TEST(CopyPlan, VariantsAreCutToFitToo)
 
 // --- the copy of one file -------------------------------------------------
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
+using testsupport::bytesOf;
+using testsupport::entriesOf;
+using testsupport::write;
 
 const platform::CopyStep kGoOn = [](qint64) { return true; };
 

@@ -367,7 +367,8 @@ TEST_F(TagsTest, ADamagedDatabaseIsMadeAnewWithTheRightTags)
     };
     for (const Damage damage : {Damage{"not a database", -1}, Damage{"pages overwritten", 4096}}) {
         SCOPED_TRACE(damage.name);
-        QFile::remove(cacheFile());
+        for (const char* suffix : {"", "-wal", "-shm", ".damaged"})
+            QFile::remove(cacheFile() + QLatin1String(suffix));
         readAll(many, cacheFile());
         QFile file(cacheFile());
         ASSERT_GT(file.size(), 3 * 4096);
@@ -383,9 +384,13 @@ TEST_F(TagsTest, ADamagedDatabaseIsMadeAnewWithTheRightTags)
             EXPECT_EQ(rebuilt->filesRead(), many.size());
         ASSERT_NE(rebuilt->find(path), nullptr);
         EXPECT_EQ(rebuilt->find(path)->title, QStringLiteral("Survivor"));
+        const quint64 readWhenRebuilt = rebuilt->filesRead();
         rebuilt.reset();
+        EXPECT_TRUE(QFile::exists(cacheFile() + QStringLiteral(".damaged")));
+        // What the damaged file still gave was not read from the files, so it
+        // is read once more; the rest comes from the new cache.
         const auto fromCache = readAll(many, cacheFile());
-        EXPECT_EQ(fromCache->filesRead(), 0u);
+        EXPECT_EQ(fromCache->filesRead(), many.size() - readWhenRebuilt);
         ASSERT_NE(fromCache->find(path), nullptr);
         EXPECT_EQ(fromCache->find(path)->title, QStringLiteral("Survivor"));
     }

@@ -6,6 +6,7 @@
 #include "finder_tree.h"
 #include "support/recording_services.h"
 #include "support/store.h"
+#include "support/tag_source_double.h"
 
 #include <QApplication>
 #include <QListView>
@@ -67,6 +68,31 @@ TEST_F(FinderFromMain, ClosedWithAnEmptyPlaylistTheButtonsKeepTheirState)
     finder->cmd_exit->click();
     EXPECT_FALSE(main->cmd_save->isEnabled());
     EXPECT_FALSE(main->cmd_Random->isEnabled());
+}
+
+TEST_F(FinderFromMain, TheSongsFoundAreReadAfterThePlaylistsOwn)
+{
+    Tree t;
+    t.file("in list.mp3");
+    t.dir("found");
+    t.file("found/a.mp3");
+    t.file("found/b.mp3");
+    TagSourceDouble source;
+    main->setTagSource(&source);
+    main->appendEntries({t.at("in list.mp3")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.wish == std::vector<QByteArray>{t.at("in list.mp3")}; }));
+    FindFile* finder = openFinder();
+    ASSERT_TRUE(finder->dirList->setPath(t.at("found")));
+    findertest::search(*finder);
+    ASSERT_EQ(finder->resultCount(), 2);
+    // The list's file first, then what the finder shows, before any is added.
+    std::vector<QByteArray> wished = source.wish;
+    ASSERT_EQ(wished.size(), 3u);
+    EXPECT_EQ(wished[0], t.at("in list.mp3"));
+    std::sort(wished.begin() + 1, wished.end());
+    EXPECT_EQ(wished[1], t.at("found/a.mp3"));
+    EXPECT_EQ(wished[2], t.at("found/b.mp3"));
+    main->setTagSource(nullptr);
 }
 
 TEST_F(FinderFromMain, AddAndAddAllReachThePlaylistAndEnableSaveAndRandom)

@@ -242,7 +242,7 @@ TEST_F(SongsWindow, ALongListAsksForEveryFileWithThoseOnScreenFirst)
     const playlist::PlaylistModel& model = window->editor().playlistModel();
     const auto [first, last] = window->lst_mp3->shownRows();
     ASSERT_GE(first, 0);
-    EXPECT_EQ(source.wish, playlist::PlaylistModel::wishAround(model.entries(), model.listFolder(), first, last));
+    EXPECT_EQ(source.wish, playlist::PlaylistModel::wishAround(model.entries(), model.listFolder(), first, last, {}));
     EXPECT_EQ(source.wish.front(), model.pathOf(model.at(std::max(first, 2))));
     source.give(source.wish.front(), song("A", "T", "L", 60));
     EXPECT_TRUE(QTest::qWaitFor([&] { 

@@ -255,18 +255,20 @@ const tags::Tags* PlaylistModel::tagsOf(const Entry& entry) const
 void PlaylistModel::wantAround(int first, int last)
 {
     if (m_tags)
-        m_tags->want(wishAround(m_entries, m_folder, first, last));
+        m_tags->want(wishAround(m_entries, m_folder, first, last, m_alsoWanted));
 }
 
-std::vector<QByteArray> PlaylistModel::wishAround(const Entries& entries, const QByteArray& folder, int first, int last)
+std::vector<QByteArray> PlaylistModel::wishAround(const Entries& entries, const QByteArray& folder, int first, int last,
+                                                  const std::vector<QByteArray>& also)
 {
     std::vector<QByteArray> paths;
-    paths.reserve(entries.size());
+    paths.reserve(entries.size() + also.size());
     for (const int row : rowsNearestFirst(static_cast<int>(entries.size()), first, last)) {
         const Entry& entry = entries[static_cast<size_t>(row)];
         if (kindOf(entry) == EntryKind::File)
             paths.push_back(pathOf(entry, folder));
     }
+    paths.insert(paths.end(), also.begin(), also.end());
     return paths;
 }
 

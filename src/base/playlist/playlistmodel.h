@@ -89,9 +89,15 @@ public:
     // Asks the source for every file of the list, rows first..last (those
     // on screen) first, then outwards.
     void wantAround(int first, int last);
-    // The files wantAround asks for, from entries read against folder: on
-    // any thread, so that a long list's wish is made off the interface one.
-    static std::vector<QByteArray> wishAround(const Entries& entries, const QByteArray& folder, int first, int last);
+    // Files read after the list's own (the finder's results), so that they
+    // come with their tags when they are added.
+    void setAlsoWanted(std::vector<QByteArray> paths) { m_alsoWanted = std::move(paths); }
+    const std::vector<QByteArray>& alsoWanted() const { return m_alsoWanted; }
+    // The files wantAround asks for, from entries read against folder, then
+    // also: on any thread, so that a long list's wish is made off the
+    // interface one.
+    static std::vector<QByteArray> wishAround(const Entries& entries, const QByteArray& folder, int first, int last,
+                                              const std::vector<QByteArray>& also);
     // Tags came in or the rows' form changed: every row's texts may differ
     // (a view repaints the rows it shows).
     void songsChanged();
@@ -111,6 +117,7 @@ private:
     int m_emptyCount = 0;
     mutable int m_lineCount = 0; // -1: not counted yet
     QPointer<tags::TagSource> m_tags;
+    std::vector<QByteArray> m_alsoWanted;
     bool m_showTitles = false;
     QByteArray m_folder;
 };

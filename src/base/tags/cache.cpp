@@ -197,9 +197,7 @@ bool Cache::prepare()
                               -1, SQLITE_PREPARE_PERSISTENT, &m_insert, nullptr) == SQLITE_OK;
 }
 
-// Hands out the rows found a batch at a time, keeping what it gave (the
-// rows share their texts: a copy is cheap) in case the file turns out
-// damaged further on and they must go into a new one.
+// Hands out the rows found a batch at a time.
 class Cache::Delivery {
 public:
     explicit Delivery(const Found& found) : m_found(found) {}
@@ -213,16 +211,13 @@ public:
     {
         if (m_batch.empty())
             return;
-        m_given.insert(m_given.end(), m_batch.begin(), m_batch.end());
         m_found(std::move(m_batch));
         m_batch.clear();
     }
-    const std::vector<CachedFile>& given() const { return m_given; }
 
 private:
     const Found& m_found;
     std::vector<CachedFile> m_batch;
-    std::vector<CachedFile> m_given;
 };
 
 int Cache::scan(const std::vector<QByteArray>& paths, bool checkFiles, Delivery& delivery)
@@ -267,14 +262,12 @@ void Cache::lookup(const std::vector<QByteArray>& paths, bool checkFiles, const 
     // One pass over the table when the wish is a fair part of it; a lookup
     // per path when the table is much larger than the wish.
     const int code = qint64(paths.size()) * 8 >= m_rows ? scan(paths, checkFiles, delivery) : select(paths, checkFiles, delivery);
-    // A row given out matched its file's size and time to the nanosecond:
-    // sound, even when a page further on is damaged.
+    // A row given out is (or is to be) checked against its file's size and
+    // time to the nanosecond: sound, even when a page further on is damaged.
     delivery.flush();
-    if (damaged(code)) {
+    // Made anew: what it held is read from the files again and written there.
+    if (damaged(code))
         rebuild();
-        if (open())
-            write(delivery.given());
-    }
     // The page cache only helped this pass; the memory goes back.
     if (m_db)
         sqlite3_db_release_memory(m_db);

@@ -5,8 +5,8 @@
 #include "tags/reader.h"
 
 #include <QDir>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -246,6 +246,9 @@ void Library::want(std::vector<QByteArray> paths)
 
 void Library::startReaders(quint64 generation)
 {
+    // All of it came from the cache: nothing to read.
+    if (generation != m_generation || !m_wishOpen)
+        return;
     int start = 0;
     {
         const std::lock_guard lock(m_shared->mutex);
@@ -297,7 +300,7 @@ void Library::startReaders(quint64 generation)
                     hand();
             }
             hand();
-        }, [] {}, m_readers.get());
+        }, [this] { dropMarks(); }, m_readers.get());
 }
 
 void Library::collect()
@@ -354,6 +357,22 @@ void Library::flushCache()
     m_spentDeliveries.clear();
 }
 
+void Library::dropMarks()
+{
+    // Every file of the last wish is known here: what the work noted of them
+    // is needed no longer, once no reader is left. Freed on the cache's thread.
+    if (m_wishOpen)
+        return;
+    std::unordered_map<QByteArray, quint8, QtHash> marks;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->readers == 0)
+            marks.swap(m_shared->marks);
+    }
+    if (!marks.empty())
+        platform::runAsync(this, [marks = std::move(marks)] {}, [] {}, m_cacheThread.get());
+}
+
 void Library::noteArrived()
 {
     if (m_arrivedTimer.isActive())
@@ -376,6 +395,7 @@ void Library::finishIfDone()
     if (!m_wishOpen || !m_wanted.empty())
         return;
     m_wishOpen = false;
+    dropMarks();
     flushCache();
     if (m_arrivedTimer.isActive())
         m_allInDue = true; // right after the arrival that is due

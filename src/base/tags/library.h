@@ -11,14 +11,13 @@
 
 #include <deque>
 #include <memory>
-#include <vector>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class QThreadPool;
 
 namespace tags {
-
 
 struct QtHash {
     template <class T>
@@ -31,7 +30,7 @@ public:
     struct Options {
         // The database; empty: nothing is kept between starts.
         QString cacheFile = defaultCacheFile();
-        // Files read at once.
+        // Files waited for at once (the disk's queue); their parsing keeps to the cores.
         int readers = 12;
     };
     explicit Library(QObject* parent = nullptr);
@@ -64,6 +63,7 @@ private:
     void collect();
     void merge();
     void flushCache();
+    void dropMarks();
     void noteArrived();
     void emitArrived();
     void finishIfDone();

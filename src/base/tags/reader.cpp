@@ -26,9 +26,13 @@ QString fromTagLib(const TagLib::String& text)
 {
     if (text.isEmpty())
         return {};
-    // TagLib holds UTF-16 internally (wchar_t on Linux is UTF-32).
-    const std::wstring wide = text.toWString();
-    return QString::fromStdWString(wide).trimmed();
+    // TagLib holds its text as UTF-16 code units, one to a wchar_t: copied
+    // unit by unit into a string of just that size (32,767 titles are held).
+    QString copy(qsizetype(text.size()), Qt::Uninitialized);
+    QChar* into = copy.data();
+    for (const wchar_t unit : text)
+        *into++ = QChar(char16_t(unit));
+    return copy.trimmed();
 }
 
 // "3", "3/12": the number before the slash; 0 when there is none.

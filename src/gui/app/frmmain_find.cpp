@@ -19,6 +19,12 @@ void frmmain::cmd_find_Click()
         // showing, and Find pressed during a hidden walk must let it go on.
         connect(m_finder.get(), &FindFile::finderHidden, m_editor, &playlist::Editor::finderClosed);
         connect(this, &frmmain::programEnding, m_finder.get(), &FindFile::stopForProgramEnd);
+        // The songs found are read after the list's own, ready when they are added.
+        connect(m_finder.get(), &FindFile::searchFinished, this, [this] {
+            m_editor->playlistModel().setAlsoWanted(m_finder->results());
+            m_wished.reset();
+            refreshSongs();
+        });
     }
     m_finder->show();
     m_finder->raise();

@@ -98,8 +98,9 @@ void frmmain::refreshSongs()
     // neither stalls the interface thread in the Load's turn.
     platform::runAsync(
         this,
-        [entries = m_wished, folder = model.listFolder(), first = std::max(first, 0), last = std::max(last, 0)] {
-            return playlist::PlaylistModel::wishAround(*entries, folder, first, last);
+        [entries = m_wished, folder = model.listFolder(), first = std::max(first, 0), last = std::max(last, 0),
+         also = model.alsoWanted()] {
+            return playlist::PlaylistModel::wishAround(*entries, folder, first, last, also);
         },
         [this, wish, source = QPointer<tags::TagSource>(model.tagSource())](std::vector<QByteArray> paths) {
             if (wish != m_wishes)
