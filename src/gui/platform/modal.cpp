@@ -38,7 +38,9 @@ Keyboard keyboardFor(QWidget* window)
 // completion list was open (the list grabs the keyboard and lets go as the
 // dialog goes). The keys then still reach the window, but Qt holds no active
 // window: no focus ring, no focus event, a silent screen reader.
-void giveBack(const QPointer<QWidget>& window, const QPointer<QWidget>& focus)
+// late: a look after the dialog's close, when the user may already have gone
+// to another control, which then keeps the focus.
+void giveBack(const QPointer<QWidget>& window, const QPointer<QWidget>& focus, bool late)
 {
     if (!window || !window->isVisible())
         return; // hidden meanwhile (the tray's own dialogs): nothing to go back to
@@ -46,8 +48,9 @@ void giveBack(const QPointer<QWidget>& window, const QPointer<QWidget>& focus)
     // gives it back.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
         return;
-    if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled()
-        && window->focusWidget() != focus)
+    const QWidget* now = window->focusWidget();
+    const bool taken = late && now && now->isVisible() && now->isEnabled();
+    if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled() && now != focus && !taken)
         focus->setFocus(Qt::OtherFocusReason);
     if (window->isActiveWindow())
         return;
@@ -71,7 +74,11 @@ void giveBack(const QPointer<QWidget>& window, const QPointer<QWidget>& focus)
     }
 }
 
+int pendingChecks = 0;
+
 } // namespace
+
+int focusChecksPending() { return pendingChecks; }
 
 int execAndGiveFocusBack(QDialog& dialog)
 {
@@ -80,11 +87,16 @@ int execAndGiveFocusBack(QDialog& dialog)
         window = dialog.parentWidget()->window();
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const int result = dialog.exec();
-    giveBack(window, focus);
+    giveBack(window, focus, false);
     // The window manager settles the focus once the dialog has unmapped, which
     // is after exec() returns: look again once it has had its say.
-    QTimer::singleShot(0, window, [window, focus] { giveBack(window, focus); });
-    QTimer::singleShot(150, window, [window, focus] { giveBack(window, focus); });
+    for (const int ms : {0, 150}) {
+        ++pendingChecks;
+        QTimer::singleShot(ms, qApp, [window, focus] {
+            --pendingChecks;
+            giveBack(window, focus, true);
+        });
+    }
     return result;
 }
 

@@ -10,4 +10,8 @@ namespace platform {
 // focus on the control that had it.
 int execAndGiveFocusBack(QDialog& dialog);
 
+// How many of the later looks at the focus that follow a dialog are still to
+// come (for tests, which wait for them).
+int focusChecksPending();
+
 } // namespace platform
