@@ -1,6 +1,7 @@
 // The songs of a full list through the real main window (offscreen) and the
-// program's tag reader, without a cache: 32,767 entries, each a link to one
-// short MP3 that lame wrote with tags (so the files are in the page cache).
+// program's tag reader, without a cache and from one: 32,767 entries, each a
+// link to one short MP3 that lame wrote with tags (so the files are in the
+// page cache).
 // Timed from the Load's click: until every row on screen shows its tags
 // (goal: 100 ms), and until every tag is in; beside it the longest the
 // interface thread went without turning its event loop meanwhile (goal:
@@ -31,8 +32,13 @@ constexpr int kCount = playlist::kMaxEntries;
 QTemporaryDir* g_dir = nullptr;
 platform::RecordingFileDialogs* g_dialogs = nullptr;
 
-QString listPath() { return QDir(g_dir->path()).filePath(QStringLiteral("list.m3u")); }
+QString listPath(int list = 0)
+{
+    return QDir(g_dir->path()).filePath(list == 0 ? QStringLiteral("list.m3u") : QStringLiteral("other.m3u"));
+}
 
+// Two lists of kCount links each: the second Load asks for files the first
+// did not.
 bool makeFiles()
 {
     const QDir dir(g_dir->path());
@@ -55,70 +61,140 @@ bool makeFiles()
     if (QProcess::execute(QStringLiteral("lame"), {"--quiet", "--ta", "Artist", "--tt", "Title", "--tl", "Album",
                                                    wavFile.fileName(), song}) != 0)
         return false;
-    dir.mkpath(QStringLiteral("m"));
-    QByteArray list;
-    for (int i = 0; i < kCount; ++i) {
-        const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("m/%1 song.mp3").arg(i)));
-        if (::link(QFile::encodeName(song).constData(), link.constData()) != 0)
+    // A file takes at most 65,000 links: each list links to its own copy.
+    const QString copy = dir.filePath(QStringLiteral("song2.mp3"));
+    if (!QFile::copy(song, copy))
+        return false;
+    for (int list = 0; list < 2; ++list) {
+        const QString folder = list == 0 ? QStringLiteral("m") : QStringLiteral("n");
+        const QByteArray target = QFile::encodeName(list == 0 ? song : copy);
+        dir.mkpath(folder);
+        QByteArray bytes;
+        for (int i = 0; i < kCount; ++i) {
+            const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("%1/%2 song.mp3").arg(folder).arg(i)));
+            if (::link(target.constData(), link.constData()) != 0)
+                return false;
+            bytes += link + "\r\n";
+        }
+        QFile listFile(listPath(list));
+        if (!listFile.open(QIODevice::WriteOnly) || listFile.write(bytes) != bytes.size())
             return false;
-        list += link + "\r\n";
     }
-    QFile listFile(listPath());
-    return listFile.open(QIODevice::WriteOnly) && listFile.write(list) == list.size();
+    return true;
 }
 
+struct Watched {
+    qint64 sightMs = -1;
+    qint64 allInMs = 0;
+    qint64 longestNs = 0;
+};
+
+// Loads list into the window and turns its event loop until every tag is in
+// (or, with stopAt set, until that many files are still pending), noting
+// the longest time between two turns.
+Watched loadAndWatch(frmmain& window, tags::Library& library, int list, size_t stopAt = 0)
+{
+    Watched seen;
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        seen.longestNs = std::max(seen.longestNs, now - lastTurn);
+        lastTurn = now;
+    });
+    g_dialogs->answers.push_back(listPath(list));
+    clock.start();
+    window.cmd_load->click();
+    turns.start();
+    lastTurn = clock.nsecsElapsed();
+    playlist::PlaylistModel& model = window.editor().playlistModel();
+    const QByteArray folder = list == 0 ? QByteArray("/m/") : QByteArray("/n/");
+    for (;;) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool loaded = window.editor().count() == kCount && model.at(0).contains(folder);
+        if (seen.sightMs < 0 && loaded) {
+            const auto [first, last] = window.lst_mp3->shownRows();
+            bool shown = first >= 0;
+            for (int row = std::max(first, 0); shown && row <= last; ++row)
+                shown = model.tagsOf(model.at(row)) != nullptr;
+            if (shown)
+                seen.sightMs = clock.elapsed();
+        }
+        if (stopAt > 0 && loaded && library.pending() > 0 && library.pending() <= stopAt)
+            break;
+        if (stopAt == 0 && seen.sightMs >= 0 && library.pending() == 0)
+            break;
+        if (clock.elapsed() > 120000)
+            qFatal("the tags did not come in");
+    }
+    turns.stop();
+    seen.allInMs = clock.elapsed();
+    return seen;
+}
+
+void report(benchmark::State& state, const Watched& seen)
+{
+    state.counters["rows_in_sight_ms"] = double(seen.sightMs);
+    state.counters["all_in_ms"] = double(seen.allInMs);
+    state.counters["longest_stall_ms"] = double(seen.longestNs) / 1e6;
+}
+
+// Args: Show Titles on (1) or off (0); the tags from no cache (0: a first
+// start) or from the cache a first start left (1: a second start).
 void BM_TagsAfterLoad(benchmark::State& state)
+{
+    const bool titles = state.range(0) != 0;
+    const bool cached = state.range(1) != 0;
+    QTemporaryDir cacheDir;
+    const QString cacheFile = cached ? QDir(cacheDir.path()).filePath(QStringLiteral("tags.sqlite")) : QString();
+    frmmain window;
+    window.showTitlesToggled(titles);
+    QApplication::processEvents();
+    if (cached) {
+        // The first start, which leaves every tag in the cache as it goes.
+        tags::Library first(tags::Library::Options{cacheFile, 12});
+        window.setTagSource(&first);
+        loadAndWatch(window, first, 0);
+        window.setTagSource(nullptr);
+        g_dialogs->answers.push_back(listPath(1)); // the next Load is a new list again
+        window.cmd_load->click();
+        while (window.editor().count() != kCount || !window.editor().playlistModel().at(0).contains("/n/"))
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    for (auto _ : state) {
+        tags::Library library(tags::Library::Options{cacheFile, 12});
+        window.setTagSource(&library);
+        report(state, loadAndWatch(window, library, 0));
+        window.setTagSource(nullptr);
+    }
+}
+BENCHMARK(BM_TagsAfterLoad)
+    ->ArgNames({"titles", "cached"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A Load while the tags of the list before are still coming in: timed from
+// the second Load, when a quarter of the first list's files is read.
+void BM_LoadWhileTagsComeIn(benchmark::State& state)
 {
     frmmain window;
     window.showTitlesToggled(true);
     QApplication::processEvents();
-    double inSight = 0, allIn = 0, stall = 0;
     for (auto _ : state) {
         tags::Library library(tags::Library::Options{QString(), 12});
         window.setTagSource(&library);
-        QElapsedTimer clock;
-        qint64 sightMs = -1;
-        qint64 longest = 0;
-        qint64 lastTurn = 0;
-        QTimer turns;
-        turns.setInterval(0);
-        QObject::connect(&turns, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - lastTurn);
-            lastTurn = now;
-        });
-        g_dialogs->answers.push_back(listPath());
-        clock.start();
-        window.cmd_load->click();
-        turns.start();
-        lastTurn = clock.nsecsElapsed();
-        playlist::PlaylistModel& model = window.editor().playlistModel();
-        for (;;) {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (sightMs < 0) {
-                const auto [first, last] = window.lst_mp3->shownRows();
-                bool shown = first >= 0;
-                for (int row = std::max(first, 0); shown && row <= last; ++row)
-                    shown = model.tagsOf(model.at(row)) != nullptr;
-                if (shown)
-                    sightMs = clock.elapsed();
-            }
-            if (sightMs >= 0 && window.editor().count() == kCount && library.pending() == 0)
-                break;
-            if (clock.elapsed() > 120000)
-                qFatal("the tags did not come in");
-        }
-        turns.stop();
-        inSight += double(sightMs);
-        allIn += double(clock.elapsed());
-        stall += double(longest) / 1e6;
+        loadAndWatch(window, library, 0, size_t(kCount) * 3 / 4);
+        report(state, loadAndWatch(window, library, 1));
         window.setTagSource(nullptr);
     }
-    state.counters["rows_in_sight_ms"] = benchmark::Counter(inSight, benchmark::Counter::kAvgIterations);
-    state.counters["all_in_ms"] = benchmark::Counter(allIn, benchmark::Counter::kAvgIterations);
-    state.counters["longest_stall_ms"] = benchmark::Counter(stall, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TagsAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadWhileTagsComeIn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor: the same Load without a tag source, its event loop watched for
 // as long as the tags took to come in above (half a second).

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QHelpEvent>
 #include <QTemporaryDir>
@@ -226,6 +227,46 @@ TEST_F(SongsWindow, TheCopiedListGetsTitlesFromTagsUnlessTheBoxIsCleared)
     copyTo("plain", false);
     EXPECT_EQ(fileBytes(path("plain/playlist.m3u")),
               QByteArray("#EXTINF:5,Kept Title\r\none.mp3\r\ntwo.mp3\r\nnone.mp3\r\nhttp://radio.example/s\r\n"));
+}
+
+// A long list's wish is made on a worker: every file once, those on screen
+// first, and the totals follow without a wait in the test.
+TEST_F(SongsWindow, ALongListAsksForEveryFileWithThoseOnScreenFirst)
+{
+    QByteArray list = "#EXTM3U\r\nhttp://radio.example/s\r\n";
+    constexpr int files = 3000;
+    for (int i = 0; i < files; ++i)
+        list += QByteArray::number(i) + " song.mp3\r\n";
+    load(list);
+    waitForWish(files);
+    const playlist::PlaylistModel& model = window->editor().playlistModel();
+    const auto [first, last] = window->lst_mp3->shownRows();
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(source.wish, playlist::PlaylistModel::wishAround(model.entries(), model.listFolder(), first, last, {}));
+    EXPECT_EQ(source.wish.front(), model.pathOf(model.at(std::max(first, 2))));
+    source.give(source.wish.front(), song("A", "T", "L", 60));
+    EXPECT_TRUE(QTest::qWaitFor([&] { 
+        return window->lst_mp3->accessibleDescription().startsWith(QStringLiteral("%1 songs, 1 min").arg(QLocale().toString(files)));
+    }))
+        << window->lst_mp3->accessibleDescription().toStdString();
+}
+
+// Until a long list's wish is with the source, the source knows only the
+// list before it, whose tags are all in: its tags are not the new list's.
+TEST_F(SongsWindow, TheItemsWaitForALongListsWishToReachTheSource)
+{
+    load("one.mp3\r\n");
+    waitForWish(1);
+    source.give(file("one.mp3"), song("A", "T", "L", 60));
+    ASSERT_TRUE(itemOn(QStringLiteral("Add Titles from Tags")));
+    QByteArray list;
+    for (int i = 0; i < 3000; ++i)
+        list += QByteArray::number(i) + " song.mp3\r\n";
+    load(list);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->editor().count() == 3000; }));
+    EXPECT_FALSE(itemOn(QStringLiteral("Add Titles from Tags")));
+    EXPECT_FALSE(itemOn(QStringLiteral("Sort by Artist and Album")));
+    waitForWish(3000);
 }
 
 } // namespace

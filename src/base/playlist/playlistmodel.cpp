@@ -236,11 +236,13 @@ bool isClean(const Entry& path)
 
 } // namespace
 
-QByteArray PlaylistModel::pathOf(const Entry& entry) const
+QByteArray PlaylistModel::pathOf(const Entry& entry) const { return pathOf(entry, m_folder); }
+
+QByteArray PlaylistModel::pathOf(const Entry& entry, const QByteArray& folder)
 {
     if (entry.startsWith('/') && isClean(entry))
         return entry;
-    return cleanedPath(resolvedEntry(entry, m_folder, askNoDisk));
+    return cleanedPath(resolvedEntry(entry, folder, askNoDisk));
 }
 
 const tags::Tags* PlaylistModel::tagsOf(const Entry& entry) const
@@ -252,17 +254,22 @@ const tags::Tags* PlaylistModel::tagsOf(const Entry& entry) const
 
 void PlaylistModel::wantAround(int first, int last)
 {
-    if (!m_tags)
-        return;
+    if (m_tags)
+        m_tags->want(wishAround(m_entries, m_folder, first, last, m_alsoWanted));
+}
+
+std::vector<QByteArray> PlaylistModel::wishAround(const Entries& entries, const QByteArray& folder, int first, int last,
+                                                  const std::vector<QByteArray>& also)
+{
     std::vector<QByteArray> paths;
-    paths.reserve(m_entries.size() + m_alsoWanted.size());
-    for (const int row : rowsNearestFirst(count(), first, last)) {
-        const Entry& entry = at(row);
+    paths.reserve(entries.size() + also.size());
+    for (const int row : rowsNearestFirst(static_cast<int>(entries.size()), first, last)) {
+        const Entry& entry = entries[static_cast<size_t>(row)];
         if (kindOf(entry) == EntryKind::File)
-            paths.push_back(pathOf(entry));
+            paths.push_back(pathOf(entry, folder));
     }
-    paths.insert(paths.end(), m_alsoWanted.begin(), m_alsoWanted.end());
-    m_tags->want(std::move(paths));
+    paths.insert(paths.end(), also.begin(), also.end());
+    return paths;
 }
 
 void PlaylistModel::songsChanged()

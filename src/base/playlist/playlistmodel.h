@@ -76,8 +76,10 @@ public:
     bool showTitles() const { return m_showTitles; }
     // The folder relative entries are read against (the editor's).
     void setListFolder(const QByteArray& folder) { m_folder = folder; }
+    const QByteArray& listFolder() const { return m_folder; }
     // The file a file entry names, by its text alone (no disk is asked).
     QByteArray pathOf(const Entry& entry) const;
+    static QByteArray pathOf(const Entry& entry, const QByteArray& folder);
     // The tags known for entry's file; nullptr when none (yet).
     const tags::Tags* tagsOf(const Entry& entry) const;
     TagsOf tagsLookup() const
@@ -90,6 +92,12 @@ public:
     // Files read after the list's own (the finder's results), so that they
     // come with their tags when they are added.
     void setAlsoWanted(std::vector<QByteArray> paths) { m_alsoWanted = std::move(paths); }
+    const std::vector<QByteArray>& alsoWanted() const { return m_alsoWanted; }
+    // The files wantAround asks for, from entries read against folder, then
+    // also: on any thread, so that a long list's wish is made off the
+    // interface one.
+    static std::vector<QByteArray> wishAround(const Entries& entries, const QByteArray& folder, int first, int last,
+                                              const std::vector<QByteArray>& also);
     // Tags came in or the rows' form changed: every row's texts may differ
     // (a view repaints the rows it shows).
     void songsChanged();

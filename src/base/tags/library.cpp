@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <semaphore>
+#include <thread>
 
 namespace tags {
 namespace {
@@ -289,9 +290,12 @@ void Library::startReaders(quint64 generation)
                     }
                 }
                 // The disk is waited for by all readers at once; the parsing
-                // keeps to as many as there are cores, so that a list read
-                // from memory leaves the interface thread a core when it wakes.
+                // keeps to as many as there are cores. A read from memory
+                // ends with a yield: with every core parsing, the interface
+                // thread would otherwise wait for the scheduler's ticks when
+                // it wakes (stalls of 16-32 ms on 2 cores).
                 FileRead read = readFile(path, kReadBudget, &shared->parsing);
+                std::this_thread::yield();
                 ++shared->filesRead;
                 batch.push_back({std::move(path), std::move(read)});
                 if (batch.size() >= kReaderBatch || since.elapsed() >= kReaderBatchMs)

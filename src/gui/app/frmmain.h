@@ -267,8 +267,12 @@ private:
     QAction* m_sortByArtistItem = nullptr;
     QTimer* m_songsTimer = nullptr;
     QTimer* m_totalsTimer = nullptr;
-    playlist::Entries m_wished; // the list the tag source was last asked for
+    // The list the tag source was last asked for, shared with the worker
+    // that makes a long list's wish.
+    std::shared_ptr<const playlist::Entries> m_wished;
     QByteArray m_wishedFolder;
+    quint64 m_wishes = 0; // a wish made on a worker is handed over only if still the last
+    quint64 m_wishHanded = 0; // the last wish the source was given
     QString m_lastTotals;
     QString m_stateFolder;
     std::unique_ptr<QThreadPool> m_stateWriter; // waited for when the window goes

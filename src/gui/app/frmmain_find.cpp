@@ -22,7 +22,7 @@ void frmmain::cmd_find_Click()
         // The songs found are read after the list's own, ready when they are added.
         connect(m_finder.get(), &FindFile::searchFinished, this, [this] {
             m_editor->playlistModel().setAlsoWanted(m_finder->results());
-            m_wished.clear();
+            m_wished.reset();
             refreshSongs();
         });
     }

@@ -7,8 +7,16 @@
 #include "playlist/songs.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+
+namespace {
+// From this many entries on, the wish for their tags is made off the
+// interface thread; a shorter one costs less than the trip to a worker.
+constexpr int kWishOffThreadRows = 2048;
+} // namespace
 
 void frmmain::setupSongs()
 {
@@ -54,10 +62,13 @@ void frmmain::setTagSource(tags::TagSource* source)
         });
         connect(source, &tags::TagSource::allIn, this, [this] {
             showSongTotals();
-            showSongItems();
+            // The two items' checks walk and sort the whole list: made when
+            // the menu opens, here only for a menu that is open.
+            if (m_playlistMenu->isVisible())
+                showSongItems();
         });
     }
-    m_wished.clear(); // the new source is asked afresh
+    m_wished.reset(); // the new source is asked afresh
     refreshSongs();
 }
 
@@ -66,14 +77,40 @@ void frmmain::refreshSongs()
     m_songsTimer->stop();
     playlist::PlaylistModel& model = m_editor->playlistModel();
     // A scroll over a list whose tags are all in asks for nothing new.
-    const bool asked = playlist::sameEntries(m_wished, model.entries()) && m_wishedFolder == m_editor->folder();
-    if (!asked || tagsPending()) {
-        const auto [first, last] = lst_mp3->shownRows();
-        model.wantAround(std::max(first, 0), std::max(last, 0));
-        m_wished = model.entries();
-        m_wishedFolder = m_editor->folder();
+    const bool asked =
+        m_wished && playlist::sameEntries(*m_wished, model.entries()) && m_wishedFolder == m_editor->folder();
+    if (asked && !tagsPending()) {
+        showSongTotals();
+        return;
     }
-    showSongTotals();
+    const auto [first, last] = lst_mp3->shownRows();
+    m_wished = std::make_shared<const playlist::Entries>(model.entries());
+    m_wishedFolder = m_editor->folder();
+    const quint64 wish = ++m_wishes;
+    if (model.count() < kWishOffThreadRows || !model.tagSource()) {
+        m_wishHanded = wish;
+        model.wantAround(std::max(first, 0), std::max(last, 0));
+        showSongTotals();
+        return;
+    }
+    // A long list's wish is made on a worker from one shared copy of the
+    // entries; the totals, a walk over the whole list, follow on their timer:
+    // neither stalls the interface thread in the Load's turn.
+    platform::runAsync(
+        this,
+        [entries = m_wished, folder = model.listFolder(), first = std::max(first, 0), last = std::max(last, 0),
+         also = model.alsoWanted()] {
+            return playlist::PlaylistModel::wishAround(*entries, folder, first, last, also);
+        },
+        [this, wish, source = QPointer<tags::TagSource>(model.tagSource())](std::vector<QByteArray> paths) {
+            if (wish != m_wishes)
+                return; // a later wish is on its way
+            m_wishHanded = wish;
+            if (source && source == m_editor->playlistModel().tagSource())
+                source->want(std::move(paths));
+        });
+    if (!m_totalsTimer->isActive())
+        m_totalsTimer->start();
 }
 
 QString frmmain::songTotalsText() const
@@ -125,7 +162,8 @@ void frmmain::keepShowTitlesIn(const QString& stateFolder)
 bool frmmain::tagsPending() const
 {
     const tags::TagSource* source = m_editor->playlistModel().tagSource();
-    return source && source->pending() > 0;
+    // A wish still being made counts: the source knows only the last list.
+    return source && (m_wishHanded != m_wishes || source->pending() > 0);
 }
 
 void frmmain::showSongItems()
