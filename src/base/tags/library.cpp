@@ -19,6 +19,9 @@
 namespace tags {
 namespace {
 
+// The first files of a wish (the rows on screen, and some) asked of the cache
+// on their own before the rest.
+constexpr size_t kFirstAsked = 128;
 // The windows repaint for tags at most this often.
 constexpr int kArrivedMs = 16;
 // A reader hands over what it read at least this often, and a post of the
@@ -217,7 +220,7 @@ void Library::want(std::vector<QByteArray> paths)
             int running = 0;
         };
         const auto checks = std::make_shared<Checks>();
-        shared->cache.lookup(ask, false, [&](std::vector<CachedFile> batch) {
+        const auto found = [&](std::vector<CachedFile> batch) {
             auto check = [shared, post, checks, this, batch = std::move(batch)]() mutable {
                 std::erase_if(batch, [](const CachedFile& file) { return stampOf(file.path) != file.read.stamp; });
                 {
@@ -238,7 +241,13 @@ void Library::want(std::vector<QByteArray> paths)
                 check();
             else
                 readers->start(std::move(check));
-        });
+        };
+        // The rows on screen come first in the wish: asked for on their own,
+        // they are shown before the pass over the whole table begins.
+        const size_t head = std::min(ask.size(), kFirstAsked);
+        shared->cache.lookup(std::vector<QByteArray>(ask.begin(), ask.begin() + qsizetype(head)), false, found);
+        ask.erase(ask.begin(), ask.begin() + qsizetype(head));
+        shared->cache.lookup(ask, false, found);
         std::unique_lock lock(checks->mutex);
         checks->done.wait(lock, [&] { return checks->running == 0; });
         return generation;
