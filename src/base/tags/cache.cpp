@@ -321,8 +321,11 @@ bool Cache::store(const std::vector<CachedFile>& files)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!m_db && !open())
             return false;
-        if (write(files))
+        if (write(files)) {
+            // The pages written are on disk; the memory that held them goes back.
+            sqlite3_db_release_memory(m_db);
             return true;
+        }
         if (m_db)
             return false;
     }

@@ -344,7 +344,9 @@ void Library::merge()
             m_unwritten.insert(m_unwritten.end(), std::make_move_iterator(delivery.files.begin()),
                                std::make_move_iterator(delivery.files.end()));
         m_spentFiles.push_back(std::move(delivery.files));
-        if (m_unwritten.size() >= kWriteBatch || m_spentFiles.size() >= kWriteBatch / 64)
+        // While a wish is being read the cores go to the reading; what was
+        // read is written once the wish is in (or the library goes).
+        if (!m_wishOpen && (m_unwritten.size() >= kWriteBatch || m_spentFiles.size() >= kWriteBatch / 64))
             flushCache();
     }
     if (m_incoming.empty())
