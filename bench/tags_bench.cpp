@@ -304,6 +304,15 @@ double timed(const std::function<void()>& work)
 
 struct Figures {
     std::vector<double> library, floor, ratio, first, stall, want;
+    void add(const Run& run, double floorSeconds)
+    {
+        library.push_back(run.seconds);
+        floor.push_back(floorSeconds);
+        ratio.push_back(run.seconds / floorSeconds);
+        first.push_back(run.firstSeconds);
+        stall.push_back(run.longestStallMs);
+        want.push_back(run.wantMs);
+    }
     void report(benchmark::State& state) const
     {
         state.counters["library_ms"] = median(library) * 1e3;
@@ -344,12 +353,7 @@ void BM_Tags(benchmark::State& state, bool cold)
             return;
         }
         state.SetIterationTime(run.seconds);
-        figures.library.push_back(run.seconds);
-        figures.floor.push_back(floor);
-        figures.ratio.push_back(run.seconds / floor);
-        figures.first.push_back(run.firstSeconds);
-        figures.stall.push_back(run.longestStallMs);
-        figures.want.push_back(run.wantMs);
+        figures.add(run, floor);
     }
     figures.report(state);
 }
@@ -385,12 +389,7 @@ void BM_TagsFromCache(benchmark::State& state)
             return;
         }
         state.SetIterationTime(run.seconds);
-        figures.library.push_back(run.seconds);
-        figures.floor.push_back(floor);
-        figures.ratio.push_back(run.seconds / floor);
-        figures.first.push_back(run.firstSeconds);
-        figures.stall.push_back(run.longestStallMs);
-        figures.want.push_back(run.wantMs);
+        figures.add(run, floor);
     }
     figures.report(state);
 }

@@ -44,6 +44,16 @@ TEST_P(SafeName, MakesNamesFatTakes)
     EXPECT_EQ(playlist::safeFileName(GetParam().name), GetParam().expected) << GetParam().what;
 }
 
+// A case's words as a test's name.
+std::string caseName(const ::testing::TestParamInfo<NameCase>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SafeName,
     ::testing::Values(
@@ -63,13 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Latin-1 read as Latin-1", "Caf\xe9 M\xfcller.mp3", "Caf\xc3\xa9 M\xc3\xbcller.mp3"},
         NameCase{"broken UTF-8 read as Latin-1", "\xc3(.mp3", "\xc3\x83(.mp3"},
         NameCase{"Latin-1 C1 bytes are control characters", "a\x85" "b.mp3", "a_b.mp3"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    caseName);
 
 TEST(SafeName, CutsLongNamesToTheUnitsFatHoldsKeepingTheExtension)
 {
@@ -124,13 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Latin-1 read as Latin-1", "Caf\xe9.mp3", "Cafe.mp3"},
         NameCase{"trailing dots and blanks", "Caf\xc3\xa9 . .", "Cafe"},
         NameCase{"nothing left", "\xcc\x81", "_"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    caseName);
 
 TEST(PlainName, CutToTheLengthFatHolds)
 {

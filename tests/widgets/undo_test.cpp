@@ -427,6 +427,18 @@ struct Gate {
     }
 };
 
+// Remove Missing Files from the menu while watch looks at the window, to its
+// step's end; then the gate lets every check go and the checks are over.
+void removeMissingWatched(frmmain& window, QTimer& watch, Gate& gate)
+{
+    watch.start();
+    testsupport::fromMenu(window, QStringLiteral("Remove Missing Files"));
+    EXPECT_TRUE(testsupport::waitForStepEnd(window));
+    watch.stop();
+    gate.let();
+    playlist::fileCheckPool()->waitForDone();
+}
+
 TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
 {
     load("/no/1.mp3\r\n/no/2.mp3\r\n");
@@ -454,12 +466,7 @@ TEST_F(Undo, ACancelledRemoveMissingFilesChangesNothing)
         cancelled = true;
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    watch.start();
-    fromMenu(QStringLiteral("Remove Missing Files"));
-    EXPECT_TRUE(testsupport::waitForStepEnd(*window));
-    watch.stop();
-    gate->let();
-    playlist::fileCheckPool()->waitForDone();
+    removeMissingWatched(*window, watch, *gate);
 
     EXPECT_TRUE(cancelled);
     EXPECT_NE(shown, nullptr);
@@ -496,12 +503,7 @@ TEST_F(Undo, RemoveMissingFilesDropsItsResultWhenTheListChangedMeanwhile)
         window->openFiles({handed});
         gate->let(); // every entry found missing, by positions in the old list
     });
-    watch.start();
-    fromMenu(QStringLiteral("Remove Missing Files"));
-    EXPECT_TRUE(testsupport::waitForStepEnd(*window));
-    watch.stop();
-    gate->let();
-    playlist::fileCheckPool()->waitForDone();
+    removeMissingWatched(*window, watch, *gate);
 
     ASSERT_TRUE(handedOver);
     EXPECT_EQ(window->playlistEntries(), E({"/no/1.mp3", "/no/2.mp3", handed.constData()}));
